@@ -1,0 +1,119 @@
+#include "main/ZTRProgram.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+
+std::optional<ZTRProgram::Options> ZTRProgram::parse(const std::vector<std::string>& args, std::string& error) {
+    Options options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = "missing value after " + arg;
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        if (arg == "--bundle") {
+            if (!value(options.bundle)) return std::nullopt;
+        } else if (arg == "--home") {
+            if (!value(options.home)) return std::nullopt;
+        } else if (arg == "--idiom") {
+            if (!value(options.idiom)) return std::nullopt;
+            if (options.idiom != "phone" && options.idiom != "pad") {
+                error = "--idiom takes phone or pad";
+                return std::nullopt;
+            }
+        } else if (arg == "--script") {
+            if (!value(options.script)) return std::nullopt;
+        } else if (arg == "--verbose") {
+            options.verbose = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else {
+            error = "unknown option " + arg;
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+std::string ZTRProgram::usage() {
+    return "usage: ztrnews [--bundle DIR] [--home DIR] [--idiom phone|pad] [--verbose] [--script FILE]\n"
+           "  --bundle DIR   the app bundle (default: the installed one)\n"
+           "  --home DIR     the app's sandbox (default: $XDG_DATA_HOME/ztrnews)\n"
+           "  --idiom KIND   run as a phone or a pad (default: phone)\n"
+           "  --verbose      log every call the stand-in kits record\n"
+           "  --script FILE  run the commands of FILE instead of reading the terminal\n"
+           "Commands: quit (end of input also quits)\n";
+}
+
+std::string ZTRProgram::defaultBundlePath() {
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        std::string dir = platform::files::deletingLastPathComponent(std::string(exe, static_cast<std::size_t>(n)));
+        std::string installed = platform::files::join(platform::files::deletingLastPathComponent(dir), ZTR_INSTALL_BUNDLE_DIR);
+        if (platform::files::isDirectory(installed)) return installed;
+    }
+    return ZTR_SOURCE_BUNDLE_DIR;
+}
+
+namespace {
+
+// Reads commands on a thread of its own and hands each to the main run loop.
+void readCommands(std::shared_ptr<std::istream> input) {
+    std::thread([input] {
+        std::string line;
+        while (std::getline(*input, line)) {
+            if (line == "quit") break;
+        }
+        platform::RunLoop::main().post([] { platform::RunLoop::main().stop(); });
+    }).detach();
+}
+
+}  // namespace
+
+int ZTRProgram::main(int argc, char** argv) {
+    std::string error;
+    auto options = parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::cerr << "ztrnews: " << error << "\n" << usage();
+        return 2;
+    }
+    if (options->help) {
+        std::cout << usage();
+        return 0;
+    }
+    platform::setVerboseLogging(options->verbose);
+    platform::Bundle::setMainPath(options->bundle.empty() ? defaultBundlePath() : options->bundle);
+    platform::Sandbox::setHome(options->home.empty() ? platform::Sandbox::defaultHome() : options->home);
+
+    std::shared_ptr<std::istream> input;
+    if (options->script.empty()) {
+        input = std::shared_ptr<std::istream>(&std::cin, [](std::istream*) {});
+    } else {
+        auto file = std::make_shared<std::ifstream>(options->script);
+        if (!*file) {
+            std::cerr << "ztrnews: cannot read script " << options->script << "\n";
+            return 2;
+        }
+        input = file;
+    }
+    if (options->verbose) ZTR_LOG(INFO, "bundle: %@ home: %@", platform::Bundle::main().bundlePath(), platform::Sandbox::home());
+    readCommands(input);
+    platform::RunLoop::main().run();
+    return 0;
+}

@@ -1,0 +1,1 @@
+// The caption-style framework library; its classes live in the files beside this one.

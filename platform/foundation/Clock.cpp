@@ -1,0 +1,72 @@
+#include "platform/foundation/Clock.h"
+
+#include <chrono>
+#include <vector>
+
+#include "platform/foundation/RunLoop.h"
+
+namespace platform {
+namespace {
+
+std::mutex& clockMutex() {
+    static std::mutex m;
+    return m;
+}
+std::shared_ptr<Clock>& clockSlot() {
+    static std::shared_ptr<Clock> c = std::make_shared<SystemClock>();
+    return c;
+}
+
+}  // namespace
+
+double SystemClock::now() const {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+bool SystemClock::waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, double deadline,
+                            const std::function<bool()>& pred) {
+    using namespace std::chrono;
+    while (!pred()) {
+        double remaining = deadline - now();
+        if (remaining <= 0) return pred();
+        // Bounded so that a deadline far away never overflows the wait.
+        cv.wait_for(lock, duration<double>(std::min(remaining, 3600.0)));
+    }
+    return true;
+}
+
+bool VirtualClock::waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, double deadline,
+                             const std::function<bool()>& pred) {
+    // The waiter cannot be woken by a move of virtual time through its own
+    // condition variable, so it re-checks the time at a short real interval.
+    while (!pred()) {
+        if (now() >= deadline) return pred();
+        cv.wait_for(lock, std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+void VirtualClock::advance(double seconds) { RunLoop::main().advanceTo(now() + (seconds > 0 ? seconds : 0)); }
+
+void VirtualClock::settle() { RunLoop::main().drain(); }
+
+Clock& clock() {
+    std::lock_guard lock(clockMutex());
+    return *clockSlot();
+}
+
+std::shared_ptr<Clock> sharedClock() {
+    std::lock_guard lock(clockMutex());
+    return clockSlot();
+}
+
+void setClock(std::shared_ptr<Clock> c) {
+    std::lock_guard lock(clockMutex());
+    // Callers may still hold a reference from clock(); replaced clocks stay alive.
+    static std::vector<std::shared_ptr<Clock>> retired;
+    retired.push_back(clockSlot());
+    clockSlot() = c ? std::move(c) : std::make_shared<SystemClock>();
+}
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Value.h"
+
+namespace platform::plist {
+
+// Error domain and code of an unreadable property list (the platform's).
+inline constexpr const char* kPropertyListErrorDomain = "NSCocoaErrorDomain";
+inline constexpr long long kPropertyListReadCorruptError = 3840;
+inline constexpr long long kPropertyListWriteInvalidError = 3851;
+
+enum class Format { XML, Binary };
+
+// Reads an XML or binary property list. Rejects, with an error, XML with a
+// DOCTYPE that declares entities and binary lists whose offsets, counts or
+// object references are out of range or cyclic. Returns none on error.
+Value read(std::string_view bytes, ErrorPtr* error = nullptr);
+Value readFile(const std::string& path, ErrorPtr* error = nullptr);
+
+// Writes a Value made of dictionaries, arrays, strings, numbers, Booleans,
+// data and dates. Other kinds (none, null, URLs, objects) are an error.
+std::optional<std::string> write(const Value& value, Format format, ErrorPtr* error = nullptr);
+bool writeFileAtomically(const std::string& path, const Value& value, Format format, ErrorPtr* error = nullptr);
+
+}  // namespace platform::plist
