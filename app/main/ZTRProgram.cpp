@@ -112,7 +112,8 @@ int ZTRProgram::main(int argc, char** argv) {
         }
         input = file;
     }
-    if (options->verbose) ZTR_LOG(INFO, "bundle: %@ home: %@", platform::Bundle::main().bundlePath(), platform::Sandbox::home());
+    std::cout << "ztrnews: ready (bundle " << platform::Bundle::main().bundlePath() << ", home "
+              << platform::Sandbox::home() << ")" << std::endl;
     readCommands(input);
     platform::RunLoop::main().run();
     return 0;

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/URL.h"
+#include "platform/foundation/Value.h"
+
+using platform::Value;
+
+TEST(Value, NoneAndNullAreDistinct) {
+    Value none;
+    Value null = Value::null();
+    EXPECT_TRUE(none.isNone());
+    EXPECT_TRUE(null.isNull());
+    EXPECT_NE(none, null);
+    EXPECT_EQ(none.description(), "(null)");
+    EXPECT_EQ(null.description(), "<null>");
+
+    // Messages to none answer nothing; messages null cannot answer raise.
+    EXPECT_TRUE(none["key"].isNone());
+    EXPECT_EQ(none.integerValue(), 0);
+    EXPECT_EQ(none.count(), 0u);
+    EXPECT_THROW(null["key"], platform::Exception);
+    EXPECT_THROW((void)null.integerValue(), platform::Exception);
+
+    // Storing none under a key leaves the key out.
+    Value dict = Value::dictionary({{"a", 1}});
+    dict.set("a", Value());
+    EXPECT_EQ(dict.count(), 0u);
+    dict.set("b", Value::null());
+    EXPECT_TRUE(dict["b"].isNull());
+}
+
+TEST(Value, ContainersAreSharedUntilMutableCopy) {
+    Value original = Value::dictionary({{"list", Value::array({1, 2})}});
+    Value alias = original;
+    alias.set("extra", "x");
+    EXPECT_EQ(original["extra"], Value("x"));
+
+    Value copy = original.mutableCopy();
+    copy.set("other", 1);
+    EXPECT_TRUE(original["other"].isNone());
+    // Shallow: the nested list is still shared.
+    copy["list"].push(3);
+    EXPECT_EQ(original["list"].count(), 3u);
+
+    Value deep = original.deepCopy();
+    deep["list"].push(4);
+    EXPECT_EQ(original["list"].count(), 3u);
+}
+
+TEST(Value, DictionaryKeepsInsertionOrderAndReplacesInPlace) {
+    Value d = Value::dictionary();
+    for (const char* k : {"zeta", "alpha", "mid"}) d.set(k, k);
+    d.set("alpha", "again");
+    EXPECT_EQ(d.dictRef().keys(), (std::vector<std::string>{"zeta", "alpha", "mid"}));
+    EXPECT_EQ(d["alpha"], Value("again"));
+
+    // Large dictionaries switch to a hashed index; lookups and removals still hold.
+    Value big = Value::dictionary();
+    for (int i = 0; i < 200; ++i) big.set("k" + std::to_string(i), i);
+    big.remove("k10");
+    big.set("k5", 500);
+    EXPECT_TRUE(big["k10"].isNone());
+    EXPECT_EQ(big["k199"].integerValue(), 199);
+    EXPECT_EQ(big["k5"].integerValue(), 500);
+    EXPECT_EQ(big.count(), 199u);
+    EXPECT_EQ(big.dictRef().keys()[5], "k5");
+}
+
+TEST(Value, TextReadings) {
+    struct Case {
+        const char* text;
+        long long integer;
+        double real;
+        bool boolean;
+    };
+    const Case cases[] = {
+        {"12abc", 12, 12, true},     {"  -7", -7, -7, true},     {"abc", 0, 0, false},
+        {"3.75px", 3, 3.75, true},   {"YES", 0, 0, true},        {"yes", 0, 0, true},
+        {"true", 0, 0, true},        {"NO", 0, 0, false},        {"false", 0, 0, false},
+        {"0", 0, 0, false},          {"007", 7, 7, true},        {"", 0, 0, false},
+        {"1e3", 1, 1000, true},      {"+5", 5, 5, true},         {"99999999999999999999", LLONG_MAX, 1e20, true},
+        {"-0.5", 0, -0.5, false},
+    };
+    for (const auto& c : cases) {
+        Value v(c.text);
+        EXPECT_EQ(v.integerValue(), c.integer) << c.text;
+        EXPECT_DOUBLE_EQ(v.doubleValue(), c.real) << c.text;
+        EXPECT_EQ(v.boolValue(), c.boolean) << c.text;
+    }
+    EXPECT_EQ(Value("99999999999").intValue(), INT_MAX);
+}
+
+TEST(Value, NumbersCompareAndPrintLikeThePlatform) {
+    EXPECT_EQ(Value(1), Value(1.0));
+    EXPECT_EQ(Value(true), Value(1));
+    EXPECT_NE(Value("1"), Value(1));
+    EXPECT_EQ(Value(true).description(), "1");
+    EXPECT_EQ(Value(0.5).description(), "0.5");
+    EXPECT_EQ(Value(3.0).description(), "3");
+    EXPECT_EQ(Value(42).stringValue(), "42");
+    EXPECT_EQ(Value(2.5).integerValue(), 2);
+}
+
+TEST(Value, WrongKindsRaiseAsOnThePlatform) {
+    Value list = Value::array({1});
+    EXPECT_THROW(list["key"], platform::Exception);
+    EXPECT_THROW(list.at(1), platform::Exception);
+    EXPECT_THROW(Value("text")[0], platform::Exception);
+    EXPECT_THROW(list.push(Value()), platform::Exception);
+    Value dict = Value::dictionary({{"a", Value::dictionary({{"b", "c"}})}});
+    EXPECT_EQ(dict.valueForKeyPath("a.b"), Value("c"));
+    EXPECT_TRUE(dict.valueForKeyPath("a.missing.deeper").isNone());
+    EXPECT_THROW(dict.valueForKeyPath("a.b.c"), platform::Exception);
+}
+
+TEST(Format, PlatformFormatDirectives) {
+    using platform::format;
+    EXPECT_EQ(format("?app=%@&platform=%@&size=%@&device=%@", "ztrnews", "ios", "phone", Value()),
+              "?app=ztrnews&platform=ios&size=phone&device=(null)");
+    EXPECT_EQ(format("%@&limit=%@&start=%@", "?a=1", 19, 0), "?a=1&limit=19&start=0");
+    EXPECT_EQ(format("%ld items, %02d:%02d, %.2f%%", 3, 7, 5, 2.5), "3 items, 07:05, 2.50%");
+    EXPECT_EQ(format("%@/%@", "news", "slug"), "news/slug");
+    EXPECT_EQ(format("%d", "12px"), "12");
+    EXPECT_EQ(format("missing %@"), "missing (null)");
+    EXPECT_EQ(format("%5s|%-4@|", "ab", "c"), "   ab|c   |");
+    std::string longText(2000, 'x');
+    EXPECT_EQ(format("%10@", longText).size(), 2000u);
+}
+
+TEST(URL, ParsesLikeThePlatform) {
+    auto url = platform::URL::parse("https://Host.example.com:8443/a/b%20c.json?x=1&y=2#frag");
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->scheme(), "https");
+    EXPECT_EQ(url->host(), "host.example.com");
+    EXPECT_EQ(url->port(), 8443);
+    EXPECT_EQ(url->path(), "/a/b c.json");
+    EXPECT_EQ(url->query(), "x=1&y=2");
+    EXPECT_EQ(url->fragment(), "frag");
+    EXPECT_EQ(url->lastPathComponent(), "b c.json");
+    EXPECT_EQ(url->pathExtension(), "json");
+    EXPECT_EQ(url->absoluteString(), "https://Host.example.com:8443/a/b%20c.json?x=1&y=2#frag");
+
+    for (const char* bad : {"", "http://a b", "http://x/%zz", "http://x/<y>", "http://x:99999/", "ht tp://x"})
+        EXPECT_FALSE(platform::URL::parse(bad)) << bad;
+    for (const char* good : {"ztrnewsapp://ztrn/123", "mailto:a@b.example", "relative/path?q=1", "/abs"})
+        EXPECT_TRUE(platform::URL::parse(good)) << good;
+
+    auto base = platform::URL::parse("http://example.com/a/b/c");
+    auto resolved = platform::URL::parse("../d?e=1", *base);
+    ASSERT_TRUE(resolved);
+    EXPECT_EQ(resolved->absoluteString(), "http://example.com/a/d?e=1");
+    EXPECT_EQ(platform::percentEncodeQueryValue("a b&c=d/é"), "a%20b%26c%3Dd%2F%C3%A9");
+}
