@@ -13,6 +13,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "settings/ZTRConfigurationReport.h"
 
 std::optional<ZTRProgram::Options> ZTRProgram::parse(const std::vector<std::string>& args, std::string& error) {
     Options options;
@@ -73,6 +74,9 @@ std::string ZTRProgram::defaultBundlePath() {
 
 namespace {
 
+// Longer than the HTTP client's own time-out, so a silent host still gives an answer.
+constexpr double kVersionCheckWait = 70;
+
 // Reads commands on a thread of its own and hands each to the main run loop.
 void readCommands(std::shared_ptr<std::istream> input) {
     std::thread([input] {
@@ -111,6 +115,11 @@ int ZTRProgram::main(int argc, char** argv) {
             return 2;
         }
         input = file;
+    }
+    if (options->verbose) {
+        // Shows that the bundle's configuration resolves and reaches its host.
+        ZTRConfigurationReport::logConfiguration();
+        ZTRConfigurationReport::logVersionCheck(kVersionCheckWait);
     }
     std::cout << "ztrnews: ready (bundle " << platform::Bundle::main().bundlePath() << ", home "
               << platform::Sandbox::home() << ")" << std::endl;

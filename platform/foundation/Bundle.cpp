@@ -1,6 +1,8 @@
 #include "platform/foundation/Bundle.h"
 
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
@@ -11,8 +13,8 @@ std::mutex& bundleMutex() {
     static std::mutex m;
     return m;
 }
-Bundle*& mainSlot() {
-    static Bundle* b = new Bundle(".");
+std::shared_ptr<Bundle>& mainSlot() {
+    static std::shared_ptr<Bundle> b = std::make_shared<Bundle>(".");
     return b;
 }
 }  // namespace
@@ -24,8 +26,10 @@ Bundle& Bundle::main() {
 
 void Bundle::setMainPath(const std::string& path) {
     std::lock_guard lock(bundleMutex());
-    // The old object may still be referenced; it is small and kept.
-    mainSlot() = new Bundle(path);
+    // Callers may still hold a reference from main(); replaced bundles stay alive.
+    static std::vector<std::shared_ptr<Bundle>> retired;
+    retired.push_back(mainSlot());
+    mainSlot() = std::make_shared<Bundle>(path);
 }
 
 std::optional<std::string> Bundle::pathForResource(const std::string& name, const std::string& type) const {

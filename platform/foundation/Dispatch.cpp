@@ -236,9 +236,10 @@ void DispatchGroup::notify(const std::shared_ptr<DispatchQueue>& queue, std::fun
     queue->async(std::move(task));
 }
 
-bool DispatchGroup::wait(double timeout) {
+bool DispatchGroup::wait(double timeout) { return waitUntil(clock().now() + timeout); }
+
+bool DispatchGroup::waitUntil(double deadline) {
     std::unique_lock lock(state_->mutex);
-    double deadline = clock().now() + timeout;
     return clock().waitUntil(lock, state_->cv, deadline, [&] { return state_->count == 0; });
 }
 
@@ -248,9 +249,10 @@ void DispatchSemaphore::signal() {
     cv_.notify_one();
 }
 
-bool DispatchSemaphore::wait(double timeout) {
+bool DispatchSemaphore::wait(double timeout) { return waitUntil(clock().now() + timeout); }
+
+bool DispatchSemaphore::waitUntil(double deadline) {
     std::unique_lock lock(mutex_);
-    double deadline = clock().now() + timeout;
     if (!clock().waitUntil(lock, cv_, deadline, [&] { return value_ > 0; })) return false;
     --value_;
     return true;

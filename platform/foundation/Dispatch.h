@@ -53,6 +53,8 @@ public:
     void notify(const std::shared_ptr<DispatchQueue>& queue, std::function<void()> task);
     // Waits up to `timeout` seconds of the process clock; true when the group emptied.
     bool wait(double timeout = std::numeric_limits<double>::infinity());
+    // Waits until the process clock reaches `deadline`.
+    bool waitUntil(double deadline);
 
 private:
     struct State;
@@ -65,6 +67,8 @@ public:
     void signal();
     // Waits up to `timeout` seconds of the process clock; true when it got the semaphore.
     bool wait(double timeout = std::numeric_limits<double>::infinity());
+    // Waits until the process clock reaches `deadline`.
+    bool waitUntil(double deadline);
 
 private:
     std::mutex mutex_;

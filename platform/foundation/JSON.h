@@ -12,6 +12,8 @@ namespace platform::json {
 // Error domain and code of a document that is not JSON (the platform's).
 inline constexpr const char* kJSONErrorDomain = "NSCocoaErrorDomain";
 inline constexpr long long kJSONReadCorruptError = 3840;
+// Code of a value that cannot be written as JSON.
+inline constexpr long long kJSONWriteInvalidError = 3851;
 
 struct ReadOptions {
     // A top-level value that is neither an array nor an object is accepted.

@@ -23,8 +23,14 @@ Value read(std::string_view bytes, ErrorPtr* error = nullptr);
 Value readFile(const std::string& path, ErrorPtr* error = nullptr);
 
 // Writes a Value made of dictionaries, arrays, strings, numbers, Booleans,
-// data and dates. Other kinds (none, null, URLs, objects) are an error.
+// data and dates. Other kinds (none, null, URLs, objects) are an error, and
+// so are text with NUL or that is not UTF-8 (and, in XML, control characters
+// other than tab and line feed) and dates outside 1933-2069 (the writer holds
+// 32-bit seconds since 2001). Binary lists keep dates to the microsecond,
+// XML ones to the second.
 std::optional<std::string> write(const Value& value, Format format, ErrorPtr* error = nullptr);
+// True when write() would accept the value; else says why in *problem.
+bool isWritable(const Value& value, Format format, std::string* problem = nullptr);
 bool writeFileAtomically(const std::string& path, const Value& value, Format format, ErrorPtr* error = nullptr);
 
 }  // namespace platform::plist

@@ -102,13 +102,11 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double realSeconds) {
     while (true) {
         drain();
         if (done()) return true;
+        if (std::chrono::steady_clock::now() >= limit) return done();
         std::unique_lock lock(mutex_);
         if (!tasks_.empty()) continue;
-        if (cv_.wait_until(lock, limit) == std::cv_status::timeout && tasks_.empty()) {
-            lock.unlock();
-            drain();
-            return done();
-        }
+        // `done` may turn true on another thread without posting here, so look again soon.
+        cv_.wait_for(lock, std::chrono::milliseconds(2));
     }
 }
 

@@ -23,9 +23,11 @@ public:
     explicit UserDefaults(std::string filePath);
 
     void registerDefaults(const Value& dictionary);
-    // Stored value, else registered value, else none.
+    // Stored value, else registered value, else none; containers come as copies.
     Value objectForKey(const std::string& key) const;
-    // A none value removes the key. Values must be property-list kinds.
+    // A none value removes the key. Values must be property-list kinds that a
+    // binary property list can hold (see plist::isWritable); others raise
+    // NSInvalidArgumentException. The value is copied.
     void setObject(const Value& value, const std::string& key);
     void removeObject(const std::string& key);
 

@@ -588,6 +588,17 @@ void Dictionary::set(std::string key, Value value) {
     }
 }
 
+void Dictionary::appendNew(std::string_view key, Value value) {
+    if (value.isNone()) return;
+    entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple(std::move(value)));
+    if (indexValid_) {
+        if (entries_.size() * 2 > index_.size())
+            rebuildIndex();
+        else
+            indexInsert(entries_.size() - 1);
+    }
+}
+
 bool Dictionary::remove(std::string_view key) {
     auto i = indexOf(key);
     if (i < 0) return false;

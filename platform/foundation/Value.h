@@ -176,6 +176,9 @@ public:
     Value get(std::string_view key) const;
     bool contains(std::string_view key) const { return find(key) != nullptr; }
     void set(std::string key, Value value);  // none removes
+    // Adds an entry for a key the caller knows is not present yet (a parser
+    // that tracks its keys): set() without the lookup. None is not added.
+    void appendNew(std::string_view key, Value value);
     bool remove(std::string_view key);
     void clear();
     void reserve(std::size_t n) { entries_.reserve(n); }

@@ -119,7 +119,8 @@ TEST_F(RunLoopTest, GroupsAndSemaphoresWaitOnTheClock) {
     // A semaphore wait with a time-out ends when virtual time passes it.
     platform::DispatchSemaphore semaphore(0);
     std::atomic<int> result{-1};
-    std::thread waiter([&] { result = semaphore.wait(10) ? 1 : 0; });
+    double deadline = now() + 10;
+    std::thread waiter([&] { result = semaphore.waitUntil(deadline) ? 1 : 0; });
     advance(5);
     EXPECT_EQ(result, -1);
     advance(6);

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Value.h"
+
+// The reader's user object over the standard user defaults: preferences,
+// the two query strings every feed request carries, and in-memory state of
+// the process (bookmark index, news menu, last login record).
+class ZTRUser {
+public:
+    // User-default keys.
+    static constexpr const char* kSingleReqParmsKey = "singleReqParms";
+    static constexpr const char* kListReqParmsKey = "listReqParms";
+    static constexpr const char* kVersionKey = "version_pref";
+    static constexpr const char* kUpdateDateKey = "setupDateKey";
+    static constexpr const char* kNewsSectionKey = "newsSectionKey";
+    static constexpr const char* kShowsSectionKey = "showsSectionKey";
+    static constexpr const char* kStartPageKey = "startPageKey";
+    static constexpr const char* kFirstLaunchKey = "firstTimeLaunchKey";
+    static constexpr const char* kAppFontSizeKey = "appFontSizeKey";
+    static constexpr const char* kQuickViewSettingKey = "quickViewSetting";
+    static constexpr const char* kPushNotificationSettingKey = "pushNotificationSettingKey";
+    // Folder of the login cookie records under Library.
+    static constexpr const char* kAccountFolder = "Account";
+
+    static std::shared_ptr<ZTRUser> sharedUser();
+    // The 15 news sections and the six shows of a fresh install, in order.
+    static platform::Value defaultNewsSections();
+    static platform::Value defaultShowsSections();
+
+    // Creation: registers the defaults and stores the bundle's short version.
+    ZTRUser();
+
+    // Builds, keeps and stores the two query strings for the machine
+    // identifier (such as "iPhone8,1"), with the device value from the
+    // settings file's device table; an absent value is written "(null)".
+    void setDeviceName(const std::string& machineName);
+    void synchronize();
+    static std::string randomStringWithLength(std::size_t count);
+
+    // Read from the user defaults on every call. None when absent.
+    platform::Value singleReqParms() const;
+    platform::Value listReqParms() const;
+    std::string versionNumbeer() const;
+    platform::Date updateDate() const;  // 1970-01-01 when absent
+    void setUpdateDate(platform::Date date);
+    // The stored array, else a new mutable copy of the defaults (not stored).
+    platform::Value newsSection() const;
+    void setNewsSection(const platform::Value& sections);
+    platform::Value showsSection() const;
+    void setShowsSection(const platform::Value& sections);
+    platform::Value startPage() const;
+    void setStartPage(const platform::Value& page);
+    platform::Value firstLaunch() const;
+    void setFirstLaunch(const platform::Value& value);
+    unsigned long appFontSize() const;  // 0 until the reader chooses
+    void setAppFontSize(unsigned long size);
+    platform::Value quickViewSetting() const;
+    void setQuickViewSetting(const platform::Value& value);
+    platform::Value pushNotificationSetting() const;
+    void setPushNotificationSetting(const platform::Value& value);
+
+    const std::shared_ptr<platform::UserDefaults>& settings() const { return settings_; }
+    // In memory only.
+    const platform::Value& bookmarks() const { return bookmarks_; }
+    void setBookmarks(platform::Value bookmarks) { bookmarks_ = std::move(bookmarks); }
+    const platform::Value& newsMenu() const { return newsMenu_; }
+    void setNewsMenu(platform::Value menu) { newsMenu_ = std::move(menu); }
+    const platform::Value& cookies() const { return cookies_; }
+    void setCookies(platform::Value cookies) { cookies_ = std::move(cookies); }
+    const std::string& trackingIdentifier() const { return trackingIdentifier_; }
+
+    // Keeps a login cookie record (its date, "kiv_user", "purs_1", "surs_1")
+    // as a keyed archive in Library/Account/<name>, written atomically and
+    // readable by the owner only. An existing record is kept (YES). A name
+    // that is not one plain path component, or a failed write, shows the
+    // alert "Error Message" and answers NO. Record values are never logged.
+    static bool saveCookies(const std::string& name, const platform::Value& content);
+    // These do nothing.
+    static void updateCookies() {}
+    static void rememberEmail() {}
+    static void deleteCookies() {}
+    static void deleteEmail() {}
+
+private:
+    void storeAndSynchronize(const char* key, const platform::Value& value);
+
+    std::shared_ptr<platform::UserDefaults> settings_;
+    platform::Value bookmarks_;
+    platform::Value newsMenu_;
+    platform::Value cookies_;
+    std::string trackingIdentifier_;
+};

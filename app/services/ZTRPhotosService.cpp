@@ -1,0 +1,25 @@
+#include "services/ZTRPhotosService.h"
+
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Singleton.h"
+#include "settings/ZTRSettings.h"
+
+std::shared_ptr<ZTRPhotosService> ZTRPhotosService::sharedService() {
+    static platform::SharedInstance<ZTRPhotosService> instance;
+    // Read on every call; only the first call's value is used.
+    std::optional<platform::URL> url = ZTRSettings::shared()->serviceAsUrlByType(ZTRService::photos);
+    return instance.get([&] { return std::make_shared<ZTRPhotosService>(url); });
+}
+
+ZTRPhotosService::ZTRPhotosService(std::optional<platform::URL> baseURL) : ZTRHTTPService(std::move(baseURL)) {}
+
+void ZTRPhotosService::requestService(const Type& type, Success success, Failure failure) {
+    requestStep(type, std::move(success), std::move(failure));
+}
+
+void ZTRPhotosService::configRequest(platform::HTTPRequest& request, const Type& type) {
+    request.url = baseURLText() + type.value_or("") + platform::format("%@", listReqParms());
+    request.method = "GET";
+    ZTR_LOG(TRACE, "request: %@", request.url);
+}

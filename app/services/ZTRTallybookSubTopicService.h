@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+
+#include "services/ZTRHTTPService.h"
+
+// The feeds of the iPhone business sub-topic doors: the sub-topic goes into the query after "&topics=".
+// Without a type the request fails through the failure block (bad URL).
+class ZTRTallybookSubTopicService : public ZTRHTTPService, public ZTRServiceProtocol {
+public:
+    static std::shared_ptr<ZTRTallybookSubTopicService> sharedService();
+    // initWithBaseURL:
+    explicit ZTRTallybookSubTopicService(std::optional<platform::URL> baseURL);
+    void requestService(const Type& type, Success success, Failure failure) override;
+    void configRequest(platform::HTTPRequest& request, const Type& type) override;
+};

@@ -1,0 +1,27 @@
+#include "services/ZTRVideosService.h"
+
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Singleton.h"
+#include "settings/ZTRSettings.h"
+
+std::shared_ptr<ZTRVideosService> ZTRVideosService::sharedService() {
+    static platform::SharedInstance<ZTRVideosService> instance;
+    // Read on every call; only the first call's value is used.
+    std::optional<platform::URL> url = ZTRSettings::shared()->serviceAsUrlByType(ZTRService::videos);
+    return instance.get([&] { return std::make_shared<ZTRVideosService>(url); });
+}
+
+ZTRVideosService::ZTRVideosService(std::optional<platform::URL> baseURL) : ZTRHTTPService(std::move(baseURL)) {
+    ZTR_LOG(TRACE, "videosBaseURL: %@", baseURLText());
+}
+
+void ZTRVideosService::requestService(const Type& type, Success success, Failure failure) {
+    requestStep(type, std::move(success), std::move(failure));
+}
+
+void ZTRVideosService::configRequest(platform::HTTPRequest& request, const Type& type) {
+    request.url = baseURLText() + type.value_or("") + platform::format("%@", listReqParms());
+    request.method = "GET";
+    ZTR_LOG(TRACE, "request: %@", request.url);
+}

@@ -1,0 +1,611 @@
+#include "platform/text/HTMLImporter.h"
+
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/foundation/URL.h"
+#include "platform/text/Font.h"
+#include "platform/text/MutableAttributedString.h"
+#include "platform/text/ParagraphStyle.h"
+#include "platform/text/TextAttachment.h"
+#include "platform/ui/UIColor.h"
+
+namespace platform {
+namespace {
+
+// ---------------------------------------------------------------------------
+// Small text helpers
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string trim(std::string_view s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    return std::string(s.substr(a, b - a));
+}
+
+std::vector<std::string> split(std::string_view s, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= s.size(); ++i) {
+        if (i == s.size() || s[i] == separator) {
+            parts.emplace_back(s.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return parts;
+}
+
+bool isHTMLSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// ---------------------------------------------------------------------------
+// Style sheets: tag, class and id selectors with descendant combinators.
+
+struct SimpleSelector {
+    std::string tag;  // empty or "*": any
+    std::vector<std::string> classes;
+    std::string id;
+};
+
+struct Rule {
+    std::vector<SimpleSelector> parts;  // ancestors first, the element last
+    int specificity = 0;
+    std::size_t order = 0;
+    std::vector<std::pair<std::string, std::string>> declarations;
+};
+
+struct ElementInfo {
+    std::string tag;
+    std::vector<std::string> classes;
+    std::string id;
+};
+
+std::vector<std::pair<std::string, std::string>> parseDeclarations(std::string_view text) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& item : split(text, ';')) {
+        auto colon = item.find(':');
+        if (colon == std::string::npos) continue;
+        std::string name = lower(trim(std::string_view(item).substr(0, colon)));
+        std::string value = trim(std::string_view(item).substr(colon + 1));
+        auto important = lower(value).find("!important");
+        if (important != std::string::npos) value = trim(std::string_view(value).substr(0, important));
+        if (!name.empty()) out.emplace_back(name, value);
+    }
+    return out;
+}
+
+std::optional<SimpleSelector> parseCompound(std::string_view text) {
+    SimpleSelector s;
+    std::size_t i = 0;
+    auto word = [&]() {
+        std::size_t start = i;
+        while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '-' || text[i] == '_'))
+            ++i;
+        return std::string(text.substr(start, i - start));
+    };
+    if (i < text.size() && text[i] == '*') {
+        ++i;
+    } else {
+        s.tag = lower(word());
+    }
+    while (i < text.size()) {
+        char c = text[i++];
+        if (c == '.') {
+            std::string name = word();
+            if (name.empty()) return std::nullopt;
+            s.classes.push_back(name);
+        } else if (c == '#') {
+            s.id = word();
+            if (s.id.empty()) return std::nullopt;
+        } else {
+            return std::nullopt;  // pseudo-classes, attributes: not supported, the rule is skipped
+        }
+    }
+    return s;
+}
+
+void parseStyleSheet(std::string_view css, std::vector<Rule>& rules) {
+    std::string text;
+    // Comments out.
+    for (std::size_t i = 0; i < css.size(); ++i) {
+        if (css[i] == '/' && i + 1 < css.size() && css[i + 1] == '*') {
+            auto end = css.find("*/", i + 2);
+            if (end == std::string_view::npos) break;
+            i = end + 1;
+            continue;
+        }
+        text += css[i];
+    }
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto open = text.find('{', i);
+        if (open == std::string::npos) break;
+        std::string prelude = trim(std::string_view(text).substr(i, open - i));
+        // The matching close brace (at-rules nest).
+        int depth = 1;
+        std::size_t j = open + 1;
+        while (j < text.size() && depth > 0) {
+            if (text[j] == '{') ++depth;
+            else if (text[j] == '}') --depth;
+            ++j;
+        }
+        std::string body = text.substr(open + 1, (j > open + 1 ? j - 1 : open + 1) - open - 1);
+        i = j;
+        if (prelude.empty() || prelude[0] == '@') continue;  // media queries and the like do not apply here
+        auto declarations = parseDeclarations(body);
+        for (const auto& selectorText : split(prelude, ',')) {
+            Rule rule;
+            bool ok = true;
+            std::string sel = trim(selectorText);
+            for (char& c : sel)
+                if (c == '>' || c == '+' || c == '~') c = ' ';
+            std::size_t k = 0;
+            while (k < sel.size()) {
+                while (k < sel.size() && sel[k] == ' ') ++k;
+                std::size_t start = k;
+                while (k < sel.size() && sel[k] != ' ') ++k;
+                if (start == k) continue;
+                auto compound = parseCompound(std::string_view(sel).substr(start, k - start));
+                if (!compound) {
+                    ok = false;
+                    break;
+                }
+                rule.specificity += (compound->id.empty() ? 0 : 100) + 10 * static_cast<int>(compound->classes.size()) +
+                                    ((compound->tag.empty() || compound->tag == "*") ? 0 : 1);
+                rule.parts.push_back(std::move(*compound));
+            }
+            if (!ok || rule.parts.empty()) continue;
+            rule.order = rules.size();
+            rule.declarations = declarations;
+            rules.push_back(std::move(rule));
+        }
+    }
+}
+
+bool matches(const SimpleSelector& s, const ElementInfo& e) {
+    if (!s.tag.empty() && s.tag != "*" && s.tag != e.tag) return false;
+    if (!s.id.empty() && s.id != e.id) return false;
+    for (const auto& c : s.classes)
+        if (std::find(e.classes.begin(), e.classes.end(), c) == e.classes.end()) return false;
+    return true;
+}
+
+bool matches(const Rule& rule, const std::vector<ElementInfo>& chain) {
+    if (chain.empty() || !matches(rule.parts.back(), chain.back())) return false;
+    // Ancestors in order, each found further up than the last.
+    std::ptrdiff_t at = static_cast<std::ptrdiff_t>(chain.size()) - 2;
+    for (std::ptrdiff_t p = static_cast<std::ptrdiff_t>(rule.parts.size()) - 2; p >= 0; --p) {
+        while (at >= 0 && !matches(rule.parts[static_cast<std::size_t>(p)], chain[static_cast<std::size_t>(at)])) --at;
+        if (at < 0) return false;
+        --at;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Computed style
+
+struct Style {
+    std::string family = "Times New Roman";
+    double size = 12;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool pre = false;
+    bool hidden = false;
+    std::shared_ptr<UIColor> color = UIColor::blackColor();
+    std::string link;
+    NSTextAlignment alignment = NSTextAlignment::Natural;
+    double lineHeight = 0;
+    double lineHeightMultiple = 0;
+};
+
+std::optional<double> parseLength(const std::string& value, double parentSize) {
+    std::string v = lower(trim(value));
+    if (v == "xx-small") return 9;
+    if (v == "x-small") return 10;
+    if (v == "small") return 13;
+    if (v == "medium") return 16;
+    if (v == "large") return 18;
+    if (v == "x-large") return 24;
+    if (v == "xx-large") return 32;
+    if (v == "smaller") return parentSize / 1.2;
+    if (v == "larger") return parentSize * 1.2;
+    char* end = nullptr;
+    double number = std::strtod(v.c_str(), &end);
+    if (end == v.c_str()) return std::nullopt;
+    std::string unit = trim(end);
+    if (unit.empty() || unit == "px") return number;
+    if (unit == "pt") return number * 4.0 / 3.0;
+    if (unit == "em" || unit == "rem") return number * parentSize;
+    if (unit == "%") return number * parentSize / 100.0;
+    return std::nullopt;
+}
+
+std::shared_ptr<UIColor> parseColor(const std::string& value) {
+    std::string v = lower(trim(value));
+    if (!v.empty() && v[0] == '#') {
+        std::string hex = v.substr(1);
+        if (hex.size() == 3) hex = {hex[0], hex[0], hex[1], hex[1], hex[2], hex[2]};
+        if (hex.size() != 6 || hex.find_first_not_of("0123456789abcdef") != std::string::npos) return nullptr;
+        long n = std::strtol(hex.c_str(), nullptr, 16);
+        return UIColor::colorWithRed(((n >> 16) & 0xFF) / 255.0, ((n >> 8) & 0xFF) / 255.0, (n & 0xFF) / 255.0, 1);
+    }
+    if (v.rfind("rgb", 0) == 0) {
+        auto open = v.find('(');
+        auto close = v.find(')');
+        if (open == std::string::npos || close == std::string::npos || close < open) return nullptr;
+        auto parts = split(std::string_view(v).substr(open + 1, close - open - 1), ',');
+        if (parts.size() < 3) return nullptr;
+        double c[4] = {0, 0, 0, 1};
+        for (std::size_t i = 0; i < std::min<std::size_t>(parts.size(), 4); ++i) {
+            std::string p = trim(parts[i]);
+            double n = std::strtod(p.c_str(), nullptr);
+            if (i < 3) n = (!p.empty() && p.back() == '%') ? n / 100.0 : n / 255.0;
+            c[i] = std::clamp(n, 0.0, 1.0);
+        }
+        return UIColor::colorWithRed(c[0], c[1], c[2], c[3]);
+    }
+    static const std::vector<std::pair<const char*, long>> named = {
+        {"black", 0x000000}, {"white", 0xFFFFFF},  {"red", 0xFF0000},    {"green", 0x008000},  {"blue", 0x0000FF},
+        {"gray", 0x808080},  {"grey", 0x808080},   {"silver", 0xC0C0C0}, {"maroon", 0x800000}, {"navy", 0x000080},
+        {"purple", 0x800080}, {"teal", 0x008080},  {"olive", 0x808000},  {"yellow", 0xFFFF00}, {"orange", 0xFFA500},
+        {"lime", 0x00FF00},  {"aqua", 0x00FFFF},   {"fuchsia", 0xFF00FF},
+    };
+    for (const auto& [name, n] : named)
+        if (v == name) return UIColor::colorWithRed(((n >> 16) & 0xFF) / 255.0, ((n >> 8) & 0xFF) / 255.0, (n & 0xFF) / 255.0, 1);
+    return nullptr;
+}
+
+std::string familyFrom(const std::string& value) {
+    for (const auto& candidate : split(value, ',')) {
+        std::string name = trim(candidate);
+        if (name.size() >= 2 && (name.front() == '\'' || name.front() == '"')) name = name.substr(1, name.size() - 2);
+        std::string l = lower(name);
+        if (l == "serif") return "Times New Roman";
+        if (l == "sans-serif") return "Helvetica";
+        if (l == "monospace") return "Courier";
+        if (Font::fontWithName(name, 12)) return name;
+    }
+    return {};
+}
+
+void applyDeclaration(Style& style, const std::string& name, const std::string& value, double parentSize) {
+    if (name == "font-family") {
+        std::string family = familyFrom(value);
+        if (!family.empty()) style.family = family;
+    } else if (name == "font-size") {
+        if (auto size = parseLength(value, parentSize)) style.size = *size;
+    } else if (name == "color") {
+        if (auto color = parseColor(value)) style.color = color;
+    } else if (name == "font-weight") {
+        std::string v = lower(value);
+        if (v == "bold" || v == "bolder") style.bold = true;
+        else if (v == "normal" || v == "lighter") style.bold = false;
+        else if (std::atoi(v.c_str()) >= 600) style.bold = true;
+        else if (std::atoi(v.c_str()) > 0) style.bold = false;
+    } else if (name == "font-style") {
+        std::string v = lower(value);
+        style.italic = v == "italic" || v == "oblique";
+    } else if (name == "text-decoration" || name == "text-decoration-line") {
+        std::string v = lower(value);
+        if (v.find("underline") != std::string::npos) style.underline = true;
+        else if (v == "none") style.underline = false;
+    } else if (name == "text-align") {
+        std::string v = lower(value);
+        if (v == "center") style.alignment = NSTextAlignment::Center;
+        else if (v == "right") style.alignment = NSTextAlignment::Right;
+        else if (v == "justify") style.alignment = NSTextAlignment::Justified;
+        else if (v == "left") style.alignment = NSTextAlignment::Left;
+    } else if (name == "line-height") {
+        std::string v = lower(trim(value));
+        char* end = nullptr;
+        double number = std::strtod(v.c_str(), &end);
+        if (end != v.c_str() && trim(end).empty()) {
+            style.lineHeightMultiple = number;
+            style.lineHeight = 0;
+        } else if (auto length = parseLength(v, style.size)) {
+            style.lineHeight = *length;
+            style.lineHeightMultiple = 0;
+        }
+    } else if (name == "display") {
+        if (lower(value) == "none") style.hidden = true;
+    } else if (name == "white-space") {
+        std::string v = lower(value);
+        style.pre = v == "pre" || v == "pre-wrap";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The walk over the document
+
+const char* const kSkipped[] = {"script", "style", "head", "title", "noscript", "template", "iframe", "object",
+                                "embed",  "svg",   "math", "select", "textarea", "meta",     "link",   "button"};
+const char* const kBlocks[] = {"p",       "div",     "h1",     "h2",     "h3",    "h4",   "h5",         "h6",
+                               "li",      "ul",      "ol",     "blockquote", "pre", "article", "section", "header",
+                               "footer",  "table",   "tr",     "dl",     "dt",    "dd",   "figure",     "figcaption",
+                               "address", "hr",      "nav",    "aside",  "main",  "center"};
+const char* const kParagraphs[] = {"p", "h1", "h2", "h3", "h4", "h5", "h6", "blockquote", "ul", "ol", "pre", "figure"};
+
+template <std::size_t N>
+bool among(const std::string& tag, const char* const (&list)[N]) {
+    for (const char* item : list)
+        if (tag == item) return true;
+    return false;
+}
+
+std::string attribute(xmlNode* node, const char* name) {
+    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+    if (!value) return {};
+    std::string out(reinterpret_cast<const char*>(value));
+    xmlFree(value);
+    return out;
+}
+
+class Walker {
+public:
+    Walker(std::vector<Rule> rules, bool plain, std::shared_ptr<Font> defaultFont)
+        : rules_(std::move(rules)), plain_(plain), out_(MutableAttributedString::make()) {
+        if (defaultFont) {
+            base_.family = defaultFont->fontName();
+            base_.size = defaultFont->pointSize();
+        }
+    }
+
+    std::shared_ptr<MutableAttributedString> run(xmlNode* root) {
+        std::vector<ElementInfo> chain;
+        visitChildren(root, base_, chain, /*isRoot*/ true);
+        return out_;
+    }
+
+private:
+    void visitChildren(xmlNode* node, const Style& style, std::vector<ElementInfo>& chain, bool isRoot = false) {
+        for (xmlNode* child = isRoot ? node : node->children; child; child = child->next) {
+            if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
+                if (child->content) text(reinterpret_cast<const char*>(child->content), style);
+            } else if (child->type == XML_ELEMENT_NODE) {
+                element(child, style, chain);
+            }
+        }
+    }
+
+    void element(xmlNode* node, const Style& parent, std::vector<ElementInfo>& chain) {
+        std::string tag = lower(reinterpret_cast<const char*>(node->name));
+        if (among(tag, kSkipped)) return;
+        ElementInfo info;
+        info.tag = tag;
+        info.id = attribute(node, "id");
+        for (const auto& c : split(attribute(node, "class"), ' '))
+            if (!trim(c).empty()) info.classes.push_back(trim(c));
+        chain.push_back(info);
+
+        Style style = parent;
+        style.hidden = false;
+        tagDefaults(tag, node, style, parent.size);
+        std::vector<const Rule*> applicable;
+        for (const auto& rule : rules_)
+            if (matches(rule, chain)) applicable.push_back(&rule);
+        std::stable_sort(applicable.begin(), applicable.end(), [](const Rule* a, const Rule* b) {
+            return a->specificity != b->specificity ? a->specificity < b->specificity : a->order < b->order;
+        });
+        for (const Rule* rule : applicable)
+            for (const auto& [name, value] : rule->declarations) applyDeclaration(style, name, value, parent.size);
+        for (const auto& [name, value] : parseDeclarations(attribute(node, "style")))
+            applyDeclaration(style, name, value, parent.size);
+
+        if (!style.hidden) {
+            bool block = among(tag, kBlocks);
+            if (block) lineBreak(style, false);
+            if (tag == "br") {
+                pendingSpace_ = false;
+                append("\n", style);
+            } else if (tag == "img") {
+                image(node, style);
+            } else if (tag == "li") {
+                append("\u2022 ", style);
+                visitChildren(node, style, chain);
+            } else {
+                visitChildren(node, style, chain);
+            }
+            if (tag == "td" || tag == "th") append("\t", style);
+            if (block) lineBreak(style, among(tag, kParagraphs));
+        }
+        chain.pop_back();
+    }
+
+    void tagDefaults(const std::string& tag, xmlNode* node, Style& style, double parentSize) {
+        static const std::pair<const char*, double> headings[] = {{"h1", 2.0},  {"h2", 1.5},  {"h3", 1.17},
+                                                                   {"h4", 1.0},  {"h5", 0.83}, {"h6", 0.67}};
+        for (const auto& [name, scale] : headings) {
+            if (tag == name) {
+                style.bold = true;
+                style.size = parentSize * scale;
+            }
+        }
+        if (tag == "b" || tag == "strong" || tag == "th") style.bold = true;
+        if (tag == "i" || tag == "em" || tag == "cite" || tag == "var" || tag == "dfn") style.italic = true;
+        if (tag == "u" || tag == "ins") style.underline = true;
+        if (tag == "small" || tag == "sub" || tag == "sup") style.size = parentSize * 0.83;
+        if (tag == "big") style.size = parentSize * 1.2;
+        if (tag == "code" || tag == "tt" || tag == "kbd" || tag == "samp" || tag == "pre") style.family = "Courier";
+        if (tag == "pre") style.pre = true;
+        if (tag == "center") style.alignment = NSTextAlignment::Center;
+        if (tag == "a") {
+            std::string href = attribute(node, "href");
+            if (!href.empty()) {
+                style.link = href;
+                style.underline = true;
+                style.color = UIColor::colorWithRed(0, 0, 238.0 / 255.0, 1);
+            }
+        }
+        if (tag == "font") {
+            std::string face = attribute(node, "face");
+            if (!face.empty()) applyDeclaration(style, "font-family", face, parentSize);
+            std::string color = attribute(node, "color");
+            if (!color.empty()) applyDeclaration(style, "color", color, parentSize);
+        }
+    }
+
+    void text(const char* content, const Style& style) {
+        std::string chunk;
+        if (style.pre) {
+            for (const char* p = content; *p; ++p)
+                if (*p != '\r') chunk += *p;
+            pendingSpace_ = false;
+            append(chunk, style);
+            return;
+        }
+        for (const char* p = content; *p; ++p) {
+            if (isHTMLSpace(*p)) {
+                if (!pendingSpace_) pendingStyle_ = style;
+                pendingSpace_ = true;
+                continue;
+            }
+            if (pendingSpace_) {
+                // The space belongs to the text it was in (a link does not take the space before it).
+                if (!chunk.empty()) chunk += ' ';
+                else if (!atLineStart()) append(" ", pendingStyle_);
+            }
+            pendingSpace_ = false;
+            chunk += *p;
+        }
+        append(chunk, style);
+    }
+
+    void image(xmlNode* node, const Style& style) {
+        auto attachment = std::make_shared<TextAttachment>();
+        attachment->sourceAddress = attribute(node, "src");
+        double w = std::atof(attribute(node, "width").c_str());
+        double h = std::atof(attribute(node, "height").c_str());
+        if (w > 0 && h > 0) attachment->bounds = CGRectMake(0, 0, w, h);
+        if (plain_) return;  // a reader of the text form sees no image placeholder
+        if (pendingSpace_ && !atLineStart()) append(" ", pendingStyle_);
+        pendingSpace_ = false;
+        Dictionary attributes = attributesFor(style);
+        attributes.set(NSAttachmentAttributeName, Value(attachment));
+        out_->appendAttributedString(AttributedString(kAttachmentCharacter, attributes));
+        last_ = 'x';
+    }
+
+    bool atLineStart() const { return last_ == 0 || last_ == '\n'; }
+
+    void lineBreak(const Style& style, bool paragraph) {
+        pendingSpace_ = false;
+        if (last_ == 0) return;
+        if (last_ != '\n') append("\n", style);
+        if (plain_ && paragraph && !blankLine_) append("\n", style);
+    }
+
+    void append(const std::string& text, const Style& style) {
+        if (text.empty()) return;
+        out_->appendAttributedString(AttributedString(text, attributesFor(style)));
+        blankLine_ = text == "\n" && last_ == '\n';
+        last_ = text.back();
+    }
+
+    Dictionary attributesFor(const Style& style) const {
+        Dictionary attributes;
+        auto font = Font::fontWithName(style.family, style.size);
+        if (!font) font = Font::fontWithName("Times New Roman", style.size);
+        if (style.bold) font = font->boldVariant();
+        if (style.italic) font = font->italicVariant();
+        attributes.set(NSFontAttributeName, Value(font));
+        attributes.set(NSForegroundColorAttributeName, Value(style.color));
+        auto paragraph = std::make_shared<ParagraphStyle>();
+        paragraph->alignment = style.alignment;
+        if (style.lineHeight > 0) paragraph->minimumLineHeight = paragraph->maximumLineHeight = style.lineHeight;
+        if (style.lineHeightMultiple > 0) paragraph->lineHeightMultiple = style.lineHeightMultiple;
+        attributes.set(NSParagraphStyleAttributeName, Value(paragraph));
+        if (style.underline) attributes.set(NSUnderlineStyleAttributeName, Value(NSUnderlineStyleSingle));
+        if (!style.link.empty()) {
+            auto url = URL::parse(style.link);
+            attributes.set(NSLinkAttributeName, url ? Value(*url) : Value(style.link));
+        }
+        return attributes;
+    }
+
+    std::vector<Rule> rules_;
+    bool plain_;
+    Style base_;
+    std::shared_ptr<MutableAttributedString> out_;
+    bool pendingSpace_ = false;
+    Style pendingStyle_;
+    bool blankLine_ = false;
+    char last_ = 0;
+};
+
+void collectStyleSheets(xmlNode* node, std::vector<Rule>& rules) {
+    for (xmlNode* n = node; n; n = n->next) {
+        if (n->type == XML_ELEMENT_NODE && lower(reinterpret_cast<const char*>(n->name)) == "style") {
+            std::string css;
+            for (xmlNode* c = n->children; c; c = c->next)
+                if (c->content) css += reinterpret_cast<const char*>(c->content);
+            parseStyleSheet(css, rules);
+        }
+        if (n->children) collectStyleSheets(n->children, rules);
+    }
+}
+
+struct DocumentDeleter {
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+
+std::shared_ptr<MutableAttributedString> import(std::string_view html, bool plain, std::shared_ptr<Font> defaultFont) {
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitParser(); });
+    if (html.empty() || html.size() > static_cast<std::size_t>(INT32_MAX)) return nullptr;
+    // No network, no error output, recover from broken markup; the text is UTF-8 whatever it claims.
+    std::unique_ptr<xmlDoc, DocumentDeleter> doc(
+        htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
+                       HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER));
+    if (!doc) return nullptr;
+    xmlNode* root = xmlDocGetRootElement(doc.get());
+    if (!root) return MutableAttributedString::make();
+    std::vector<Rule> rules;
+    collectStyleSheets(root, rules);
+    Walker walker(std::move(rules), plain, std::move(defaultFont));
+    return walker.run(root);
+}
+
+}  // namespace
+
+std::shared_ptr<MutableAttributedString> HTMLImporter::attributedStringFromHTML(std::string_view html) {
+    return import(html, false, nullptr);
+}
+
+std::shared_ptr<MutableAttributedString> HTMLImporter::attributedStringFromHTML(std::string_view html,
+                                                                                const Options& options) {
+    return import(html, false, options.defaultFont);
+}
+
+std::string HTMLImporter::plainTextFromHTML(std::string_view html) {
+    auto text = import(html, true, nullptr);
+    if (!text) return {};
+    std::string s = text->string();
+    // No-break spaces read as spaces in a terminal.
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (static_cast<unsigned char>(s[i]) == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xA0) {
+            out += ' ';
+            ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ' || out.back() == '\t')) out.pop_back();
+    return out;
+}
+
+}  // namespace platform

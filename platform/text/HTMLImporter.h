@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class Font;
+class MutableAttributedString;
+
+// A tolerant HTML-to-attributed-text import on libxml2's HTML parser, for the
+// short styled texts of the feeds (deks, captions) and for showing article
+// bodies as text. It reads b/strong, i/em, u, a, br, p, div, span, h1-h6,
+// lists, pre/code, inline styles (font-family, font-size, color,
+// font-weight, font-style, text-decoration, text-align, line-height) and
+// <style> rules with tag, class and descendant selectors; entities become
+// their characters and whitespace collapses as in a browser. Scripts, styles
+// and the head are never shown; nothing is fetched or run (images become
+// attachments that only keep their address).
+struct HTMLImporter {
+    struct Options {
+        // The font of text the HTML does not style (default: Times New Roman 12, as the platform's import).
+        std::shared_ptr<Font> defaultFont;
+    };
+
+    // nullptr when the input cannot be read as a document (an empty input).
+    static std::shared_ptr<MutableAttributedString> attributedStringFromHTML(std::string_view html);
+    static std::shared_ptr<MutableAttributedString> attributedStringFromHTML(std::string_view html,
+                                                                             const Options& options);
+    // The text a reader sees, paragraphs separated by blank lines, for the terminal.
+    static std::string plainTextFromHTML(std::string_view html);
+};
+
+}  // namespace platform

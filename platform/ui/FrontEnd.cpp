@@ -1,0 +1,300 @@
+#include "platform/ui/FrontEnd.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/MFMailComposeViewController.h"
+#include "platform/ui/UIActivityViewController.h"
+#include "platform/ui/UIAlertController.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIGestureRecognizer.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIPopoverPresentationController.h"
+#include "platform/ui/UIScrollView.h"
+#include "platform/ui/UIView.h"
+#include "platform/ui/UIWindow.h"
+
+namespace platform {
+namespace {
+
+std::string trim(const std::string& s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    return s.substr(a, b - a);
+}
+
+// The controller on top of the key window (what the reader's actions reach).
+std::shared_ptr<UIViewController> topController() {
+    auto window = UIApplication::sharedApplication()->keyWindow();
+    if (!window) return nullptr;
+    auto controllers = window->visibleControllers();
+    return controllers.empty() ? nullptr : controllers.back();
+}
+
+bool visible(const std::shared_ptr<UIView>& v) { return v && !v->isHidden() && v->alpha() >= 0.01; }
+
+void collect(const std::shared_ptr<UIView>& view, int depth, std::vector<std::pair<int, std::shared_ptr<UIView>>>& out) {
+    if (!visible(view)) return;
+    out.push_back({depth, view});
+    for (const auto& sub : view->subviews()) collect(sub, depth + 1, out);
+}
+
+}  // namespace
+
+FrontEnd::FrontEnd(std::ostream& out) : FrontEnd(out, Options{}) {}
+
+FrontEnd::FrontEnd(std::ostream& out, Options options)
+    : out_(out), options_(options), renderer_(TextRenderer::Options{options.columns, 20}) {}
+
+std::string FrontEnd::help() {
+    return "Commands:\n"
+           "  tap N            tap the element numbered N\n"
+           "  back             go back (cancel an alert, pop a screen, close a presented one)\n"
+           "  swipe left|right swipe across the screen\n"
+           "  scroll up|down   scroll the screen by a page\n"
+           "  open URL         open a link as if from outside the app\n"
+           "  wait SECONDS     let time pass\n"
+           "  quit             end the session\n";
+}
+
+void FrontEnd::settle() {
+    auto virtualClock = std::dynamic_pointer_cast<VirtualClock>(sharedClock());
+    RunLoop::main().drain();
+    if (virtualClock) {
+        for (int i = 0; i < 40 && UIView::pendingAnimationCount() > 0; ++i) virtualClock->advance(0.1);
+    } else {
+        // Short slices: the loop's wait wakes for posted work, not for timers falling due.
+        double deadline = clock().now() + options_.settleSeconds;
+        while (UIView::pendingAnimationCount() > 0 && clock().now() < deadline)
+            RunLoop::main().runUntil([] { return UIView::pendingAnimationCount() == 0; }, 0.02);
+    }
+    RunLoop::main().drain();
+}
+
+void FrontEnd::print(bool force) {
+    std::string previous = screen_.text;
+    screen_ = renderer_.render();
+    if (!force && shown_ && screen_.text == previous) {
+        out_ << "(no change)\n";
+    } else {
+        out_ << screen_.text;
+    }
+    shown_ = true;
+    out_.flush();
+}
+
+void FrontEnd::showScreen() {
+    settle();
+    print(true);
+}
+
+bool FrontEnd::execute(const std::string& rawLine) {
+    std::string line = trim(rawLine);
+    if (line.empty() || line[0] == '#') return true;
+    if (options_.echoCommands) out_ << "> " << line << "\n";
+    std::string command = line.substr(0, line.find(' '));
+    std::string argument = line.find(' ') == std::string::npos ? std::string() : trim(line.substr(line.find(' ') + 1));
+    std::transform(command.begin(), command.end(), command.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (command == "quit" || command == "exit") return false;
+    if (!shown_) screen_ = renderer_.render();
+    bool acted = false;
+    if (command == "tap") acted = tap(argument);
+    else if (command == "back") acted = back();
+    else if (command == "swipe") acted = swipe(argument);
+    else if (command == "scroll") acted = scroll(argument);
+    else if (command == "open") acted = open(argument);
+    else if (command == "wait") acted = wait(argument);
+    else {
+        out_ << "Unknown command: " << command << "\n" << help();
+        out_.flush();
+        return true;
+    }
+    if (acted) {
+        settle();
+        print(false);
+    }
+    out_.flush();
+    return true;
+}
+
+bool FrontEnd::tap(const std::string& argument) {
+    char* end = nullptr;
+    long number = std::strtol(argument.c_str(), &end, 10);
+    if (argument.empty() || *end != '\0') {
+        out_ << "Usage: tap N\n";
+        return false;
+    }
+    const TapTarget* target = screen_.target(static_cast<int>(number));
+    if (!target) {
+        out_ << "No element " << number << " on this screen.\n";
+        return false;
+    }
+    auto action = target->action;
+    if (!action || !action()) {
+        out_ << "Element " << number << " did not respond.\n";
+        return true;
+    }
+    return true;
+}
+
+bool FrontEnd::back() {
+    auto top = topController();
+    if (!top) {
+        out_ << "Nothing to go back to.\n";
+        return false;
+    }
+    if (auto alert = std::dynamic_pointer_cast<UIAlertController>(top)) {
+        for (std::size_t i = 0; i < alert->actions().size(); ++i)
+            if (alert->actions()[i]->style() == UIAlertActionStyle::Cancel) return alert->tapActionAtIndex(i);
+        out_ << "The alert has no cancel button; tap one of its buttons.\n";
+        return false;
+    }
+    if (auto share = std::dynamic_pointer_cast<UIActivityViewController>(top)) {
+        share->finish("", false);
+        return true;
+    }
+    if (auto mail = std::dynamic_pointer_cast<MFMailComposeViewController>(top)) {
+        mail->finish(MFMailComposeResult::Cancelled);
+        return true;
+    }
+    if (top->presentationStyleInUse() == UIModalPresentationStyle::Popover && top->presentingViewController()) {
+        if (auto popover = top->popoverPresentationController(); popover && popover->dismissByTappingOutside()) return true;
+    }
+    // The innermost visible navigation stack with something to pop.
+    std::vector<std::pair<int, std::shared_ptr<UIView>>> views;
+    if (auto v = top->viewIfLoaded()) collect(v, 0, views);
+    std::shared_ptr<UINavigationController> nav;
+    for (const auto& [depth, v] : views) {
+        auto candidate = std::dynamic_pointer_cast<UINavigationController>(v->viewController());
+        if (candidate && candidate->viewControllers().size() > 1) nav = candidate;
+    }
+    if (nav && nav->popViewControllerAnimated(true)) return true;
+    if (top->presentingViewController()) {
+        top->dismissViewControllerAnimated(true);
+        return true;
+    }
+    out_ << "Nothing to go back to.\n";
+    return false;
+}
+
+bool FrontEnd::swipe(const std::string& argument) {
+    unsigned direction = 0;
+    if (argument == "left") direction = UISwipeGestureRecognizerDirectionLeft;
+    else if (argument == "right") direction = UISwipeGestureRecognizerDirectionRight;
+    else if (argument == "up") direction = UISwipeGestureRecognizerDirectionUp;
+    else if (argument == "down") direction = UISwipeGestureRecognizerDirectionDown;
+    else {
+        out_ << "Usage: swipe left|right\n";
+        return false;
+    }
+    auto top = topController();
+    std::vector<std::pair<int, std::shared_ptr<UIView>>> views;
+    if (top)
+        if (auto v = top->viewIfLoaded()) collect(v, 0, views);
+    // Innermost views first, as a touch reaches them first.
+    std::stable_sort(views.begin(), views.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [depth, v] : views) {
+        for (const auto& r : v->gestureRecognizers()) {
+            auto swipe = std::dynamic_pointer_cast<UISwipeGestureRecognizer>(r);
+            if (swipe && (swipe->direction() & direction) && swipe->simulateSwipe(direction)) return true;
+        }
+    }
+    out_ << "Nothing here takes a swipe " << argument << ".\n";
+    return false;
+}
+
+bool FrontEnd::scroll(const std::string& argument) {
+    if (argument != "up" && argument != "down") {
+        out_ << "Usage: scroll up|down\n";
+        return false;
+    }
+    auto top = topController();
+    std::vector<std::pair<int, std::shared_ptr<UIView>>> views;
+    if (top)
+        if (auto v = top->viewIfLoaded()) collect(v, 0, views);
+    // The outermost scroll view whose content is taller than it.
+    std::stable_sort(views.begin(), views.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [depth, v] : views) {
+        auto scrollView = std::dynamic_pointer_cast<UIScrollView>(v);
+        if (!scrollView || !scrollView->isScrollEnabled()) continue;
+        CGPoint min = scrollView->minimumContentOffset();
+        CGPoint max = scrollView->maximumContentOffset();
+        if (max.y <= min.y) continue;
+        double page = scrollView->bounds().size.height > 0 ? scrollView->bounds().size.height : 400;
+        CGPoint offset = scrollView->contentOffset();
+        CGPoint target = scrollView->clampedContentOffset({offset.x, offset.y + (argument == "down" ? page : -page)});
+        if (target == offset) {
+            out_ << "Already at the " << (argument == "down" ? "bottom" : "top") << ".\n";
+            return false;
+        }
+        return scrollView->drag(target);
+    }
+    out_ << "Nothing here scrolls.\n";
+    return false;
+}
+
+bool FrontEnd::open(const std::string& argument) {
+    if (argument.empty()) {
+        out_ << "Usage: open URL\n";
+        return false;
+    }
+    auto app = UIApplication::sharedApplication();
+    if (!app->delegate()) {
+        out_ << "No application takes URLs.\n";
+        return false;
+    }
+    if (!app->handleOpenURL(argument)) out_ << "The app did not open " << argument << ".\n";
+    return true;
+}
+
+bool FrontEnd::wait(const std::string& argument) {
+    errno = 0;
+    char* end = nullptr;
+    double seconds = std::strtod(argument.c_str(), &end);
+    if (argument.empty() || *end != '\0' || errno != 0 || seconds < 0 || seconds > 86400) {
+        out_ << "Usage: wait SECONDS\n";
+        return false;
+    }
+    if (auto virtualClock = std::dynamic_pointer_cast<VirtualClock>(sharedClock())) {
+        virtualClock->advance(seconds);
+        return true;
+    }
+    // The system clock: run the loop for that long, a short slice at a time so timers fire on time.
+    double deadline = clock().now() + seconds;
+    while (true) {
+        double remaining = deadline - clock().now();
+        if (remaining <= 0) break;
+        RunLoop::main().runUntil([] { return false; }, std::min(remaining, 0.02));
+    }
+    RunLoop::main().drain();
+    return true;
+}
+
+void FrontEnd::run(std::istream& in) {
+    std::string line;
+    while (std::getline(in, line))
+        if (!execute(line)) break;
+}
+
+bool FrontEnd::runScript(const std::string& path) {
+    auto contents = files::read(path);
+    if (!contents) {
+        out_ << "Cannot read the script " << path << "\n";
+        out_.flush();
+        return false;
+    }
+    std::istringstream in(*contents);
+    run(in);
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "platform/ui/TextRenderer.h"
+
+namespace platform {
+
+// The terminal front end of the app: reads a reader's commands, acts on the
+// key window's screen and prints the screen after each change.
+//
+//   tap N            taps the element numbered N on the last screen
+//   back             cancels an alert, else pops the top navigation stack,
+//                    else closes what is presented
+//   swipe left|right fires the swipe recognisers of the visible views, innermost first
+//   scroll up|down   moves the top scroll view by a page
+//   open URL         hands the URL to the application delegate's open-URL callback
+//   wait SECONDS     lets time pass (the virtual clock advances; the system clock runs the loop)
+//   quit             ends the session
+//
+// Unknown commands print a short help. Scripts hold the same commands, one
+// per line; blank lines and lines starting with "#" are skipped.
+class FrontEnd {
+public:
+    struct Options {
+        std::size_t columns = 80;
+        // Print each command before its result (scripts).
+        bool echoCommands = false;
+        // Longest time the front end lets transitions run after a command (real seconds, system clock).
+        double settleSeconds = 2.0;
+    };
+
+    explicit FrontEnd(std::ostream& out);
+    FrontEnd(std::ostream& out, Options options);
+
+    // Runs one command line; false when the session is to end.
+    bool execute(const std::string& line);
+    // Prints the current screen.
+    void showScreen();
+    // Commands from a stream until "quit" or its end.
+    void run(std::istream& in);
+    // Commands from a file; false (with a message) when it cannot be read.
+    bool runScript(const std::string& path);
+    const RenderedScreen& lastScreen() const { return screen_; }
+    static std::string help();
+
+private:
+    void settle();
+    void print(bool force);
+    bool tap(const std::string& argument);
+    bool back();
+    bool swipe(const std::string& argument);
+    bool scroll(const std::string& argument);
+    bool open(const std::string& argument);
+    bool wait(const std::string& argument);
+
+    std::ostream& out_;
+    Options options_;
+    TextRenderer renderer_;
+    RenderedScreen screen_;
+    bool shown_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+#include "platform/ui/Reachability.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Singleton.h"
+
+namespace platform {
+
+struct ReachabilityRegistry {
+    std::mutex mutex;
+    NetworkStatus status = NetworkStatus::ReachableViaWiFi;
+    std::vector<std::weak_ptr<Reachability>> notifying;
+
+    static ReachabilityRegistry& get() {
+        static ReachabilityRegistry* r = [] {
+            auto* created = new ReachabilityRegistry;
+            registerSingletonReset([created] {
+                std::lock_guard lock(created->mutex);
+                created->status = NetworkStatus::ReachableViaWiFi;
+                created->notifying.clear();
+            });
+            return created;
+        }();
+        return *r;
+    }
+};
+
+std::shared_ptr<Reachability> Reachability::sharedMonitor() {
+    static SharedInstance<Reachability> instance;
+    return instance.get();
+}
+
+std::shared_ptr<Reachability> Reachability::reachabilityForInternetConnection() { return std::make_shared<Reachability>(); }
+
+std::shared_ptr<Reachability> Reachability::reachabilityWithHostName(const std::string& host) {
+    return std::make_shared<Reachability>(host);
+}
+
+NetworkStatus Reachability::networkStatus() {
+    auto& r = ReachabilityRegistry::get();
+    std::lock_guard lock(r.mutex);
+    return r.status;
+}
+
+void Reachability::setNetworkStatus(NetworkStatus status) {
+    auto& r = ReachabilityRegistry::get();
+    std::vector<std::shared_ptr<Reachability>> monitors;
+    {
+        std::lock_guard lock(r.mutex);
+        if (r.status == status) return;
+        r.status = status;
+        for (const auto& weak : r.notifying)
+            if (auto m = weak.lock()) monitors.push_back(m);
+    }
+    for (const auto& m : monitors) m->statusChanged(status);
+}
+
+NetworkStatus Reachability::currentReachabilityStatus() const { return networkStatus(); }
+
+bool Reachability::startNotifier() {
+    if (notifying_) return true;
+    notifying_ = true;
+    auto& r = ReachabilityRegistry::get();
+    std::lock_guard lock(r.mutex);
+    r.notifying.push_back(std::static_pointer_cast<Reachability>(shared_from_this()));
+    return true;
+}
+
+void Reachability::stopNotifier() {
+    notifying_ = false;
+    auto& r = ReachabilityRegistry::get();
+    std::lock_guard lock(r.mutex);
+    r.notifying.erase(std::remove_if(r.notifying.begin(), r.notifying.end(),
+                                     [this](const std::weak_ptr<Reachability>& w) {
+                                         auto m = w.lock();
+                                         return !m || m.get() == this;
+                                     }),
+                      r.notifying.end());
+}
+
+void Reachability::statusChanged(NetworkStatus status) {
+    if (!notifying_) return;
+    auto keep = shared_from_this();
+    if (block_) block_(status);
+    NotificationCenter::defaultCenter().post(kReachabilityChangedNotification, Value(keep));
+}
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/foundation/FileManager.h"
+#include "platform/ui/FrontEnd.h"
+#include "platform/ui/TextRenderer.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIStoryboard.h"
+#include "tests/platform/ui/DemoScreens.h"
+#include "tests/support/TestEnvironment.h"
+
+using namespace platform;
+
+namespace {
+
+std::string fixture(const std::string& name) { return std::string(ZTR_TEST_FIXTURES_DIR) + "/ui/" + name; }
+
+// Compares with a golden file; ZTR_UPDATE_GOLDEN=1 writes it instead.
+void expectGolden(const std::string& name, const std::string& actual) {
+    std::string path = fixture(name);
+    if (const char* update = std::getenv("ZTR_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+        std::ofstream(path, std::ios::binary) << actual;
+        return;
+    }
+    auto expected = files::read(path);
+    ASSERT_TRUE(expected) << "missing golden file " << path;
+    EXPECT_EQ(actual, *expected) << "golden file " << name << " differs";
+}
+
+class RendererTest : public ztr::test::PlatformTest {
+protected:
+    void TearDown() override {
+        UIStoryboard::removeAllForTesting();
+        PlatformTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(RendererTest, DrawsTheDemoHomeScreen) {
+    auto window = demo::showDemo();
+    auto screen = TextRenderer().render();
+    expectGolden("demo_home.txt", screen.text);
+    // The bar button, then the three rows, each a tap target in reading order.
+    ASSERT_EQ(screen.targets.size(), 4u);
+    EXPECT_EQ(screen.targets[0].label, "bar button About");
+    EXPECT_EQ(screen.targets[1].label, "row 0.0");
+    EXPECT_EQ(screen.targets[3].label, "row 0.2");
+    // No colour codes, no trailing blanks.
+    EXPECT_EQ(screen.text.find('\x1b'), std::string::npos);
+    EXPECT_EQ(screen.text.find(" \n"), std::string::npos);
+}
+
+TEST_F(RendererTest, NarrowTerminalsWrapEveryLine) {
+    auto window = demo::showDemo();
+    auto screen = TextRenderer(TextRenderer::Options{30, 20}).render();
+    std::istringstream lines(screen.text);
+    std::string line;
+    while (std::getline(lines, line)) EXPECT_LE(line.size(), 30u) << line << "\n" << screen.text;
+}
+
+// A scripted session taps through the demo: a push, a switch, a like, back
+// by a swipe, an alert and its cancel; the printed screens match the golden file.
+TEST_F(RendererTest, ScriptedSessionMatchesGoldenScreens) {
+    auto window = demo::showDemo();
+    std::ostringstream out;
+    FrontEnd frontEnd(out, FrontEnd::Options{80, true});
+    frontEnd.showScreen();
+    ASSERT_TRUE(frontEnd.runScript(fixture("demo_session.script")));
+    expectGolden("demo_session.txt", out.str());
+    EXPECT_EQ(demo::demoTrace(), (std::vector<std::string>{"follow on", "liked", "about ok"}));
+}
+
+TEST_F(RendererTest, FrontEndExplainsWhatItCannotDo) {
+    auto window = demo::showDemo();
+    std::ostringstream out;
+    FrontEnd frontEnd(out);
+    frontEnd.showScreen();
+    out.str("");
+    EXPECT_TRUE(frontEnd.execute("tap 99"));
+    EXPECT_EQ(out.str(), "No element 99 on this screen.\n");
+    out.str("");
+    EXPECT_TRUE(frontEnd.execute("dance"));
+    EXPECT_NE(out.str().find("Commands:"), std::string::npos);
+    out.str("");
+    EXPECT_TRUE(frontEnd.execute("back"));
+    EXPECT_EQ(out.str(), "Nothing to go back to.\n");
+    out.str("");
+    EXPECT_TRUE(frontEnd.execute("# a comment"));
+    EXPECT_TRUE(frontEnd.execute("   "));
+    EXPECT_EQ(out.str(), "");
+    EXPECT_FALSE(frontEnd.execute("quit"));
+    EXPECT_FALSE(frontEnd.runScript(fixture("no-such-script")));
+}
