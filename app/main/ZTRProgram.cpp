@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -13,6 +14,14 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/net/HTTPImageLoader.h"
+#include "platform/ui/FrontEnd.h"
+#include "platform/ui/UIDevice.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UIStoryboard.h"
+#include "platform/ui/UIWindow.h"
+#include "settings/InternalSettingsTableViewController.h"
 #include "settings/ZTRConfigurationReport.h"
 
 std::optional<ZTRProgram::Options> ZTRProgram::parse(const std::vector<std::string>& args, std::string& error) {
@@ -58,7 +67,7 @@ std::string ZTRProgram::usage() {
            "  --idiom KIND   run as a phone or a pad (default: phone)\n"
            "  --verbose      log every call the stand-in kits record\n"
            "  --script FILE  run the commands of FILE instead of reading the terminal\n"
-           "Commands: quit (end of input also quits)\n";
+           "Commands (one per line):\n" + platform::FrontEnd::help();
 }
 
 std::string ZTRProgram::defaultBundlePath() {
@@ -77,12 +86,32 @@ namespace {
 // Longer than the HTTP client's own time-out, so a silent host still gives an answer.
 constexpr double kVersionCheckWait = 70;
 
-// Reads commands on a thread of its own and hands each to the main run loop.
-void readCommands(std::shared_ptr<std::istream> input) {
-    std::thread([input] {
+// The screen the program shows until the app's own start-up takes over the window.
+std::shared_ptr<platform::UIWindow> makeWindow() {
+    InternalSettingsTableViewController::registerInStoryboard();
+    auto storyboard = platform::UIStoryboard::storyboardWithName(InternalSettingsTableViewController::kStoryboardName);
+    auto settings = storyboard->instantiateViewControllerWithIdentifier(InternalSettingsTableViewController::kIdentifier);
+    auto window = std::make_shared<platform::UIWindow>(platform::UIScreen::mainScreen()->bounds());
+    window->setRootViewController(platform::UINavigationController::withRootViewController(settings));
+    window->makeKeyAndVisible();
+    return window;
+}
+
+// Reads the reader's commands on a thread of its own and runs each on the main
+// run loop, where the screens live; the loop stops at "quit" or the end of input.
+void readCommands(std::shared_ptr<std::istream> input, std::shared_ptr<platform::FrontEnd> frontEnd) {
+    std::thread([input, frontEnd] {
         std::string line;
-        while (std::getline(*input, line)) {
-            if (line == "quit") break;
+        auto more = std::make_shared<std::atomic<bool>>(true);
+        while (more->load() && std::getline(*input, line)) {
+            // One command at a time: the next line waits until this one has run.
+            auto done = std::make_shared<std::promise<void>>();
+            auto ran = done->get_future();
+            platform::RunLoop::main().post([frontEnd, line, more, done] {
+                if (!frontEnd->execute(line)) *more = false;
+                done->set_value();
+            });
+            ran.wait();
         }
         platform::RunLoop::main().post([] { platform::RunLoop::main().stop(); });
     }).detach();
@@ -102,6 +131,8 @@ int ZTRProgram::main(int argc, char** argv) {
         return 0;
     }
     platform::setVerboseLogging(options->verbose);
+    platform::UIDevice::configure(options->idiom == "pad" ? platform::UIUserInterfaceIdiom::Pad
+                                                           : platform::UIUserInterfaceIdiom::Phone);
     platform::Bundle::setMainPath(options->bundle.empty() ? defaultBundlePath() : options->bundle);
     platform::Sandbox::setHome(options->home.empty() ? platform::Sandbox::defaultHome() : options->home);
 
@@ -121,9 +152,16 @@ int ZTRProgram::main(int argc, char** argv) {
         ZTRConfigurationReport::logConfiguration();
         ZTRConfigurationReport::logVersionCheck(kVersionCheckWait);
     }
+    platform::HTTPImageLoader::install();
     std::cout << "ztrnews: ready (bundle " << platform::Bundle::main().bundlePath() << ", home "
               << platform::Sandbox::home() << ")" << std::endl;
-    readCommands(input);
+    auto window = makeWindow();
+    platform::FrontEnd::Options frontEndOptions;
+    frontEndOptions.echoCommands = !options->script.empty();
+    auto frontEnd = std::make_shared<platform::FrontEnd>(std::cout, frontEndOptions);
+    frontEnd->showScreen();
+    readCommands(input, frontEnd);
     platform::RunLoop::main().run();
+    std::cout.flush();
     return 0;
 }

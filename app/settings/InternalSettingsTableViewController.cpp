@@ -57,7 +57,7 @@ void InternalSettingsTableViewController::loadView() {
     };
     double y = 0;
     for (const auto& [text, outlet] : lines) {
-        switches->contentView()->addSubview(label(text, y + 12, width - 96));
+        switches->contentView()->addSubview(label(text, y + 6, width - 96));
         auto control = std::make_shared<UISwitch>(CGRectMake(width - 66, y + 6, 51, 31));
         switches->contentView()->addSubview(control);
         *outlet = control;

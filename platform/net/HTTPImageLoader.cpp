@@ -137,7 +137,8 @@ std::shared_ptr<ImageLoadTask> HTTPImageLoader::loadImage(const std::string& url
 
     std::weak_ptr<State> weakState = state_;
     auto request = session_->dataTask(
-        HTTPRequest(url), [weakState, url, requestId](const HTTPResponsePtr& response, const std::string& data, const ErrorPtr& error) {
+        HTTPRequest(url),
+        [weakState, url, requestId](const HTTPResponsePtr& response, const std::string& data, const ErrorPtr& error) {
             auto state = weakState.lock();
             if (!state) return;
             std::shared_ptr<UIImage> image;

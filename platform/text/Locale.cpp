@@ -1,5 +1,7 @@
 #include "platform/text/Locale.h"
 
+#include <unicode/uloc.h>
+
 #include <mutex>
 
 #include "platform/foundation/Singleton.h"
@@ -10,6 +12,7 @@ namespace {
 struct LocaleState {
     std::mutex mutex;
     std::string identifier = "en_US";
+    std::vector<std::string> preferredLanguages{"en-US"};
 };
 
 LocaleState& state() {
@@ -18,6 +21,7 @@ LocaleState& state() {
         registerSingletonReset([created] {
             std::lock_guard lock(created->mutex);
             created->identifier = "en_US";
+            created->preferredLanguages = {"en-US"};
         });
         return created;
     }();
@@ -34,6 +38,37 @@ std::string Locale::currentIdentifier() {
 void Locale::setCurrentIdentifier(std::string identifier) {
     std::lock_guard lock(state().mutex);
     state().identifier = identifier.empty() ? "en_US" : std::move(identifier);
+}
+
+std::vector<std::string> Locale::preferredLanguages() {
+    std::lock_guard lock(state().mutex);
+    return state().preferredLanguages;
+}
+
+void Locale::setPreferredLanguages(std::vector<std::string> languages) {
+    std::lock_guard lock(state().mutex);
+    state().preferredLanguages = std::move(languages);
+}
+
+std::optional<std::string> Locale::languageCodeForIdentifier(const std::string& identifier) {
+    if (identifier.empty() || identifier.find('\0') != std::string::npos) return std::nullopt;
+    // Language tags ("fr-CA") first become ICU identifiers; plain ICU
+    // identifiers ("fr_CA") pass through unchanged.
+    char canonical[ULOC_FULLNAME_CAPACITY] = {};
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t parsed = 0;
+    uloc_forLanguageTag(identifier.c_str(), canonical, sizeof canonical, &parsed, &status);
+    const char* id = canonical;
+    if (U_FAILURE(status) || status == U_STRING_NOT_TERMINATED_WARNING ||
+        parsed != static_cast<int32_t>(identifier.size()))
+        id = identifier.c_str();
+    char language[ULOC_LANG_CAPACITY] = {};
+    status = U_ZERO_ERROR;
+    int32_t length = uloc_getLanguage(id, language, sizeof language, &status);
+    if (U_FAILURE(status) || status == U_STRING_NOT_TERMINATED_WARNING || length <= 0) return std::nullopt;
+    std::string code(language, static_cast<std::size_t>(length));
+    if (code == "und") return std::nullopt;
+    return code;
 }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -8,6 +10,14 @@ namespace platform {
 struct Locale {
     static std::string currentIdentifier();
     static void setCurrentIdentifier(std::string identifier);
+
+    // The user's preferred languages, most preferred first, as language tags
+    // (default {"en-US"}); tests may pin another list, an empty one included.
+    static std::vector<std::string> preferredLanguages();
+    static void setPreferredLanguages(std::vector<std::string> languages);
+    // The language code of a locale identifier or language tag ("fr-CA",
+    // "fr_CA" -> "fr"); nothing when it names no language ("", "und").
+    static std::optional<std::string> languageCodeForIdentifier(const std::string& identifier);
 };
 
 }  // namespace platform

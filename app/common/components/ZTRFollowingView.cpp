@@ -5,7 +5,7 @@
 std::shared_ptr<ZTRFollowingView> ZTRFollowingView::make(const std::shared_ptr<platform::UIView>& followerView,
                                                           const std::shared_ptr<platform::UIView>& topView) {
     if (!followerView || !topView) return nullptr;
-    auto view = std::make_shared<ZTRFollowingView>();
+    auto view = std::make_shared<ZTRFollowingView>(Token());
     view->followerView_ = followerView;
     view->topView_ = topView;
     return view;

@@ -26,7 +26,14 @@ public:
 
     std::string className() const override { return "ZTRFollowingView"; }
 
-    ZTRFollowingView() : platform::UIView(platform::CGRectZero) {}
+private:
+    // Only make() creates the view.
+    struct Token {
+        explicit Token() = default;
+    };
+
+public:
+    explicit ZTRFollowingView(Token) : platform::UIView(platform::CGRectZero) {}
 
 private:
     std::weak_ptr<platform::UIView> followerView_;

@@ -142,9 +142,3 @@ TEST_F(InternalSettingsScreenTest, WithTheOverrideOnSinceLaunchAPickChangesTheNe
     ASSERT_TRUE(screen->overrideSettingsPlistSwitch()->toggle());
     EXPECT_EQ(ZTRSettings::shared()->host(), "https://stage.ztrnews.example/");
 }
-
-#include "platform/ui/TextRenderer.h"
-TEST_F(InternalSettingsScreenTest, ProbeRender) {
-    open();
-    std::cout << platform::TextRenderer().render().text << std::endl;
-}
