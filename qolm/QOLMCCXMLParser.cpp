@@ -109,7 +109,10 @@ std::vector<std::string> captionSplitAtColons(const std::string& text) {
 // framework is loaded.
 [[maybe_unused]] static const bool kQOLMCCXMLParserInstalled = (QOLMCCXMLParser::install(), true);
 
-QOLMCCXMLParser::QOLMCCXMLParser() : styleAttributes_(Value::dictionary()), rawStyles_(Value::dictionary()) {}
+QOLMCCXMLParser::QOLMCCXMLParser()
+    : styleAttributes_(Value::dictionary()),
+      rawStyles_(Value::dictionary()),
+      searchQueue_(platform::DispatchQueue::serial("com.ztr.qolm.captions.search")) {}
 
 QOLMCCXMLParser::~QOLMCCXMLParser() { stopCCNotifications(); }
 
@@ -363,7 +366,9 @@ void QOLMCCXMLParser::startCCNotificationsForPlayer(const std::shared_ptr<QOLMPl
             auto item = self->playerItem();
             if (!item) return;
             platform::CMTime time = item->currentContentTime();
-            platform::DispatchQueue::global(platform::DispatchQueue::Priority::High)->async([weakSelf, time] {
+            // A serial queue keeps the searches in tick order, so that a late
+            // search of an earlier time cannot post a cue already left.
+            self->searchQueue_->async([weakSelf, time] {
                 if (auto parser = std::static_pointer_cast<QOLMCCXMLParser>(weakSelf.lock()))
                     parser->dispatchCCNotificationForTime(time);
             });

@@ -10,6 +10,7 @@
 
 #include "QOLMCCRecord.h"
 #include "QOLMPlayerItem.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 #include "platform/media/CMTime.h"
@@ -30,8 +31,9 @@ class QOLMPlayer;
 // `body` style when the `body` names one, else its own style (the `p`'s
 // style over the styles around it, else the "default" style).
 //
-// Parsed once, on the thread of the caption download; cue searches run on a
-// global high-priority queue under the parser's lock; posts on the main queue.
+// Parsed once, on the thread of the caption download; cue searches run in
+// tick order on a serial queue of the parser's own, under its lock; posts on
+// the main queue.
 class QOLMCCXMLParser : public platform::Object,
                         public platform::XMLParserDelegate,
                         public QOLMPlayerItemCaptionParser {
@@ -115,6 +117,7 @@ private:
     platform::ObjectPtr timeObserver_;
     std::weak_ptr<QOLMPlayer> observedPlayer_;
     platform::CMTimeRange lastDispatchedRange_ = platform::kCMTimeRangeInvalid;
+    std::shared_ptr<platform::DispatchQueue> searchQueue_;
 };
 
 using QOLMCCXMLParserPtr = std::shared_ptr<QOLMCCXMLParser>;

@@ -1,8 +1,8 @@
 #include "QOLMDAIResourceProvider.h"
 
 #include "QOLMConstants.h"
-#include "QOLMEnums.h"
 #include "QOLMDAIResourceConfiguration.h"
+#include "QOLMEnums.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/URL.h"
 
@@ -20,8 +20,9 @@ QOLMResourceConfigurationClass QOLMDAIResourceProvider::classForResourceConfig()
 void QOLMDAIResourceProvider::kickOffResourceLoad() {
     QOLMResourceProvider::kickOffResourceLoad();
     // Nothing could ever complete this load: fail it now, so a playlist moves on.
-    reportPlaybackFailure(platform::makeError(kQOLMErrorDomain, rawValue(QOLMErrorEvent::fatal),
-                                              "QOLMDAIResourceProvider is not available: dynamic ad insertion is not built in"));
+    reportPlaybackFailure(
+        platform::makeError(kQOLMErrorDomain, rawValue(QOLMErrorEvent::fatal),
+                            "QOLMDAIResourceProvider is not available: dynamic ad insertion is not built in"));
 }
 
 std::optional<std::string> QOLMDAIResourceProvider::resolvedContentURLString() { return assetURLString_; }

@@ -187,8 +187,10 @@ std::optional<bool> QOLMFairPlayAssetLoaderDelegate::shouldWaitForRenewalOfReque
 bool QOLMFairPlayAssetLoaderDelegate::fail(const std::shared_ptr<platform::AVAssetResourceLoadingRequest>& request,
                                            long long code, const std::string& description, Value extraUserInfo) {
     auto error = platform::makeError(kQOLMFairPlayErrorDomain, code, description, std::move(extraUserInfo));
-    request->finishLoadingWithError(error);
+    // The handler hears first: finishing the request makes the item fail on
+    // the main queue, and the handler must know by then why it failed.
     if (auto handler = errorDelegate()) handler->failedWith(*this, error);
+    request->finishLoadingWithError(error);
     return false;
 }
 

@@ -19,6 +19,7 @@ QOLMResourceConfigurationClass QOLMIMAResourceProvider::classForResourceConfig()
 void QOLMIMAResourceProvider::kickOffResourceLoad() {
     QOLMResourceProvider::kickOffResourceLoad();
     // Nothing could ever complete this load: fail it now, so a playlist moves on.
-    reportPlaybackFailure(platform::makeError(kQOLMErrorDomain, rawValue(QOLMErrorEvent::fatal),
-                                              "QOLMIMAResourceProvider is not available: client-side ad playback is not built in"));
+    reportPlaybackFailure(
+        platform::makeError(kQOLMErrorDomain, rawValue(QOLMErrorEvent::fatal),
+                            "QOLMIMAResourceProvider is not available: client-side ad playback is not built in"));
 }

@@ -17,8 +17,7 @@ void QOLMPlaybackObservers::installBeacon(const std::shared_ptr<QOLMPlayer>& pla
     removeBeacon(player);
     if (!player) return;
     beaconToken_ = player->addPeriodicTimeObserverForInterval(
-        platform::CMTimeMake(5, 1), nullptr,
-        [tick = std::move(tick)](const platform::CMTime&) { tick(); });
+        platform::CMTimeMake(5, 1), nullptr, [tick = std::move(tick)](const platform::CMTime&) { tick(); });
 }
 
 void QOLMPlaybackObservers::removeProgress(const std::shared_ptr<QOLMPlayer>& player) {

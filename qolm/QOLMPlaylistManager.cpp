@@ -1,5 +1,6 @@
 #include "QOLMPlaylistManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <typeinfo>
@@ -10,8 +11,8 @@
 #include "QOLMInStreamCaptions.h"
 #include "QOLMLogger.h"
 #include "QOLMMDialogResourceProvider.h"
-#include "QOLMPlayerItem.h"
 #include "QOLMPlatformResourceProvider.h"
+#include "QOLMPlayerItem.h"
 #include "QOLMPlayerItemModel.h"
 #include "QOLMResourceConfiguration.h"
 #include "QOLMURLResourceProvider.h"
@@ -295,7 +296,8 @@ void QOLMPlaylistManager::loadCurrentResourceProvider() {
 }
 
 void QOLMPlaylistManager::resourceProviderLoadCompleted(const Provider& provider) {
-    if (!provider || !currentResourceProvider_ || provider != currentResourceProvider_) return;
+    // Only the provider being loaded; a late report of another changes nothing.
+    if (!provider || !currentResourceProvider_ || isStale(provider)) return;
     if (!hasBegun_) {
         hasBegun_ = true;
         postEvent(kQOLMDidStartPlaylistPlayback);
@@ -390,6 +392,12 @@ void QOLMPlaylistManager::endProvider(const Provider& provider) {
     if (currentPlayerItem_) {
         if (auto parser = currentPlayerItem_->parser()) parser->stopCCNotifications();
         currentPlayerItem_->setDelegate({});
+        // A failed item would stay current and hold up the next provider's.
+        if (player_) {
+            auto queue = player_->items();
+            if (std::find(queue.begin(), queue.end(), currentPlayerItem_) != queue.end())
+                player_->removeItem(currentPlayerItem_);
+        }
     }
     curProgressInfo_.reset();
     detectedWebVTTTracks_.clear();
@@ -564,16 +572,22 @@ void QOLMPlaylistManager::didEncounterErrorPlayingAd(const Provider&, const plat
     postPlain(kQOLMAdError, Value::dictionary({{kQOLMAdErrorKey, error ? Value(error) : Value()}}));
 }
 
-void QOLMPlaylistManager::didEncounterQuartileEvent(const Provider&, QOLMQuartileEvent quartile,
-                                                    const AdModel& model) {
+void QOLMPlaylistManager::didEncounterQuartileEvent(const Provider&, QOLMQuartileEvent quartile, const AdModel& model) {
     currentAd_ = model;
     qolmLog("Quartile - " + QOLMQuartileEventDescription(quartile));
     switch (quartile) {
-        case QOLMQuartileEvent::first: postEvent(kQOLMAdFirstQuartile); break;
-        case QOLMQuartileEvent::second: postEvent(kQOLMAdSecondQuartile); break;
-        case QOLMQuartileEvent::third: postEvent(kQOLMAdThirdQuartile); break;
+        case QOLMQuartileEvent::first:
+            postEvent(kQOLMAdFirstQuartile);
+            break;
+        case QOLMQuartileEvent::second:
+            postEvent(kQOLMAdSecondQuartile);
+            break;
+        case QOLMQuartileEvent::third:
+            postEvent(kQOLMAdThirdQuartile);
+            break;
         case QOLMQuartileEvent::zero:
-        case QOLMQuartileEvent::fourth: break;
+        case QOLMQuartileEvent::fourth:
+            break;
     }
 }
 
@@ -617,17 +631,13 @@ void QOLMPlaylistManager::resourceProviderDidRespondToPlayAfterAdRequest(const P
     postEvent(kQOLMUserPlay, nullptr, true);
 }
 
-void QOLMPlaylistManager::resourceProviderDidRespondToUserPauseRequest(const Provider&) {
-    postEvent(kQOLMUserPause);
-}
+void QOLMPlaylistManager::resourceProviderDidRespondToUserPauseRequest(const Provider&) { postEvent(kQOLMUserPause); }
 
 void QOLMPlaylistManager::resourceProviderDidRespondToAdPauseRequest(const Provider&) {
     postEvent(kQOLMUserPause, nullptr, true);
 }
 
-void QOLMPlaylistManager::resourceProviderDidEncounterTimeJump(const Provider&) {
-    postEvent(kQOLMPlaybackTimeJumped);
-}
+void QOLMPlaylistManager::resourceProviderDidEncounterTimeJump(const Provider&) { postEvent(kQOLMPlaybackTimeJumped); }
 
 void QOLMPlaylistManager::resourceProviderDidStallPlayback(const Provider&) { postEvent(kQOLMPlaybackStalled); }
 
@@ -714,8 +724,8 @@ void QOLMPlaylistManager::progressTick(double& observerTime) {
     if (!sample) return;
     curProgressInfo_ = sample->copy();
     auto statistics = item->snapshot();
-    postPlain(kQOLMVideoProgress,
-              Value::dictionary({{kQOLMVideoProgressKey, Value(sample)}, {kQOLMVideoProgressStatsKey, Value(statistics)}}));
+    postPlain(kQOLMVideoProgress, Value::dictionary({{kQOLMVideoProgressKey, Value(sample)},
+                                                     {kQOLMVideoProgressStatsKey, Value(statistics)}}));
 }
 
 void QOLMPlaylistManager::beaconTick() {
@@ -743,8 +753,13 @@ void QOLMPlaylistManager::loadSidecarCaptions(const QOLMResourceProviderPtr& pro
         platform::DispatchQueue::main()->async([weak, weakItem] {
             auto self = weak.lock();
             auto item = weakItem.lock();
-            if (!self || !item || self->currentPlayerItem_ != item || !self->player_) return;
+            if (!self || !item) return;
+            if (self->currentPlayerItem_ != item || !self->player_) {
+                qolmLog("Sidecar captions not started: the item is no longer playing");
+                return;
+            }
             item->activateCCNotificationsForPlayer(self->player_);
+            qolmLog("Sidecar captions started - " + item->description());
         });
     });
 }

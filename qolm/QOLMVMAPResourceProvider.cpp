@@ -19,6 +19,7 @@ QOLMResourceConfigurationClass QOLMVMAPResourceProvider::classForResourceConfig(
 void QOLMVMAPResourceProvider::kickOffResourceLoad() {
     QOLMResourceProvider::kickOffResourceLoad();
     // Nothing could ever complete this load: fail it now, so a playlist moves on.
-    reportPlaybackFailure(platform::makeError(kQOLMErrorDomain, rawValue(QOLMErrorEvent::fatal),
-                                              "QOLMVMAPResourceProvider is not available: VMAP pre-roll playback is not built in"));
+    reportPlaybackFailure(
+        platform::makeError(kQOLMErrorDomain, rawValue(QOLMErrorEvent::fatal),
+                            "QOLMVMAPResourceProvider is not available: VMAP pre-roll playback is not built in"));
 }

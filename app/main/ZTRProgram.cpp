@@ -151,6 +151,7 @@ int ZTRProgram::main(int argc, char** argv) {
         // Shows that the bundle's configuration resolves and reaches its host.
         ZTRConfigurationReport::logConfiguration();
         ZTRConfigurationReport::logVersionCheck(kVersionCheckWait);
+        ZTRConfigurationReport::logLatestDoor(kVersionCheckWait);
     }
     platform::HTTPImageLoader::install();
     std::cout << "ztrnews: ready (bundle " << platform::Bundle::main().bundlePath() << ", home "

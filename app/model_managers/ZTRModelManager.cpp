@@ -2,7 +2,12 @@
 
 #include <stdexcept>
 
+#include "common/utilities/UIAlertController_ZTRNews.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Exception.h"
+
+using platform::Value;
 
 ZTRModelManager::ZTRModelManager() : timestamp_(platform::clock().now()) {}
 
@@ -13,6 +18,93 @@ ZTRModelManager::ZTRModelManager(std::shared_ptr<ZTRServiceProtocol> service, st
       serviceType_(serviceType),
       timestamp_(platform::clock().now()) {}
 
-void ZTRModelManager::serializeModel(const platform::Value&) {
-    throw std::logic_error("Must be provided in sub class.");
+std::shared_ptr<ZTRModelManager> ZTRModelManager::sharedManager() { throw std::logic_error(kAbstractMessage); }
+
+void ZTRModelManager::loadModel(const Type&, Block) { throw std::logic_error(kAbstractMessage); }
+
+void ZTRModelManager::serializeModel(const Value&) { throw std::logic_error(kAbstractMessage); }
+
+void ZTRModelManager::encodeWithCoder(Value&) const {}
+
+std::shared_ptr<ZTRModelManager> ZTRModelManager::copyWithZone() {
+    return std::static_pointer_cast<ZTRModelManager>(shared_from_this());
+}
+
+void ZTRModelManager::touchTimestamp() { timestamp_ = platform::clock().now(); }
+
+void ZTRModelManager::reportMissingService(Block block) {
+    platform::DispatchQueue::main()->async([block] {
+        if (block) block(Value(), platform::makeError(kErrorDomain, kNoServiceErrorCode, "No feed service"));
+    });
+}
+
+bool ZTRModelManager::isEmptyFeedValue(const Value& value) {
+    switch (value.kind()) {
+        case Value::Kind::None:
+        case Value::Kind::Null: return true;
+        case Value::Kind::String: return value.string().empty();
+        case Value::Kind::Data: return value.dataBytes().empty();
+        case Value::Kind::Array:
+        case Value::Kind::Dictionary: return value.count() == 0;
+        default: return false;
+    }
+}
+
+Value ZTRModelManager::feedValue(const Value& root, std::string_view keyPath) {
+    Value current = root;
+    while (true) {
+        if (current.isNone() || current.isNull()) return {};
+        auto dot = keyPath.find('.');
+        // operator[] raises on anything but a dictionary, as objectForKey: would.
+        current = current[keyPath.substr(0, dot)];
+        if (dot == std::string_view::npos) return current;
+        keyPath.remove_prefix(dot + 1);
+    }
+}
+
+Value ZTRModelManager::lenientFeedValue(const Value& root, std::string_view keyPath) {
+    Value current = root;
+    while (true) {
+        if (!current.isDictionary()) return {};
+        auto dot = keyPath.find('.');
+        current = current.dictRef().get(keyPath.substr(0, dot));
+        if (dot == std::string_view::npos) return current;
+        keyPath.remove_prefix(dot + 1);
+    }
+}
+
+Value ZTRModelManager::valueOrEmptyText(const Value& value) {
+    return value.isNone() || value.isNull() ? Value("") : value;
+}
+
+platform::Array ZTRModelManager::feedItems(const Value& list) {
+    return list.isArray() ? list.arrayRef() : platform::Array();
+}
+
+platform::Array ZTRModelManager::feedList(const Value& list) {
+    if (list.isNone() || list.isNull()) return {};
+    return list.arrayRef();  // raises unless a list
+}
+
+bool ZTRModelManager::runUnderFeedErrorGuard(const std::function<void()>& build) {
+    try {
+        build();
+        return true;
+    } catch (const platform::Exception&) {
+        presentFeedErrorAlert();
+        return false;
+    }
+}
+
+bool ZTRModelManager::runUnderSilentGuard(const std::function<void()>& build) {
+    try {
+        build();
+        return true;
+    } catch (const platform::Exception&) {
+        return false;
+    }
+}
+
+void ZTRModelManager::presentFeedErrorAlert() {
+    UIAlertController_ZTRNews::showOnTopScreen(kFeedErrorTitle, kFeedErrorMessage, kFeedErrorAction);
 }

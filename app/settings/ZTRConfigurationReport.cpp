@@ -4,10 +4,12 @@
 
 #include "common/utilities/ZTRDeviceUtility.h"
 #include "main/ZTRUser.h"
+#include "model_managers/ZTRFeatureManager.h"
 #include "model_managers/ZTRVersionManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/text/AttributedString.h"
 #include "settings/ZTRSettings.h"
 
 void ZTRConfigurationReport::logConfiguration() {
@@ -54,5 +56,53 @@ bool ZTRConfigurationReport::logVersionCheck(double realSeconds) {
         ZTR_LOG(INFO, "version check: running %@, update required: %@", running, outcome->message);
     else
         ZTR_LOG(INFO, "version check: running %@, no update required", running);
+    return true;
+}
+
+namespace {
+
+// A row's title as plain text: the iPhone rows style it and keep the text
+// under "titleText"; show rows keep it plain.
+platform::Value configurationReportPlainTitle(const platform::Value& row) {
+    platform::Value text = row["titleText"];
+    if (!text.isNone()) return text;
+    platform::Value title = row["title"];
+    if (auto styled = title.objectAs<platform::AttributedString>()) return platform::Value(styled->string());
+    return title;
+}
+
+}  // namespace
+
+bool ZTRConfigurationReport::logLatestDoor(double realSeconds) {
+    struct Outcome {
+        bool answered = false;
+        platform::Value list;
+        platform::ErrorPtr error;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    ZTRFeatureManager::loadModel(std::string("latest"),
+                                 [outcome](const platform::Value& list, const platform::ErrorPtr& error) {
+                                     outcome->answered = true;
+                                     outcome->list = list;
+                                     outcome->error = error;
+                                 });
+    platform::RunLoop::main().runUntil([outcome] { return outcome->answered; }, realSeconds);
+    if (!outcome->answered) {
+        ZTR_LOG(WARNING, "latest door: no answer within %@ s", realSeconds);
+        return false;
+    }
+    if (outcome->error) {
+        ZTR_LOG(WARNING, "latest door: %@", platform::Value(outcome->error));
+        return false;
+    }
+    if (!outcome->list.isArray()) {
+        ZTR_LOG(WARNING, "latest door: no list");
+        return false;
+    }
+    ZTR_LOG(INFO, "latest door: %@ rows", outcome->list.count());
+    std::size_t index = 0;
+    for (const platform::Value& row : outcome->list.arrayRef())
+        ZTR_LOG(INFO, "latest door row %@: %@ %@ \"%@\"", index++, row["typeName"], row["slug"],
+                configurationReportPlainTitle(row));
     return true;
 }

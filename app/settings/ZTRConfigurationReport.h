@@ -11,4 +11,8 @@ public:
     // Runs the version check, waits on the main run loop for its answer (at
     // most `realSeconds`) and logs it. False when no answer came in time.
     static bool logVersionCheck(double realSeconds);
+    // Loads the "latest" door through the iPhone feature manager, waits on the
+    // main run loop for the block (at most `realSeconds`) and logs one line
+    // per row: its type, slug and plain title. False when no list came.
+    static bool logLatestDoor(double realSeconds);
 };

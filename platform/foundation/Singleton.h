@@ -36,6 +36,11 @@ public:
         std::lock_guard lock(mutex_);
         return instance_;
     }
+    // Replaces the instance (a test's recording kit, a program's real one).
+    void set(std::shared_ptr<T> instance) {
+        std::lock_guard lock(mutex_);
+        instance_ = std::move(instance);
+    }
 
 private:
     std::recursive_mutex mutex_;

@@ -1,5 +1,7 @@
 #include "platform/foundation/URL.h"
 
+#include "platform/foundation/StringUtils.h"
+
 #include <curl/curl.h>
 
 #include <cctype>
@@ -48,11 +50,6 @@ bool validScheme(std::string_view s) {
     return true;
 }
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 struct CurlURLDeleter {
     void operator()(CURLU* h) const { curl_url_cleanup(h); }
@@ -72,7 +69,7 @@ std::optional<URL> URL::parse(std::string_view text) {
     if (colon != std::string_view::npos && (firstDelim == std::string_view::npos || colon < firstDelim)) {
         auto scheme = rest.substr(0, colon);
         if (!validScheme(scheme)) return std::nullopt;
-        url.scheme_ = lower(scheme);
+        url.scheme_ = strings::asciiLowercase(scheme);
         rest.remove_prefix(colon + 1);
     }
     if (rest.starts_with("//")) {
@@ -114,7 +111,7 @@ std::optional<URL> URL::parse(std::string_view text) {
         }
         for (char h : hostPart)
             if (h == '/' || h == '?' || h == '#' || h == '@') return std::nullopt;
-        url.host_ = lower(hostPart);
+        url.host_ = strings::asciiLowercase(hostPart);
     }
     auto hash = rest.find('#');
     if (hash != std::string_view::npos) {

@@ -9,23 +9,11 @@
 namespace platform {
 namespace {
 
-constexpr const char* kKit = "AdViewability";
+constexpr const char* kAdViewabilityKitName = "AdViewability";
 
-struct Slot {
-    std::mutex mutex;
-    std::shared_ptr<AdViewabilityKit> kit;
-};
-
-Slot& slot() {
-    static Slot* s = [] {
-        auto* created = new Slot;
-        registerSingletonReset([created] {
-            std::lock_guard lock(created->mutex);
-            created->kit.reset();
-        });
-        return created;
-    }();
-    return *s;
+SharedInstance<AdViewabilityKit>& adViewabilitySlot() {
+    static SharedInstance<AdViewabilityKit> slot;
+    return slot;
 }
 
 Value viewValue(const std::shared_ptr<UIView>& view) { return view ? Value(view) : Value(); }
@@ -34,44 +22,37 @@ Value viewValue(const std::shared_ptr<UIView>& view) { return view ? Value(view)
 
 void AdViewabilityTracker::startTracking() {
     tracking_ = true;
-    KitRecorder::shared()->record(kKit, "startTracking", {viewValue(adView_.lock())});
+    KitRecorder::shared()->record(kAdViewabilityKitName, "startTracking", {viewValue(adView_.lock())});
 }
 
 void AdViewabilityTracker::stopTracking() {
     tracking_ = false;
-    KitRecorder::shared()->record(kKit, "stopTracking", {viewValue(adView_.lock())});
+    KitRecorder::shared()->record(kAdViewabilityKitName, "stopTracking", {viewValue(adView_.lock())});
 }
 
-std::shared_ptr<AdViewabilityKit> AdViewabilityKit::shared() {
-    std::lock_guard lock(slot().mutex);
-    if (!slot().kit) slot().kit = std::make_shared<AdViewabilityKit>();
-    return slot().kit;
-}
+std::shared_ptr<AdViewabilityKit> AdViewabilityKit::shared() { return adViewabilitySlot().get(); }
 
-void AdViewabilityKit::setShared(std::shared_ptr<AdViewabilityKit> kit) {
-    std::lock_guard lock(slot().mutex);
-    slot().kit = std::move(kit);
-}
+void AdViewabilityKit::setShared(std::shared_ptr<AdViewabilityKit> kit) { adViewabilitySlot().set(std::move(kit)); }
 
 void AdViewabilityKit::startWithOptions(bool locationServicesEnabled, bool advertisingIdentifierCollectionEnabled) {
     started_ = true;
-    KitRecorder::shared()->record(kKit, "startWithOptions",
+    KitRecorder::shared()->record(kAdViewabilityKitName, "startWithOptions",
                                   {Value(locationServicesEnabled), Value(advertisingIdentifierCollectionEnabled)});
 }
 
 std::shared_ptr<AdViewabilityTracker> AdViewabilityKit::webTrackerWithAdView(const std::shared_ptr<UIView>& adView) {
-    KitRecorder::shared()->record(kKit, "webTrackerWithAdView", {viewValue(adView)});
+    KitRecorder::shared()->record(kAdViewabilityKitName, "webTrackerWithAdView", {viewValue(adView)});
     return std::make_shared<AdViewabilityTracker>(adView);
 }
 
 void AdViewabilityKit::startInterstitialTracker() {
     interstitial_ = true;
-    KitRecorder::shared()->record(kKit, "startInterstitialTracker");
+    KitRecorder::shared()->record(kAdViewabilityKitName, "startInterstitialTracker");
 }
 
 void AdViewabilityKit::stopInterstitialTracker() {
     interstitial_ = false;
-    KitRecorder::shared()->record(kKit, "stopInterstitialTracker");
+    KitRecorder::shared()->record(kAdViewabilityKitName, "stopInterstitialTracker");
 }
 
 }  // namespace platform

@@ -8,23 +8,11 @@
 namespace platform {
 namespace {
 
-constexpr const char* kKit = "MarketingAnalytics";
+constexpr const char* kMarketingAnalyticsKitName = "MarketingAnalytics";
 
-struct Slot {
-    std::mutex mutex;
-    std::shared_ptr<MarketingAnalyticsKit> kit;
-};
-
-Slot& slot() {
-    static Slot* s = [] {
-        auto* created = new Slot;
-        registerSingletonReset([created] {
-            std::lock_guard lock(created->mutex);
-            created->kit.reset();
-        });
-        return created;
-    }();
-    return *s;
+SharedInstance<MarketingAnalyticsKit>& marketingAnalyticsSlot() {
+    static SharedInstance<MarketingAnalyticsKit> slot;
+    return slot;
 }
 
 // The data as it was when sent: later changes by the caller do not reach the record.
@@ -32,39 +20,32 @@ Value snapshot(const Value& v) { return v.deepCopy(); }
 
 }  // namespace
 
-std::shared_ptr<MarketingAnalyticsKit> MarketingAnalyticsKit::shared() {
-    std::lock_guard lock(slot().mutex);
-    if (!slot().kit) slot().kit = std::make_shared<MarketingAnalyticsKit>();
-    return slot().kit;
-}
+std::shared_ptr<MarketingAnalyticsKit> MarketingAnalyticsKit::shared() { return marketingAnalyticsSlot().get(); }
 
-void MarketingAnalyticsKit::setShared(std::shared_ptr<MarketingAnalyticsKit> kit) {
-    std::lock_guard lock(slot().mutex);
-    slot().kit = std::move(kit);
-}
+void MarketingAnalyticsKit::setShared(std::shared_ptr<MarketingAnalyticsKit> kit) { marketingAnalyticsSlot().set(std::move(kit)); }
 
 void MarketingAnalyticsKit::configureWithFilePath(const std::string& path) {
-    KitRecorder::shared()->record(kKit, "configureWithFilePath", {Value(path)});
+    KitRecorder::shared()->record(kMarketingAnalyticsKitName, "configureWithFilePath", {Value(path)});
 }
 
 void MarketingAnalyticsKit::collectLifecycleData(const Value& additionalData) {
-    KitRecorder::shared()->record(kKit, "collectLifecycleData", {snapshot(additionalData)});
+    KitRecorder::shared()->record(kMarketingAnalyticsKitName, "collectLifecycleData", {snapshot(additionalData)});
 }
 
 void MarketingAnalyticsKit::trackState(const std::string& state, const Value& contextData) {
-    KitRecorder::shared()->record(kKit, "trackState", {Value(state), snapshot(contextData)});
+    KitRecorder::shared()->record(kMarketingAnalyticsKitName, "trackState", {Value(state), snapshot(contextData)});
 }
 
 void MarketingAnalyticsKit::trackAction(const std::string& action, const Value& contextData) {
-    KitRecorder::shared()->record(kKit, "trackAction", {Value(action), snapshot(contextData)});
+    KitRecorder::shared()->record(kMarketingAnalyticsKitName, "trackAction", {Value(action), snapshot(contextData)});
 }
 
 void MarketingAnalyticsKit::syncSettings(const Value& settings) {
-    KitRecorder::shared()->record(kKit, "syncSettings", {snapshot(settings)});
+    KitRecorder::shared()->record(kMarketingAnalyticsKitName, "syncSettings", {snapshot(settings)});
 }
 
 void MarketingAnalyticsKit::setDebugLogging(bool on) {
-    KitRecorder::shared()->record(kKit, "setDebugLogging", {Value(on)});
+    KitRecorder::shared()->record(kMarketingAnalyticsKitName, "setDebugLogging", {Value(on)});
 }
 
 }  // namespace platform

@@ -8,23 +8,11 @@
 namespace platform {
 namespace {
 
-constexpr const char* kKit = "SpotlightIndex";
+constexpr const char* kSpotlightIndexKitName = "SpotlightIndex";
 
-struct Slot {
-    std::mutex mutex;
-    std::shared_ptr<CSSearchableIndex> index;
-};
-
-Slot& slot() {
-    static Slot* s = [] {
-        auto* created = new Slot;
-        registerSingletonReset([created] {
-            std::lock_guard lock(created->mutex);
-            created->index.reset();
-        });
-        return created;
-    }();
-    return *s;
+SharedInstance<CSSearchableIndex>& searchableIndexSlot() {
+    static SharedInstance<CSSearchableIndex> slot;
+    return slot;
 }
 
 Value textArray(const std::vector<std::string>& texts) {
@@ -37,15 +25,10 @@ Value textArray(const std::vector<std::string>& texts) {
 
 CSSearchableIndex::CSSearchableIndex() : queue_(DispatchQueue::serial("CSSearchableIndex")) {}
 
-std::shared_ptr<CSSearchableIndex> CSSearchableIndex::defaultSearchableIndex() {
-    std::lock_guard lock(slot().mutex);
-    if (!slot().index) slot().index = std::make_shared<CSSearchableIndex>();
-    return slot().index;
-}
+std::shared_ptr<CSSearchableIndex> CSSearchableIndex::defaultSearchableIndex() { return searchableIndexSlot().get(); }
 
 void CSSearchableIndex::setDefaultSearchableIndex(std::shared_ptr<CSSearchableIndex> index) {
-    std::lock_guard lock(slot().mutex);
-    slot().index = std::move(index);
+    searchableIndexSlot().set(std::move(index));
 }
 
 void CSSearchableIndex::perform(const std::string& operation, std::function<void()> change, Completion completion) {
@@ -70,7 +53,7 @@ void CSSearchableIndex::perform(const std::string& operation, std::function<void
 void CSSearchableIndex::indexSearchableItems(std::vector<CSSearchableItemPtr> items, Completion completion) {
     std::vector<std::string> identifiers;
     for (const auto& item : items) identifiers.push_back(item ? item->uniqueIdentifier() : std::string());
-    KitRecorder::shared()->record(kKit, "indexSearchableItems", {textArray(identifiers)});
+    KitRecorder::shared()->record(kSpotlightIndexKitName, "indexSearchableItems", {textArray(identifiers)});
     perform(
         "indexSearchableItems",
         [this, items = std::move(items)] {
@@ -87,7 +70,7 @@ void CSSearchableIndex::indexSearchableItems(std::vector<CSSearchableItemPtr> it
 
 void CSSearchableIndex::deleteSearchableItemsWithIdentifiers(std::vector<std::string> identifiers,
                                                              Completion completion) {
-    KitRecorder::shared()->record(kKit, "deleteSearchableItemsWithIdentifiers", {textArray(identifiers)});
+    KitRecorder::shared()->record(kSpotlightIndexKitName, "deleteSearchableItemsWithIdentifiers", {textArray(identifiers)});
     perform(
         "deleteSearchableItemsWithIdentifiers",
         [this, identifiers = std::move(identifiers)] {
@@ -100,7 +83,7 @@ void CSSearchableIndex::deleteSearchableItemsWithIdentifiers(std::vector<std::st
 
 void CSSearchableIndex::deleteSearchableItemsWithDomainIdentifiers(std::vector<std::string> domains,
                                                                    Completion completion) {
-    KitRecorder::shared()->record(kKit, "deleteSearchableItemsWithDomainIdentifiers", {textArray(domains)});
+    KitRecorder::shared()->record(kSpotlightIndexKitName, "deleteSearchableItemsWithDomainIdentifiers", {textArray(domains)});
     perform(
         "deleteSearchableItemsWithDomainIdentifiers",
         [this, domains = std::move(domains)] {

@@ -1,5 +1,7 @@
 #include "platform/net/HTTPCookieStorage.h"
 
+#include "platform/foundation/StringUtils.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -26,10 +28,6 @@ std::vector<std::string> splitTabs(const std::string& line) {
     return parts;
 }
 
-std::string lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool safeField(const std::string& s) {
     return std::none_of(s.begin(), s.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n' || c == '\0'; });
@@ -128,12 +126,12 @@ std::vector<HTTPCookie> HTTPCookieStorage::cookies() const {
 std::vector<HTTPCookie> HTTPCookieStorage::cookiesForURL(const URL& url) const {
     std::vector<HTTPCookie> result;
     if (!url.isHTTP()) return result;
-    std::string host = lower(url.host());
+    std::string host = strings::asciiLowercase(url.host());
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
     std::string path = url.percentEncodedPath().empty() ? "/" : url.percentEncodedPath();
     bool https = url.scheme() == "https";
     for (auto& cookie : cookies()) {
-        std::string domain = lower(cookie.domain);
+        std::string domain = strings::asciiLowercase(cookie.domain);
         bool domainCookie = !domain.empty() && domain.front() == '.';
         if (domainCookie) domain = domain.substr(1);
         bool hostMatches = host == domain || (domainCookie && host.size() > domain.size() &&
@@ -164,7 +162,7 @@ void HTTPCookieStorage::deleteCookie(const HTTPCookie& cookie) {
     std::lock_guard lock(controlMutex_);
     auto all = readAll();
     auto key = [](const HTTPCookie& c) {
-        std::string d = lower(c.domain);
+        std::string d = strings::asciiLowercase(c.domain);
         if (!d.empty() && d.front() == '.') d = d.substr(1);
         return std::make_tuple(c.name, d, c.path);
     };

@@ -1,20 +1,13 @@
 #include "platform/net/HTTPResponse.h"
 
+#include "platform/foundation/StringUtils.h"
+
 #include <cctype>
 
 namespace platform {
 namespace {
 
-std::string trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return std::string(s);
-}
 
-std::string lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 }  // namespace
 
@@ -24,16 +17,16 @@ HTTPResponse::HTTPResponse(URL url, int statusCode, HTTPHeaders headers)
 std::string HTTPResponse::mimeType() const {
     auto type = headers_.value("Content-Type");
     if (!type) return "";
-    return lower(trim(std::string_view(*type).substr(0, type->find(';'))));
+    return strings::asciiLowercase(strings::trim(std::string_view(*type).substr(0, type->find(';'))));
 }
 
 std::string HTTPResponse::textEncodingName() const {
     auto type = headers_.value("Content-Type");
     if (!type) return "";
-    std::string text = lower(*type);
+    std::string text = strings::asciiLowercase(*type);
     auto at = text.find("charset=");
     if (at == std::string::npos) return "";
-    std::string value = trim(std::string_view(text).substr(at + 8));
+    std::string value = strings::trim(std::string_view(text).substr(at + 8));
     value = value.substr(0, value.find(';'));
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
     return value;
@@ -42,7 +35,7 @@ std::string HTTPResponse::textEncodingName() const {
 long long HTTPResponse::expectedContentLength() const {
     auto length = headers_.value("Content-Length");
     if (!length) return -1;
-    std::string text = trim(*length);
+    std::string text = strings::trim(*length);
     if (text.empty() || text.size() > 18) return -1;
     long long n = 0;
     for (char c : text) {

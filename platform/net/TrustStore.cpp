@@ -20,7 +20,7 @@ struct TrustState {
     std::shared_ptr<const std::string> bundle;
 };
 
-TrustState& state() {
+TrustState& trustState() {
     static TrustState* s = [] {
         auto* created = new TrustState();
         registerSingletonReset([created] {
@@ -70,7 +70,7 @@ bool TrustStore::addCertificatesPEM(std::string_view pem, ErrorPtr* error) {
         if (error) *error = makeError("NSOSStatusErrorDomain", -25257, "The certificate data is not valid.");
         return false;
     }
-    auto& s = state();
+    auto& s = trustState();
     std::lock_guard lock(s.mutex);
     s.added += clean;
     s.bundle = std::make_shared<const std::string>(systemAuthorities() + "\n" + s.added);
@@ -78,14 +78,14 @@ bool TrustStore::addCertificatesPEM(std::string_view pem, ErrorPtr* error) {
 }
 
 void TrustStore::removeAddedCertificates() {
-    auto& s = state();
+    auto& s = trustState();
     std::lock_guard lock(s.mutex);
     s.added.clear();
     s.bundle.reset();
 }
 
 std::shared_ptr<const std::string> TrustStore::caBundle() {
-    auto& s = state();
+    auto& s = trustState();
     std::lock_guard lock(s.mutex);
     return s.bundle;
 }

@@ -1,5 +1,7 @@
 #include "platform/net/URLCache.h"
 
+#include "platform/foundation/StringUtils.h"
+
 #include <curl/curl.h>
 #include <openssl/evp.h>
 
@@ -20,16 +22,7 @@ namespace {
 constexpr long long kDiskFormatVersion = 1;
 constexpr std::string_view kDiskSuffix = ".cache";
 
-std::string trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return std::string(s);
-}
 
-std::string lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // Cache-Control directives, names in lower case, values without quotes.
 std::vector<std::pair<std::string, std::string>> directives(const std::optional<std::string>& header) {
@@ -38,12 +31,12 @@ std::vector<std::pair<std::string, std::string>> directives(const std::optional<
     std::string_view rest = *header;
     while (!rest.empty()) {
         auto comma = rest.find(',');
-        std::string item = trim(rest.substr(0, comma));
+        std::string item = strings::trim(rest.substr(0, comma));
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
         if (item.empty()) continue;
         auto eq = item.find('=');
-        std::string name = lower(trim(std::string_view(item).substr(0, eq)));
-        std::string value = eq == std::string::npos ? "" : trim(std::string_view(item).substr(eq + 1));
+        std::string name = strings::asciiLowercase(strings::trim(std::string_view(item).substr(0, eq)));
+        std::string value = eq == std::string::npos ? "" : strings::trim(std::string_view(item).substr(eq + 1));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
         result.emplace_back(std::move(name), std::move(value));
     }
@@ -154,7 +147,7 @@ double URLCache::freshnessLifetime(const HTTPResponse& response) {
 bool URLCache::isFresh(const CachedURLResponse& cached, double now) {
     if (!cached.response) return false;
     double age = std::max(0.0, now - cached.storedAt);
-    if (auto header = cached.response->valueForHTTPHeaderField("Age")) age += deltaSeconds(trim(*header)).value_or(0);
+    if (auto header = cached.response->valueForHTTPHeaderField("Age")) age += deltaSeconds(strings::trim(*header)).value_or(0);
     return age < freshnessLifetime(*cached.response);
 }
 

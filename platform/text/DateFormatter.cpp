@@ -1,5 +1,7 @@
 #include "platform/text/DateFormatter.h"
 
+#include "platform/text/ICUText.h"
+
 #include <unicode/calendar.h>
 #include <unicode/datefmt.h>
 #include <unicode/dtfmtsym.h>
@@ -24,11 +26,6 @@ icu::DateFormat::EStyle icuStyle(DateFormatterStyle style) {
     return icu::DateFormat::kNone;
 }
 
-std::string toUTF8(const icu::UnicodeString& s) {
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
 
 }  // namespace
 
@@ -120,7 +117,7 @@ std::string DateFormatter::AMSymbol() const {
     icu::DateFormatSymbols symbols(icu::Locale(locale_.c_str()), status);
     int32_t count = 0;
     const icu::UnicodeString* strings = symbols.getAmPmStrings(count);
-    return U_SUCCESS(status) && count > 0 ? toUTF8(strings[0]) : "AM";
+    return U_SUCCESS(status) && count > 0 ? icutext::toUTF8(strings[0]) : "AM";
 }
 
 std::string DateFormatter::PMSymbol() const {
@@ -129,7 +126,7 @@ std::string DateFormatter::PMSymbol() const {
     icu::DateFormatSymbols symbols(icu::Locale(locale_.c_str()), status);
     int32_t count = 0;
     const icu::UnicodeString* strings = symbols.getAmPmStrings(count);
-    return U_SUCCESS(status) && count > 1 ? toUTF8(strings[1]) : "PM";
+    return U_SUCCESS(status) && count > 1 ? icutext::toUTF8(strings[1]) : "PM";
 }
 
 std::string DateFormatter::stringFromDate(Date date) const {
@@ -137,7 +134,7 @@ std::string DateFormatter::stringFromDate(Date date) const {
     if (!e.format) return {};
     icu::UnicodeString out;
     e.format->format(date.secondsSince1970 * 1000.0, out);
-    return toUTF8(out);
+    return icutext::toUTF8(out);
 }
 
 std::optional<Date> DateFormatter::dateFromString(std::string_view text) const {

@@ -51,7 +51,7 @@ std::optional<std::pair<std::string, std::string>> lookup(const std::string& nam
     return std::nullopt;
 }
 
-bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+bool fontNameContains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
 }  // namespace
 
@@ -94,10 +94,10 @@ std::vector<std::string> Font::fontNamesForFamilyName(const std::string& familyN
 double Font::lineHeight() const { return TextMetrics::shared()->lineHeight(*this); }
 
 bool Font::isBold() const {
-    return contains(name_, "Bold") || contains(name_, "Black") || contains(name_, "Heavy");
+    return fontNameContains(name_, "Bold") || fontNameContains(name_, "Black") || fontNameContains(name_, "Heavy");
 }
 
-bool Font::isItalic() const { return contains(name_, "Italic") || contains(name_, "Oblique"); }
+bool Font::isItalic() const { return fontNameContains(name_, "Italic") || fontNameContains(name_, "Oblique"); }
 
 std::shared_ptr<Font> Font::fontWithSize(double pointSize) const {
     return std::make_shared<Font>(name_, family_, pointSize);
@@ -107,9 +107,9 @@ std::shared_ptr<Font> Font::boldVariant() const {
     if (isBold()) return fontWithSize(size_);
     auto faces = fontNamesForFamilyName(family_);
     for (const auto& face : faces) {
-        bool bold = contains(face, "Bold");
-        bool italic = contains(face, "Italic") || contains(face, "Oblique");
-        if (bold && italic == isItalic() && !contains(face, "Condensed")) return std::make_shared<Font>(face, family_, size_);
+        bool bold = fontNameContains(face, "Bold");
+        bool italic = fontNameContains(face, "Italic") || fontNameContains(face, "Oblique");
+        if (bold && italic == isItalic() && !fontNameContains(face, "Condensed")) return std::make_shared<Font>(face, family_, size_);
     }
     return fontWithSize(size_);
 }
@@ -117,8 +117,8 @@ std::shared_ptr<Font> Font::boldVariant() const {
 std::shared_ptr<Font> Font::italicVariant() const {
     if (isItalic()) return fontWithSize(size_);
     for (const auto& face : fontNamesForFamilyName(family_)) {
-        bool bold = contains(face, "Bold");
-        bool italic = contains(face, "Italic") || contains(face, "Oblique");
+        bool bold = fontNameContains(face, "Bold");
+        bool italic = fontNameContains(face, "Italic") || fontNameContains(face, "Oblique");
         if (italic && bold == isBold()) return std::make_shared<Font>(face, family_, size_);
     }
     return fontWithSize(size_);

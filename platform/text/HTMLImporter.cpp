@@ -1,5 +1,7 @@
 #include "platform/text/HTMLImporter.h"
 
+#include "platform/foundation/StringUtils.h"
+
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
@@ -23,18 +25,7 @@ namespace {
 // ---------------------------------------------------------------------------
 // Small text helpers
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
-std::string trim(std::string_view s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-    return std::string(s.substr(a, b - a));
-}
 
 std::vector<std::string> split(std::string_view s, char separator) {
     std::vector<std::string> parts;
@@ -77,10 +68,10 @@ std::vector<std::pair<std::string, std::string>> parseDeclarations(std::string_v
     for (const auto& item : split(text, ';')) {
         auto colon = item.find(':');
         if (colon == std::string::npos) continue;
-        std::string name = lower(trim(std::string_view(item).substr(0, colon)));
-        std::string value = trim(std::string_view(item).substr(colon + 1));
-        auto important = lower(value).find("!important");
-        if (important != std::string::npos) value = trim(std::string_view(value).substr(0, important));
+        std::string name = strings::asciiLowercase(strings::trim(std::string_view(item).substr(0, colon)));
+        std::string value = strings::trim(std::string_view(item).substr(colon + 1));
+        auto important = strings::asciiLowercase(value).find("!important");
+        if (important != std::string::npos) value = strings::trim(std::string_view(value).substr(0, important));
         if (!name.empty()) out.emplace_back(name, value);
     }
     return out;
@@ -98,7 +89,7 @@ std::optional<SimpleSelector> parseCompound(std::string_view text) {
     if (i < text.size() && text[i] == '*') {
         ++i;
     } else {
-        s.tag = lower(word());
+        s.tag = strings::asciiLowercase(word());
     }
     while (i < text.size()) {
         char c = text[i++];
@@ -132,7 +123,7 @@ void parseStyleSheet(std::string_view css, std::vector<Rule>& rules) {
     while (i < text.size()) {
         auto open = text.find('{', i);
         if (open == std::string::npos) break;
-        std::string prelude = trim(std::string_view(text).substr(i, open - i));
+        std::string prelude = strings::trim(std::string_view(text).substr(i, open - i));
         // The matching close brace (at-rules nest).
         int depth = 1;
         std::size_t j = open + 1;
@@ -148,7 +139,7 @@ void parseStyleSheet(std::string_view css, std::vector<Rule>& rules) {
         for (const auto& selectorText : split(prelude, ',')) {
             Rule rule;
             bool ok = true;
-            std::string sel = trim(selectorText);
+            std::string sel = strings::trim(selectorText);
             for (char& c : sel)
                 if (c == '>' || c == '+' || c == '~') c = ' ';
             std::size_t k = 0;
@@ -213,7 +204,7 @@ struct Style {
 };
 
 std::optional<double> parseLength(const std::string& value, double parentSize) {
-    std::string v = lower(trim(value));
+    std::string v = strings::asciiLowercase(strings::trim(value));
     if (v == "xx-small") return 9;
     if (v == "x-small") return 10;
     if (v == "small") return 13;
@@ -226,7 +217,7 @@ std::optional<double> parseLength(const std::string& value, double parentSize) {
     char* end = nullptr;
     double number = std::strtod(v.c_str(), &end);
     if (end == v.c_str()) return std::nullopt;
-    std::string unit = trim(end);
+    std::string unit = strings::trim(end);
     if (unit.empty() || unit == "px") return number;
     if (unit == "pt") return number * 4.0 / 3.0;
     if (unit == "em" || unit == "rem") return number * parentSize;
@@ -235,7 +226,7 @@ std::optional<double> parseLength(const std::string& value, double parentSize) {
 }
 
 std::shared_ptr<UIColor> parseColor(const std::string& value) {
-    std::string v = lower(trim(value));
+    std::string v = strings::asciiLowercase(strings::trim(value));
     if (!v.empty() && v[0] == '#') {
         std::string hex = v.substr(1);
         if (hex.size() == 3) hex = {hex[0], hex[0], hex[1], hex[1], hex[2], hex[2]};
@@ -251,7 +242,7 @@ std::shared_ptr<UIColor> parseColor(const std::string& value) {
         if (parts.size() < 3) return nullptr;
         double c[4] = {0, 0, 0, 1};
         for (std::size_t i = 0; i < std::min<std::size_t>(parts.size(), 4); ++i) {
-            std::string p = trim(parts[i]);
+            std::string p = strings::trim(parts[i]);
             double n = std::strtod(p.c_str(), nullptr);
             if (i < 3) n = (!p.empty() && p.back() == '%') ? n / 100.0 : n / 255.0;
             c[i] = std::clamp(n, 0.0, 1.0);
@@ -271,9 +262,9 @@ std::shared_ptr<UIColor> parseColor(const std::string& value) {
 
 std::string familyFrom(const std::string& value) {
     for (const auto& candidate : split(value, ',')) {
-        std::string name = trim(candidate);
+        std::string name = strings::trim(candidate);
         if (name.size() >= 2 && (name.front() == '\'' || name.front() == '"')) name = name.substr(1, name.size() - 2);
-        std::string l = lower(name);
+        std::string l = strings::asciiLowercase(name);
         if (l == "serif") return "Times New Roman";
         if (l == "sans-serif") return "Helvetica";
         if (l == "monospace") return "Courier";
@@ -291,29 +282,29 @@ void applyDeclaration(Style& style, const std::string& name, const std::string& 
     } else if (name == "color") {
         if (auto color = parseColor(value)) style.color = color;
     } else if (name == "font-weight") {
-        std::string v = lower(value);
+        std::string v = strings::asciiLowercase(value);
         if (v == "bold" || v == "bolder") style.bold = true;
         else if (v == "normal" || v == "lighter") style.bold = false;
         else if (std::atoi(v.c_str()) >= 600) style.bold = true;
         else if (std::atoi(v.c_str()) > 0) style.bold = false;
     } else if (name == "font-style") {
-        std::string v = lower(value);
+        std::string v = strings::asciiLowercase(value);
         style.italic = v == "italic" || v == "oblique";
     } else if (name == "text-decoration" || name == "text-decoration-line") {
-        std::string v = lower(value);
+        std::string v = strings::asciiLowercase(value);
         if (v.find("underline") != std::string::npos) style.underline = true;
         else if (v == "none") style.underline = false;
     } else if (name == "text-align") {
-        std::string v = lower(value);
+        std::string v = strings::asciiLowercase(value);
         if (v == "center") style.alignment = NSTextAlignment::Center;
         else if (v == "right") style.alignment = NSTextAlignment::Right;
         else if (v == "justify") style.alignment = NSTextAlignment::Justified;
         else if (v == "left") style.alignment = NSTextAlignment::Left;
     } else if (name == "line-height") {
-        std::string v = lower(trim(value));
+        std::string v = strings::asciiLowercase(strings::trim(value));
         char* end = nullptr;
         double number = std::strtod(v.c_str(), &end);
-        if (end != v.c_str() && trim(end).empty()) {
+        if (end != v.c_str() && strings::trim(end).empty()) {
             style.lineHeightMultiple = number;
             style.lineHeight = 0;
         } else if (auto length = parseLength(v, style.size)) {
@@ -321,9 +312,9 @@ void applyDeclaration(Style& style, const std::string& name, const std::string& 
             style.lineHeightMultiple = 0;
         }
     } else if (name == "display") {
-        if (lower(value) == "none") style.hidden = true;
+        if (strings::asciiLowercase(value) == "none") style.hidden = true;
     } else if (name == "white-space") {
-        std::string v = lower(value);
+        std::string v = strings::asciiLowercase(value);
         style.pre = v == "pre" || v == "pre-wrap";
     }
 }
@@ -382,13 +373,13 @@ private:
     }
 
     void element(xmlNode* node, const Style& parent, std::vector<ElementInfo>& chain) {
-        std::string tag = lower(reinterpret_cast<const char*>(node->name));
+        std::string tag = strings::asciiLowercase(reinterpret_cast<const char*>(node->name));
         if (among(tag, kSkipped)) return;
         ElementInfo info;
         info.tag = tag;
         info.id = attribute(node, "id");
         for (const auto& c : split(attribute(node, "class"), ' '))
-            if (!trim(c).empty()) info.classes.push_back(trim(c));
+            if (!strings::trim(c).empty()) info.classes.push_back(strings::trim(c));
         chain.push_back(info);
 
         Style style = parent;
@@ -548,7 +539,7 @@ private:
 
 void collectStyleSheets(xmlNode* node, std::vector<Rule>& rules) {
     for (xmlNode* n = node; n; n = n->next) {
-        if (n->type == XML_ELEMENT_NODE && lower(reinterpret_cast<const char*>(n->name)) == "style") {
+        if (n->type == XML_ELEMENT_NODE && strings::asciiLowercase(reinterpret_cast<const char*>(n->name)) == "style") {
             std::string css;
             for (xmlNode* c = n->children; c; c = c->next)
                 if (c->content) css += reinterpret_cast<const char*>(c->content);

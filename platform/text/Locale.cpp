@@ -15,7 +15,7 @@ struct LocaleState {
     std::vector<std::string> preferredLanguages{"en-US"};
 };
 
-LocaleState& state() {
+LocaleState& localeState() {
     static LocaleState* s = [] {
         auto* created = new LocaleState;
         registerSingletonReset([created] {
@@ -31,23 +31,23 @@ LocaleState& state() {
 }  // namespace
 
 std::string Locale::currentIdentifier() {
-    std::lock_guard lock(state().mutex);
-    return state().identifier;
+    std::lock_guard lock(localeState().mutex);
+    return localeState().identifier;
 }
 
 void Locale::setCurrentIdentifier(std::string identifier) {
-    std::lock_guard lock(state().mutex);
-    state().identifier = identifier.empty() ? "en_US" : std::move(identifier);
+    std::lock_guard lock(localeState().mutex);
+    localeState().identifier = identifier.empty() ? "en_US" : std::move(identifier);
 }
 
 std::vector<std::string> Locale::preferredLanguages() {
-    std::lock_guard lock(state().mutex);
-    return state().preferredLanguages;
+    std::lock_guard lock(localeState().mutex);
+    return localeState().preferredLanguages;
 }
 
 void Locale::setPreferredLanguages(std::vector<std::string> languages) {
-    std::lock_guard lock(state().mutex);
-    state().preferredLanguages = std::move(languages);
+    std::lock_guard lock(localeState().mutex);
+    localeState().preferredLanguages = std::move(languages);
 }
 
 std::optional<std::string> Locale::languageCodeForIdentifier(const std::string& identifier) {

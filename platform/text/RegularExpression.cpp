@@ -1,5 +1,7 @@
 #include "platform/text/RegularExpression.h"
 
+#include "platform/text/ICUText.h"
+
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
@@ -8,15 +10,7 @@
 namespace platform {
 namespace {
 
-icu::UnicodeString unicode(std::string_view utf8) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
-}
 
-std::string toUTF8(const icu::UnicodeString& s) {
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
 
 uint32_t icuFlags(int options) {
     uint32_t flags = 0;
@@ -63,7 +57,7 @@ std::shared_ptr<RegularExpression> RegularExpression::regularExpressionWithPatte
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError;
     auto compiled = std::make_unique<Compiled>();
-    compiled->pattern.reset(icu::RegexPattern::compile(unicode(pattern), icuFlags(options), parseError, status));
+    compiled->pattern.reset(icu::RegexPattern::compile(icutext::fromUTF8(pattern), icuFlags(options), parseError, status));
     if (U_FAILURE(status) || !compiled->pattern) {
         if (error) {
             *error = makeError("NSCocoaErrorDomain", 2048,
@@ -104,7 +98,7 @@ std::size_t RegularExpression::numberOfCaptureGroups() const {
 std::vector<TextCheckingResult> RegularExpression::matchesInString(std::string_view text,
                                                                    std::optional<Range> range) const {
     std::vector<TextCheckingResult> results;
-    icu::UnicodeString input = unicode(text);
+    icu::UnicodeString input = icutext::fromUTF8(text);
     UErrorCode status = U_ZERO_ERROR;
     auto matcher = makeMatcher(*compiled_->pattern, input, status);
     if (U_FAILURE(status)) return results;
@@ -144,30 +138,30 @@ Range RegularExpression::rangeOfFirstMatchInString(std::string_view text, std::o
 
 std::string RegularExpression::stringByReplacingMatchesInString(std::string_view text, std::string_view templ,
                                                                  std::optional<Range> range) const {
-    icu::UnicodeString input = unicode(text);
+    icu::UnicodeString input = icutext::fromUTF8(text);
     UErrorCode status = U_ZERO_ERROR;
     auto matcher = makeMatcher(*compiled_->pattern, input, status);
     if (U_FAILURE(status)) return std::string(text);
     auto [start, end] = region(range, input.length());
     matcher->region(start, end, status);
-    icu::UnicodeString replacement = unicode(templ);
+    icu::UnicodeString replacement = icutext::fromUTF8(templ);
     icu::UnicodeString out;
     while (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status)) matcher->appendReplacement(out, replacement, status);
     matcher->appendTail(out);
     if (U_FAILURE(status)) return std::string(text);
-    return toUTF8(out);
+    return icutext::toUTF8(out);
 }
 
 std::string RegularExpression::stringByReplacingFirstMatchInString(std::string_view text, std::string_view templ) const {
-    icu::UnicodeString input = unicode(text);
+    icu::UnicodeString input = icutext::fromUTF8(text);
     UErrorCode status = U_ZERO_ERROR;
     auto matcher = makeMatcher(*compiled_->pattern, input, status);
     if (U_FAILURE(status)) return std::string(text);
     icu::UnicodeString out;
-    if (matcher->find(status) && U_SUCCESS(status)) matcher->appendReplacement(out, unicode(templ), status);
+    if (matcher->find(status) && U_SUCCESS(status)) matcher->appendReplacement(out, icutext::fromUTF8(templ), status);
     matcher->appendTail(out);
     if (U_FAILURE(status)) return std::string(text);
-    return toUTF8(out);
+    return icutext::toUTF8(out);
 }
 
 std::string RegularExpression::substring(std::string_view text, Range range) {

@@ -22,23 +22,23 @@ std::shared_ptr<TextMetrics>& metricsSlot() {
     return slot;
 }
 
-bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+bool metricsNameContains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
 double faceFactor(const Font& font) {
     const std::string& name = font.fontName();
-    if (contains(name, "Georgia")) return 1.08;
-    if (contains(name, "Times")) return 0.95;
-    if (contains(name, "Condensed")) return 0.85;
-    if (contains(name, "UltraLight")) return 0.95;
-    if (contains(name, "Thin")) return 0.96;
-    if (contains(name, "Light")) return 0.98;
-    if (contains(name, "Medium")) return 1.03;
-    if (contains(name, "Bold") || contains(name, "Black") || contains(name, "Heavy")) return 1.06;
+    if (metricsNameContains(name, "Georgia")) return 1.08;
+    if (metricsNameContains(name, "Times")) return 0.95;
+    if (metricsNameContains(name, "Condensed")) return 0.85;
+    if (metricsNameContains(name, "UltraLight")) return 0.95;
+    if (metricsNameContains(name, "Thin")) return 0.96;
+    if (metricsNameContains(name, "Light")) return 0.98;
+    if (metricsNameContains(name, "Medium")) return 1.03;
+    if (metricsNameContains(name, "Bold") || metricsNameContains(name, "Black") || metricsNameContains(name, "Heavy")) return 1.06;
     return 1.0;
 }
 
 bool isMonospaced(const Font& font) {
-    return contains(font.fontName(), "Courier") || contains(font.fontName(), "Menlo");
+    return metricsNameContains(font.fontName(), "Courier") || metricsNameContains(font.fontName(), "Menlo");
 }
 
 bool isZeroWidth(char32_t c) {

@@ -1,5 +1,7 @@
 #include "platform/text/TimeZone.h"
 
+#include "platform/text/ICUText.h"
+
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
@@ -20,11 +22,6 @@ std::unique_ptr<icu::TimeZone> icuZone(const std::string& id) {
 
 bool isKnown(const icu::TimeZone& zone) { return zone != icu::TimeZone::getUnknown(); }
 
-std::string toUTF8(const icu::UnicodeString& s) {
-    std::string out;
-    s.toUTF8String(out);
-    return out;
-}
 
 struct DefaultZone {
     std::mutex mutex;
@@ -102,7 +99,7 @@ std::shared_ptr<TimeZone> TimeZone::systemTimeZone() {
     if (!host || !isKnown(*host)) return std::make_shared<TimeZone>("GMT", "GMT");
     icu::UnicodeString id;
     host->getID(id);
-    std::string name = toUTF8(id);
+    std::string name = icutext::toUTF8(id);
     return std::make_shared<TimeZone>(name, name);
 }
 
@@ -136,7 +133,7 @@ std::string TimeZone::abbreviationForDate(Date date) const {
     bool daylight = isDaylightSavingTimeForDate(date);
     icu::UnicodeString out;
     zone->getDisplayName(daylight, icu::TimeZone::SHORT, icu::Locale("en_US"), out);
-    return toUTF8(out);
+    return icutext::toUTF8(out);
 }
 
 bool TimeZone::isDaylightSavingTimeForDate(Date date) const {

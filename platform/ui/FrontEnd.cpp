@@ -1,5 +1,7 @@
 #include "platform/ui/FrontEnd.h"
 
+#include "platform/foundation/StringUtils.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -25,12 +27,6 @@
 namespace platform {
 namespace {
 
-std::string trim(const std::string& s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-    return s.substr(a, b - a);
-}
 
 // The controller on top of the key window (what the reader's actions reach).
 std::shared_ptr<UIViewController> topController() {
@@ -98,11 +94,11 @@ void FrontEnd::showScreen() {
 }
 
 bool FrontEnd::execute(const std::string& rawLine) {
-    std::string line = trim(rawLine);
+    std::string line = strings::trim(rawLine);
     if (line.empty() || line[0] == '#') return true;
     if (options_.echoCommands) out_ << "> " << line << "\n";
     std::string command = line.substr(0, line.find(' '));
-    std::string argument = line.find(' ') == std::string::npos ? std::string() : trim(line.substr(line.find(' ') + 1));
+    std::string argument = line.find(' ') == std::string::npos ? std::string() : strings::trim(line.substr(line.find(' ') + 1));
     std::transform(command.begin(), command.end(), command.begin(), [](unsigned char c) { return std::tolower(c); });
     if (command == "quit" || command == "exit") return false;
     if (!shown_) screen_ = renderer_.render();

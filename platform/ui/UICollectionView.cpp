@@ -10,7 +10,7 @@ namespace {
 
 constexpr double kBatchAnimationDuration = 0.3;
 
-[[noreturn]] void inconsistency(const std::string& reason) {
+[[noreturn]] void collectionInconsistency(const std::string& reason) {
     throw Exception("NSInternalInconsistencyException", reason);
 }
 
@@ -73,10 +73,10 @@ std::shared_ptr<UICollectionViewCell> UICollectionView::dequeueReusableCellWithR
     }
     auto factory = cellFactories_.find(identifier);
     if (factory == cellFactories_.end() || !factory->second)
-        inconsistency("could not dequeue a view of kind: UICollectionElementKindCell with identifier " + identifier +
+        collectionInconsistency("could not dequeue a view of kind: UICollectionElementKindCell with identifier " + identifier +
                       " - must register a nib or a class for the identifier or connect a prototype cell in a storyboard");
     auto cell = factory->second();
-    if (!cell) inconsistency("the cell prototype " + identifier + " made no cell");
+    if (!cell) collectionInconsistency("the cell prototype " + identifier + " made no cell");
     cell->setReuseIdentifier(identifier);
     return cell;
 }
@@ -92,10 +92,10 @@ std::shared_ptr<UICollectionReusableView> UICollectionView::dequeueReusableSuppl
     }
     auto factory = supplementaryFactories_.find({kind, identifier});
     if (factory == supplementaryFactories_.end() || !factory->second)
-        inconsistency("could not dequeue a view of kind: " + kind + " with identifier " + identifier +
+        collectionInconsistency("could not dequeue a view of kind: " + kind + " with identifier " + identifier +
                       " - must register a nib or a class for the identifier or connect a prototype cell in a storyboard");
     auto view = factory->second();
-    if (!view) inconsistency("the prototype " + identifier + " made no view");
+    if (!view) collectionInconsistency("the prototype " + identifier + " made no view");
     view->setReuseIdentifier(identifier);
     return view;
 }
@@ -226,7 +226,7 @@ void UICollectionView::layoutVisibleItems() {
             }
             auto cell = source->cellForItemAtIndexPath(*this, ip);
             if (!cell)
-                inconsistency(format("the collection view's data source did not return a valid cell from "
+                collectionInconsistency(format("the collection view's data source did not return a valid cell from "
                                      "-collectionView:cellForItemAtIndexPath: for index path (%ld-%ld)",
                                      ip.section, ip.row));
             visible_[ip] = cell;

@@ -28,7 +28,7 @@ struct AnimationState {
     std::weak_ptr<UIView> firstResponder;
 };
 
-AnimationState& state() {
+AnimationState& animationState() {
     static AnimationState* s = [] {
         auto* created = new AnimationState;
         registerSingletonReset([created] {
@@ -263,8 +263,8 @@ void UIView::moveToWindow(UIWindow* oldWindow, UIWindow* newWindow) {
     std::vector<std::shared_ptr<UIView>> keep;
     for (UIView* v : tree) keep.push_back(v->shared());
     if (!newWindow) {
-        auto responder = state().firstResponder.lock();
-        if (responder && responder->isDescendantOfView(this)) state().firstResponder.reset();
+        auto responder = animationState().firstResponder.lock();
+        if (responder && responder->isDescendantOfView(this)) animationState().firstResponder.reset();
     }
     for (UIView* v : tree) v->willMoveToWindow(newWindow);
     for (UIView* v : tree) v->didMoveToWindow();
@@ -333,22 +333,22 @@ void UIView::sizeToFit() {
 
 bool UIView::becomeFirstResponder() {
     if (!canBecomeFirstResponder()) return false;
-    auto current = state().firstResponder.lock();
+    auto current = animationState().firstResponder.lock();
     if (current.get() == this) return true;
     if (current && !current->resignFirstResponder()) return false;
-    state().firstResponder = shared();
+    animationState().firstResponder = shared();
     return true;
 }
 
 bool UIView::resignFirstResponder() {
-    if (state().firstResponder.lock().get() == this) state().firstResponder.reset();
+    if (animationState().firstResponder.lock().get() == this) animationState().firstResponder.reset();
     return true;
 }
 
-bool UIView::isFirstResponder() const { return state().firstResponder.lock().get() == this; }
+bool UIView::isFirstResponder() const { return animationState().firstResponder.lock().get() == this; }
 
 bool UIView::endEditing(bool) {
-    auto current = state().firstResponder.lock();
+    auto current = animationState().firstResponder.lock();
     if (current && current->isDescendantOfView(this)) return current->resignFirstResponder();
     return true;
 }
@@ -374,11 +374,11 @@ void UIView::removeGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>&
 // Animations
 
 void UIView::afterAnimation(double seconds, std::function<void()> work) {
-    AnimationState& s = state();
+    AnimationState& s = animationState();
     ++s.pending;
     std::uint64_t generation = s.generation;
     RunLoop::main().scheduleAfter(seconds, [work = std::move(work), generation] {
-        AnimationState& st = state();
+        AnimationState& st = animationState();
         if (st.generation == generation && st.pending > 0) --st.pending;
         if (work) work();
     });
@@ -386,7 +386,7 @@ void UIView::afterAnimation(double seconds, std::function<void()> work) {
 
 void UIView::animate(double duration, double delay, unsigned options, const std::function<void()>& animations,
                      std::function<void(bool)> completion) {
-    AnimationState& s = state();
+    AnimationState& s = animationState();
     if (!s.enabled) duration = delay = 0;
     s.records.push_back({duration, delay, options, false});
     ++s.depth;
@@ -409,27 +409,27 @@ void UIView::animate(double duration, const std::function<void()>& animations, s
 void UIView::transitionWithView(const std::shared_ptr<UIView>&, double duration, unsigned options,
                                 const std::function<void()>& animations, std::function<void(bool)> completion) {
     animate(duration, 0, options, animations, std::move(completion));
-    state().records.back().transition = true;
+    animationState().records.back().transition = true;
 }
 
 void UIView::performWithoutAnimation(const std::function<void()>& actions) {
-    bool was = state().enabled;
-    state().enabled = false;
+    bool was = animationState().enabled;
+    animationState().enabled = false;
     try {
         if (actions) actions();
     } catch (...) {
-        state().enabled = was;
+        animationState().enabled = was;
         throw;
     }
-    state().enabled = was;
+    animationState().enabled = was;
 }
 
-bool UIView::areAnimationsEnabled() { return state().enabled; }
-void UIView::setAnimationsEnabled(bool enabled) { state().enabled = enabled; }
-bool UIView::isAnimating() { return state().depth > 0; }
-std::size_t UIView::pendingAnimationCount() { return state().pending; }
-std::vector<UIViewAnimationRecord> UIView::recordedAnimations() { return state().records; }
-void UIView::clearRecordedAnimations() { state().records.clear(); }
+bool UIView::areAnimationsEnabled() { return animationState().enabled; }
+void UIView::setAnimationsEnabled(bool enabled) { animationState().enabled = enabled; }
+bool UIView::isAnimating() { return animationState().depth > 0; }
+std::size_t UIView::pendingAnimationCount() { return animationState().pending; }
+std::vector<UIViewAnimationRecord> UIView::recordedAnimations() { return animationState().records; }
+void UIView::clearRecordedAnimations() { animationState().records.clear(); }
 
 std::string UIView::description() const {
     char address[32];

@@ -9,7 +9,7 @@
 namespace platform {
 namespace {
 
-[[noreturn]] void inconsistency(const std::string& reason) {
+[[noreturn]] void updateInconsistency(const std::string& reason) {
     throw Exception("NSInternalInconsistencyException", reason);
 }
 
@@ -33,19 +33,19 @@ UpdateMapper::UpdateMapper(const std::vector<long>& oldCounts, const std::vector
     if (validate) {
         for (long s : deleted)
             if (s < 0 || s >= oldSections)
-                inconsistency(format("attempt to delete section %ld, but there are only %ld sections before the update", s,
+                updateInconsistency(format("attempt to delete section %ld, but there are only %ld sections before the update", s,
                                      oldSections));
         for (long s : reloaded)
             if (s < 0 || s >= oldSections)
-                inconsistency(format("attempt to reload section %ld, but there are only %ld sections before the update", s,
+                updateInconsistency(format("attempt to reload section %ld, but there are only %ld sections before the update", s,
                                      oldSections));
         for (long s : inserted)
             if (s < 0 || s >= newSections)
-                inconsistency(format("attempt to insert section %ld but there are only %ld sections after the update", s,
+                updateInconsistency(format("attempt to insert section %ld but there are only %ld sections after the update", s,
                                      newSections));
         long expected = oldSections - static_cast<long>(deleted.size()) + static_cast<long>(inserted.size());
         if (expected != newSections) {
-            inconsistency(format("Invalid update: invalid number of sections.  The number of sections contained in the "
+            updateInconsistency(format("Invalid update: invalid number of sections.  The number of sections contained in the "
                                  "%@ after the update (%ld) must be equal to the number of sections contained in the "
                                  "%@ before the update (%ld), plus or minus the number of sections inserted or "
                                  "deleted (%ld inserted, %ld deleted).",
@@ -90,20 +90,20 @@ UpdateMapper::UpdateMapper(const std::vector<long>& oldCounts, const std::vector
         if (validate) {
             for (long r : rowsDeleted)
                 if (r < 0 || r >= oldCount)
-                    inconsistency(format("attempt to delete %@ %ld from section %ld which only contains %ld %@s before the update",
+                    updateInconsistency(format("attempt to delete %@ %ld from section %ld which only contains %ld %@s before the update",
                                          noun, r, s, oldCount, noun));
             for (long r : rowsReloaded)
                 if (r < 0 || r >= oldCount)
-                    inconsistency(format("attempt to delete %@ %ld from section %ld which only contains %ld %@s before the update",
+                    updateInconsistency(format("attempt to delete %@ %ld from section %ld which only contains %ld %@s before the update",
                                          noun, r, s, oldCount, noun));
             for (long r : rowsInserted)
                 if (r < 0 || r >= newCount)
-                    inconsistency(format("attempt to insert %@ %ld into section %ld, but there are only %ld %@s in section %ld after the update",
+                    updateInconsistency(format("attempt to insert %@ %ld into section %ld, but there are only %ld %@s in section %ld after the update",
                                          noun, r, t, newCount, noun, t));
             long expected = oldCount - static_cast<long>(rowsDeleted.size()) - movedOut +
                             static_cast<long>(rowsInserted.size()) + movedIn;
             if (expected != newCount) {
-                inconsistency(format(
+                updateInconsistency(format(
                     "Invalid update: invalid number of %@s in section %ld.  The number of %@s contained in an existing "
                     "section after the update (%ld) must be equal to the number of %@s contained in that section "
                     "before the update (%ld), plus or minus the number of %@s inserted or deleted from that section "

@@ -32,7 +32,7 @@ using namespace platform;
 namespace ztr::test {
 namespace {
 
-QOLMAdModelPtr adNamed(const std::string& id) {
+QOLMAdModelPtr eventsAd(const std::string& id) {
     auto model = std::make_shared<QOLMAdModel>();
     model->setAdID(id);
     return model;
@@ -93,7 +93,7 @@ TEST_F(QOLMPlaybackEventsTest, ProgressEveryHalfSecondAndABeaconEveryFiveOnlyWhi
 
 TEST_F(QOLMPlaybackEventsTest, ContentSamplesStopDuringAnAdWhileBeaconsGoOn) {
     auto provider = play(true);
-    manager->didStartAd(provider, adNamed("a1"));
+    manager->didStartAd(provider, eventsAd("a1"));
     advance(5);
     EXPECT_TRUE(sampleTimes().empty());
     ASSERT_EQ(trace->count(kQOLMTrackingBeacon), 1u);
@@ -113,7 +113,7 @@ TEST_F(QOLMPlaybackEventsTest, ContentSamplesStopDuringAnAdWhileBeaconsGoOn) {
     EXPECT_TRUE(progress[0].userInfo[kQOLMVideoProgressStatsKey].isNone());
     EXPECT_EQ(progress[0].userInfo.count(), 1u);
 
-    manager->didEndAd(provider, adNamed("a1"));
+    manager->didEndAd(provider, eventsAd("a1"));
     EXPECT_FALSE(manager->currentAd());
     trace->clear();
     advance(1);
@@ -122,7 +122,7 @@ TEST_F(QOLMPlaybackEventsTest, ContentSamplesStopDuringAnAdWhileBeaconsGoOn) {
 
 TEST_F(QOLMPlaybackEventsTest, AContentStartClearsAnAdThatNeverEnded) {
     auto provider = play(true);
-    manager->didStartAdSlotWithModel(provider, adNamed("slot"));  // the ad failed: no end comes
+    manager->didStartAdSlotWithModel(provider, eventsAd("slot"));  // the ad failed: no end comes
     manager->resourceProviderDidStartContent(provider);
     EXPECT_FALSE(manager->currentAd());
     EXPECT_FALSE(snapshotOf(trace->all(kQOLMDidStartPlayingContent)[0])->adModel());
@@ -153,16 +153,16 @@ TEST_F(QOLMPlaybackEventsTest, TwoContentStartsLeaveOneObserverOfEachKind) {
 TEST_F(QOLMPlaybackEventsTest, AdEventsCarryTheAdAndClearItAfterTheEnd) {
     auto provider = play();
     manager->resourceProviderDidRequestAd(provider);  // the playlist has begun already
-    manager->didStartAdSlotWithModel(provider, adNamed("slot"));
-    manager->didStartAd(provider, adNamed("a1"));
+    manager->didStartAdSlotWithModel(provider, eventsAd("slot"));
+    manager->didStartAd(provider, eventsAd("a1"));
     for (auto q : {QOLMQuartileEvent::zero, QOLMQuartileEvent::first, QOLMQuartileEvent::second,
                    QOLMQuartileEvent::third, QOLMQuartileEvent::fourth})
-        manager->didEncounterQuartileEvent(provider, q, adNamed("a1"));
-    manager->didEndAd(provider, adNamed("a1"));
+        manager->didEncounterQuartileEvent(provider, q, eventsAd("a1"));
+    manager->didEndAd(provider, eventsAd("a1"));
     EXPECT_FALSE(manager->currentAd());
-    manager->didEncounterQuartileEvent(provider, QOLMQuartileEvent::fourth, adNamed("a2"));
+    manager->didEncounterQuartileEvent(provider, QOLMQuartileEvent::fourth, eventsAd("a2"));
     EXPECT_EQ(manager->currentAd()->adID(), "a2");  // a quartile sets the ad and posts nothing
-    manager->didEndAdSlotWithModel(provider, adNamed("slot"));
+    manager->didEndAdSlotWithModel(provider, eventsAd("slot"));
     EXPECT_FALSE(manager->currentAd());
 
     std::vector<std::string> expected = {
@@ -186,7 +186,7 @@ TEST_F(QOLMPlaybackEventsTest, AdErrorsCarryOnlyTheErrorAndALoadErrorLetsTheCont
     server.get("/second.m3u8", Reply::fixture("qolm/short.m3u8", kPlaylistType));
     auto provider = play();
     auto error = platform::makeError(kQOLMErrorDomain, 103, "no ad");
-    manager->didStartAd(provider, adNamed("a1"));
+    manager->didStartAd(provider, eventsAd("a1"));
     manager->didEncounterErrorPlayingAd(provider, error);
     EXPECT_FALSE(manager->currentAd());
     auto posted = trace->all(kQOLMAdError);
@@ -228,6 +228,26 @@ TEST_F(QOLMPlaybackEventsTest, APlaybackFailureCarriesTheSnapshotAndTheErrorThen
     EXPECT_EQ(manager->currentResourceProvider(), next);
 }
 
+TEST_F(QOLMPlaybackEventsTest, AnItemFailingMidStreamMakesWayForTheNextProvider) {
+    server.get("/second.m3u8", Reply::fixture("qolm/short.m3u8", kPlaylistType));
+    auto first = urlProvider("/vod.m3u8", "first");
+    auto second = urlProvider("/second.m3u8", "second");
+    manager->loadAndPlayResourceProviders({first, second});
+    ASSERT_TRUE(waitForCount(kQOLMDidStartPlayingContent, 1));
+    advance(3);
+    auto failed = manager->currentPlayerItem();
+    MediaTestDriver::failDuringPlayback(*failed, makeError("AVFoundationErrorDomain", -11800, "decode"));
+    settle();
+    ASSERT_EQ(trace->count(kQOLMPlaybackFailed), 1u);
+    EXPECT_EQ(trace->all(kQOLMPlaybackFailed)[0].userInfo[kQOLMEventErrorKey].objectAs<Error>()->code(), -1002);
+    // The failed item left the queue, so the next one becomes current and plays.
+    ASSERT_TRUE(waitForCount(kQOLMDidStartPlayingContent, 2));
+    EXPECT_NE(manager->player()->currentItem(), failed);
+    EXPECT_EQ(manager->player()->currentItem(), manager->currentPlayerItem());
+    advance(4.0);
+    EXPECT_EQ(trace->count(kQOLMDidFinishPlaylistPlayback), 1u);
+}
+
 TEST_F(QOLMPlaybackEventsTest, UserRequestsStallsAndJumpsBecomeEvents) {
     auto provider = play();
     manager->player()->pause();
@@ -247,9 +267,9 @@ TEST_F(QOLMPlaybackEventsTest, UserRequestsStallsAndJumpsBecomeEvents) {
         names.push_back(n.name);
         forAd.push_back(snapshotOf(n)->eventForAd());
     }
-    EXPECT_EQ(names, (std::vector<std::string>{kQOLMUserPause, kQOLMUserPlay, kQOLMUserPause, kQOLMUserPlay,
-                                               kQOLMPlaybackStalled, kQOLMPlaybackResumedFromStall,
-                                               kQOLMPlaybackTimeJumped}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{kQOLMUserPause, kQOLMUserPlay, kQOLMUserPause, kQOLMUserPlay,
+                                        kQOLMPlaybackStalled, kQOLMPlaybackResumedFromStall, kQOLMPlaybackTimeJumped}));
     EXPECT_EQ(forAd, (std::vector<bool>{false, false, true, true, false, false, false}));
 }
 
@@ -295,7 +315,7 @@ TEST_F(QOLMPlaybackEventsTest, OnlyAStitchedSessionProviderHearsOfTimeJumps) {
 
 // --- Captions carried in the stream ---
 
-std::string masterWith(const std::vector<std::string>& languages) {
+std::string legibleMaster(const std::vector<std::string>& languages) {
     std::string text = "#EXTM3U\n#EXT-X-VERSION:4\n";
     int n = 0;
     for (const auto& language : languages) {
@@ -326,7 +346,7 @@ TEST_F(QOLMPlaybackEventsTest, InStreamCaptionsFollowThePreferredLanguage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options.size() > 1 ? c.options[0] + "," + c.options[1] : "");
         platform::Locale::setPreferredLanguages(c.preferred);
-        server.get("/master.m3u8", Reply::text(masterWith(c.options), 200, kPlaylistType));
+        server.get("/master.m3u8", Reply::text(legibleMaster(c.options), 200, kPlaylistType));
         auto fresh = QOLMPlaylistManager::create();
         if (c.enabled) fresh->setWebVTTCaptionDisplayEnabled(*c.enabled);
         auto configuration = std::make_shared<QOLMURLResourceConfiguration>();
@@ -354,7 +374,7 @@ TEST_F(QOLMPlaybackEventsTest, InStreamCaptionsFollowThePreferredLanguage) {
 
 TEST_F(QOLMPlaybackEventsTest, TurningInStreamCaptionsOnActsOnThePlayingItem) {
     platform::Locale::setPreferredLanguages({"es"});
-    server.get("/master.m3u8", Reply::text(masterWith({"en", "es-419"}), 200, kPlaylistType));
+    server.get("/master.m3u8", Reply::text(legibleMaster({"en", "es-419"}), 200, kPlaylistType));
     auto configuration = std::make_shared<QOLMURLResourceConfiguration>();
     configuration->setAssetURLString(server.url("/master.m3u8"));
     manager->loadAndPlayResourceProviders({QOLMURLResourceProvider::create(configuration)});

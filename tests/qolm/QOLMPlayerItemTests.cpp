@@ -236,6 +236,7 @@ TEST_F(QOLMPlayerItemTest, ASeekByContentTimeGoesToTheDelegate) {
 class RecordingLoaderDelegate : public AVAssetResourceLoaderDelegate {};
 
 TEST_F(QOLMPlayerItemTest, FairPlaySupportInstallsTheKeyExchangeOnTheItemsQueue) {
+    QOLMPlayerItem::setFairPlayAssetLoaderDelegateMaker({});  // the framework installs its own when loaded
     auto withoutExchange = QOLMPlayerItem::create("https://media.test/p.m3u8", true);
     EXPECT_EQ(withoutExchange->fairplayAssetLoaderDelegate(), nullptr);
     EXPECT_TRUE(log->contains("no FairPlay key exchange is installed"));

@@ -9,9 +9,9 @@
 
 #include "QOLMAdModel.h"
 #include "QOLMConstants.h"
-#include "QOLMPlayerItem.h"
 #include "QOLMIMAResourceConfiguration.h"
 #include "QOLMIMAResourceProvider.h"
+#include "QOLMPlayerItem.h"
 #include "QOLMPlaylistManager.h"
 #include "QOLMSnapshot.h"
 #include "QOLMURLResourceProvider.h"
@@ -25,7 +25,7 @@ using namespace platform;
 namespace ztr::test {
 namespace {
 
-QOLMAdModelPtr ad(const std::string& id) {
+QOLMAdModelPtr playlistAd(const std::string& id) {
     auto model = std::make_shared<QOLMAdModel>();
     model->setAdID(id);
     return model;
@@ -101,7 +101,6 @@ TEST_F(QOLMPlaylistTest, ADeferredLoadWaitsInThePlayerUntilResume) {
     EXPECT_EQ(trace->count(kQOLMDidStartPlayingContent), 1u);
 }
 
-
 // --- Clean-up ---
 
 // What the resource clean-up announces, by what was going on.
@@ -115,11 +114,13 @@ TEST_F(QOLMPlaylistTest, ResourceCleanupClosesWhatWasPlayingThenCallsTheCompleti
         {"during an ad",
          [this](const QOLMResourceProviderPtr& p) {
              advance(0.5);  // content played: the ad still wins
-             manager->didStartAdSlotWithModel(p, ad("slot"));
-             manager->didStartAd(p, ad("a1"));
+             manager->didStartAdSlotWithModel(p, playlistAd("slot"));
+             manager->didStartAd(p, playlistAd("a1"));
          },
-         {"kQOLMDidEndPlayingAd plays=1 content=vod.m3u8 ad=a1", "kQOLMDidEndPlayingAdSlot plays=1 content=vod.m3u8 ad=a1"}},
-        {"during content after one sample", [this](const QOLMResourceProviderPtr&) { advance(0.5); },
+         {"kQOLMDidEndPlayingAd plays=1 content=vod.m3u8 ad=a1",
+          "kQOLMDidEndPlayingAdSlot plays=1 content=vod.m3u8 ad=a1"}},
+        {"during content after one sample",
+         [this](const QOLMResourceProviderPtr&) { advance(0.5); },
          {"kQOLMDidEndPlayingContent plays=1 content=vod.m3u8"}},
         {"before any progress", [](const QOLMResourceProviderPtr&) {}, {}},
     };
@@ -127,7 +128,8 @@ TEST_F(QOLMPlaylistTest, ResourceCleanupClosesWhatWasPlayingThenCallsTheCompleti
         SCOPED_TRACE(c.name);
         auto provider = urlProvider("/vod.m3u8");
         manager->loadAndPlayResourceProviders({provider});
-        ASSERT_TRUE(runUntil([&] { return manager->player()->rate() > 0 && trace->count(kQOLMDidStartPlayingContent); }));
+        ASSERT_TRUE(
+            runUntil([&] { return manager->player()->rate() > 0 && trace->count(kQOLMDidStartPlayingContent); }));
         c.situation(provider);
         trace->clear();
 
@@ -179,7 +181,7 @@ TEST_F(QOLMPlaylistTest, ThePlayerSurvivesAResourceCleanupButNotACleanup) {
 }
 
 // An ad kit whose loaders are plain records of their settings.
-class RecordingAdKit : public platform::IMAKit {
+class PlaylistAdKit : public platform::IMAKit {
 public:
     class Loader : public platform::IMAAdsLoader {
     public:
@@ -206,7 +208,7 @@ public:
 TEST_F(QOLMPlaylistTest, TheSharedAdsLoaderIsMadeOncePerSession) {
     auto provider = urlProvider("/short.m3u8");
     EXPECT_FALSE(manager->imaAdsLoaderForResourceProvider(provider));  // no kit installed
-    auto kit = std::make_shared<RecordingAdKit>();
+    auto kit = std::make_shared<PlaylistAdKit>();
     platform::IMAKit::install(kit);
     auto loader = manager->imaAdsLoaderForResourceProvider(provider);
     ASSERT_TRUE(loader);

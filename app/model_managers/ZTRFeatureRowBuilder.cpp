@@ -1,0 +1,263 @@
+#include "model_managers/ZTRFeatureRowBuilder.h"
+
+#include <algorithm>
+
+#include "common/utilities/ZTRDateUtility.h"
+#include "model_managers/ZTRListRowBuilder.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/Format.h"
+
+using platform::Value;
+using Rows = ZTRListRowBuilder;
+using Door = ZTRFeatureRowBuilder::Door;
+
+namespace {
+
+constexpr const char* kFeatureRowYes = "YES";
+constexpr const char* kFeatureRowNo = "NO";
+constexpr const char* kFeatureRowAd = "Ad Goes Here";
+// Photos between two ad placeholders.
+constexpr std::size_t kFeatureRowPhotosPerAd = 8;
+
+// The short time stamp of an item; none when the date does not convert.
+Value featureRowShortTimestamp(const Value& item) {
+    Value published = item["datePublished"];
+    Value date = Rows::requireText(published["date"]);
+    Value zone = Rows::requireText(published["timezone"]);
+    auto stamp = ZTRDateUtility::timestampForDate(date, zone, false);
+    return stamp ? Value(*stamp) : Value();
+}
+
+// The subtitle line: time stamp and topic, the first 8 units in the accent
+// red, then the icon and word of videos and galleries.
+Value featureRowSubtitle(const Value& row, const Value& typeName, double fontSize) {
+    auto line = Rows::colouredLine(Rows::subtitleText(row["publishedDate"], row["topic"]), fontSize, 8,
+                                   Rows::accentRed());
+    if (typeName == Value("content_video")) Rows::appendIcon(*line, "door-video-24x24-", " VIDEO");
+    else if (typeName == Value("content_gallery")) Rows::appendIcon(*line, "door-gallery-24x24-", " PHOTOS");
+    return Value(line);
+}
+
+bool featureRowIsVideo(const Value& typeName) { return typeName == Value("content_video"); }
+bool featureRowIsGallery(const Value& typeName) { return typeName == Value("content_gallery"); }
+
+// "YES" with the collection's title and slug under the given keys.
+void featureRowDepth(const Value& row, const Value& collection, const char* flag, const char* titleKey,
+                     const char* slugKey) {
+    row.set(flag, kFeatureRowYes);
+    row.set(titleKey, collection["title"]);
+    row.set(slugKey, collection["slug"]);
+}
+
+// The related-video block of articles and other items.
+void featureRowArticleVideo(const Value& row, const Value& quickView) {
+    Value related = quickView["relatedVideo"];
+    if (Rows::isEmpty(related)) return;
+    row.set("articleVideo", kFeatureRowYes);
+    row.set("articleVideoTitle", related["title"]);
+    row.set("articleVideoSlug", related["slug"]);
+    row.set("articleVideoPID", related["mpxPublicId"]);
+}
+
+// The quick view's media id when files.data and the id are both non-empty.
+Value featureRowMediaId(const Value& data) {
+    if (Rows::isEmpty(data)) return {};
+    Value id = data["mpxPublicId"];
+    return Rows::isEmpty(id) ? Value() : id;
+}
+
+// The 360 flag when files.data and the flag are both non-empty.
+Value featureRowIs360(const Value& data) {
+    if (Rows::isEmpty(data)) return {};
+    Value flag = data["is360"];
+    return Rows::isEmpty(flag) ? Value() : flag;
+}
+
+void fillPhoneTypeKeys(const Value& row, const Value& item, const Value& typeName, Door door) {
+    Value quickView = item["quickView"];
+    if (featureRowIsVideo(typeName)) {
+        Value collection = Rows::isEmpty(quickView) ? Value() : quickView["primaryCollection"];
+        if (!Rows::isEmpty(collection)) featureRowDepth(row, collection, "videoDepth", "videoDepthTitle", "videoDepthSlug");
+        else row.set("videoDepth", kFeatureRowNo);
+        Value data = quickView["files"]["data"];
+        Value id = featureRowMediaId(data);
+        switch (door) {
+            case Door::Feature:
+                row.set("videoPID", Rows::valueOrEmptyText(id));
+                row.set("is360", featureRowIs360(data));
+                break;
+            case Door::Topic:
+                // The flag only travels with a media id, as found.
+                row.set("videoPID", Rows::valueOrEmptyText(id));
+                if (!id.isNone()) row.set("is360", data["is360"]);
+                break;
+            case Door::SubTopic:
+                row.set("videoPID", Rows::valueOrEmptyText(id));
+                row.set("is360", Rows::valueOrEmptyText(featureRowIs360(data)));
+                break;
+        }
+    } else if (featureRowIsGallery(typeName)) {
+        if (!Rows::isEmpty(quickView) && quickView.isDictionary() && quickView.dictRef().contains("primaryCollection"))
+            featureRowDepth(row, quickView["primaryCollection"], "photoDepth", "photoDepthTitle", "photoDepthSlug");
+        row.set("photos", ZTRFeatureRowBuilder::photosWithAdPlaceholders(quickView["items"]["data"]));
+    } else {
+        if (!Rows::isEmpty(quickView) && quickView.isDictionary() && quickView.dictRef().contains("primaryCollection"))
+            featureRowDepth(row, quickView["primaryCollection"], "articleDepth", "articleDepthTitle", "articleDepthSlug");
+        featureRowArticleVideo(row, quickView);
+    }
+}
+
+void fillPadTypeKeys(const Value& row, const Value& item, const Value& typeName, Door door) {
+    Value quickView = item["quickView"];
+    bool hasCollection =
+        !Rows::isEmpty(quickView) && quickView.isDictionary() && quickView.dictRef().contains("primaryCollection");
+    if (featureRowIsVideo(typeName)) {
+        if (hasCollection)
+            featureRowDepth(row, quickView["primaryCollection"], "videoDepth", "videoDepthTitle", "videoDepthSlug");
+        Value data = quickView["files"]["data"];
+        row.set("videoPID", Rows::valueOrEmptyText(featureRowMediaId(data)));
+        if (door == Door::Feature) row.set("permalink", item["permalink"]);
+        row.set("is360", Rows::valueOrEmptyText(featureRowIs360(data)));
+    } else if (featureRowIsGallery(typeName)) {
+        if (hasCollection)
+            featureRowDepth(row, quickView["primaryCollection"], "photoDepth", "photoDepthTitle", "photoDepthSlug");
+        row.set("photos", ZTRFeatureRowBuilder::photoPaths(quickView["items"]["data"]));
+    } else {
+        if (door == Door::Feature) {
+            // Only a collection that counts at least one story.
+            Value collection = Rows::isEmpty(quickView) ? Value() : quickView["primaryCollection"];
+            Value count = Rows::isEmpty(collection) ? Value() : collection["itemCount"];
+            if (!Rows::isEmpty(count) && count.integerValue() >= 1) {
+                featureRowDepth(row, collection, "articleDepth", "articleDepthTitle", "articleDepthSlug");
+                row.set("articleDepthCount", count);
+                row.set("articleDepthLinks", collection["links"]);
+            }
+        } else if (hasCollection) {
+            Value collection = quickView["primaryCollection"];
+            row.set("articleDepth", kFeatureRowYes);
+            Value count = collection["itemCount"];
+            row.set("articleDepthCount", count.integerValue() >= 1 ? count : Value("1"));
+            row.set("articleDepthTitle", collection["title"]);
+            row.set("articleDepthSlug", collection["slug"]);
+            row.set("articleDepthLinks", collection["links"]);
+        }
+        featureRowArticleVideo(row, quickView);
+    }
+}
+
+void fillPadRowUnguarded(const Value& row, const Value& item, Door door) {
+    Value images = item["images"];
+    row.set("heroImage", images["large_portrait"]["path"]);
+    row.set("mediumImage", images["medium_portrait"]["path"]);
+    row.set("enterpriseImage", images["enterprise_medium_portrait"]["path"]);
+    row.set("smallImage", images["thumb"]["path"]);
+    row.set("title", item["title"]);
+    row.set("description", item["description"]);
+    row.set("slug", item["slug"]);
+    if (Rows::requireText(item["jsonNodeName"]) == Value("editorial")) {
+        Value label = item["metaData"]["label"];
+        row.set("label", label.isNone() ? Value("") : label);
+    } else {
+        row.set("label", "");
+    }
+    row.set("quickView", Rows::dek(Rows::valueOrEmptyText(item["quickView"]["truncatedBody"])));
+    if (door == Door::Feature) {
+        row.set("publishedDate", featureRowShortTimestamp(item));
+    } else {
+        Value published = item["datePublished"];
+        bool dated = !Rows::isEmpty(published["timezone"]) && !Rows::isEmpty(published["date"]);
+        row.set("publishedDate", dated ? featureRowShortTimestamp(item) : Value(""));
+    }
+    row.set("topic", item["topic"]["name"]);
+    Value typeName = Rows::requireText(item["typeName"]);
+    row.set("typeName", typeName);
+    row.set("subTitle", featureRowSubtitle(row, typeName, 14));
+    row.set("topicSlug", item["topic"]["slug"]);
+    fillPadTypeKeys(row, item, typeName, door);
+}
+
+}  // namespace
+
+void ZTRFeatureRowBuilder::fillPhoneRow(const Value& row, const Value& item, Door door) {
+    Value title = Rows::requireText(item["title"]);
+    row.set("title", Rows::styled("HelveticaNeue-Thin", 29, title));
+    row.set("titleText", title);
+    Value image = item["images"][door == Door::Feature ? "medium" : "small"]["path"];
+    row.set("imagePath", image.isNone() ? Value("") : image);
+    row.set("topic", item["topic"]["name"]);
+    Value typeName = Rows::requireText(item["typeName"]);
+    row.set("typeName", typeName);
+    if (door == Door::Feature) row.set("description", item["description"]);
+    Value quickView = item["quickView"];
+    // An empty quick view reads as an empty dictionary here.
+    Value body = Rows::isEmpty(quickView) ? Value() : quickView["truncatedBody"];
+    row.set("quickView", Rows::dek(Rows::valueOrEmptyText(body)));
+    if (door == Door::Feature) row.set("quickViewText", body);
+    row.set("slug", item["slug"]);
+    row.set("permalink", item["permalink"]);
+    row.set("publishedDate", featureRowShortTimestamp(item));
+    row.set("subTitle", featureRowSubtitle(row, typeName, 13));
+    fillPhoneTypeKeys(row, item, typeName, door);
+}
+
+void ZTRFeatureRowBuilder::fillPadRow(const Value& row, const Value& item, Door door) {
+    try {
+        fillPadRowUnguarded(row, item, door);
+    } catch (const platform::Exception&) {
+        for (const char* key : padGuardedKeys()) row.set(key, "");
+    }
+}
+
+const std::vector<const char*>& ZTRFeatureRowBuilder::padGuardedKeys() {
+    static const std::vector<const char*> keys = {"heroImage", "mediumImage", "enterpriseImage", "smallImage",
+                                                  "title",     "description", "slug",            "label"};
+    return keys;
+}
+
+Value ZTRFeatureRowBuilder::photoPaths(const Value& photoItems) {
+    Value paths = Value::array();
+    Value items = Rows::itemsOf(photoItems, true);
+    for (const Value& photo : items.arrayRef()) paths.push(Rows::valueOrEmptyText(photo["images"]["small"]["path"]));
+    return paths;
+}
+
+Value ZTRFeatureRowBuilder::photosWithAdPlaceholders(const Value& photoItems) {
+    Value paths = photoPaths(photoItems);
+    std::size_t count = paths.count();
+    if (count <= kFeatureRowPhotosPerAd) {
+        paths.push(kFeatureRowAd);
+        return paths;
+    }
+    Value photos = Value::array();
+    photos.arrayRef().reserve(count + count / kFeatureRowPhotosPerAd);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0 && i % kFeatureRowPhotosPerAd == 0) photos.push(kFeatureRowAd);
+        photos.push(paths.at(i));
+    }
+    return photos;
+}
+
+Value ZTRFeatureRowBuilder::mergedPhoneList(const Value& main, const Value& editorial,
+                                            const std::vector<std::size_t>& positions, const Fill& fill) {
+    Value list = Value::array();
+    Value mainItems = Rows::itemsOf(main, true);
+    Value editorialItems = Rows::itemsOf(editorial, true);
+    list.arrayRef().reserve(mainItems.count() + std::min(editorialItems.count(), positions.size()));
+    for (std::size_t i = 0; i < mainItems.count(); ++i) {
+        Value row = Value::dictionary({{"hasLabel", kFeatureRowNo}});
+        fill(row, mainItems, i);
+        list.push(row);
+    }
+    for (std::size_t k = 0; k < editorialItems.count(); ++k) {
+        Value item = editorialItems.at(k);
+        Value row = Value::dictionary();
+        if (Rows::requireText(item["jsonNodeName"]) == Value("editorial"))
+            row.set("label", platform::format("  %@  ", Rows::valueOrEmptyText(item["metaData"]["label"])));
+        else
+            row.set("hasLabel", kFeatureRowNo);
+        fill(row, editorialItems, k);
+        // Built and dropped past the last position, as the door has no room for it.
+        if (k < positions.size()) list.insert(positions[k], row);
+    }
+    return list;
+}
