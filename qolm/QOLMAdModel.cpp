@@ -2,7 +2,7 @@
 
 namespace {
 
-const qolm_kvc::Property<QOLMAdModel> kProperties[] = {
+const qolm_kvc::Property<QOLMAdModel> kAdModelProperties[] = {
     QOLM_KVC_PROPERTY(QOLMAdModel, adID, setAdID),
     QOLM_KVC_PROPERTY(QOLMAdModel, adTitle, setAdTitle),
     QOLM_KVC_PROPERTY(QOLMAdModel, adDescription, setAdDescription),
@@ -24,7 +24,7 @@ const qolm_kvc::Property<QOLMAdModel> kProperties[] = {
 
 }  // namespace
 
-QOLM_KVC_IMPLEMENT(QOLMAdModel, QOLMKeyValueCodingRoot, std::span<const qolm_kvc::Property<QOLMAdModel>>(kProperties))
+QOLM_KVC_IMPLEMENT(QOLMAdModel, QOLMKeyValueCodingRoot, std::span<const qolm_kvc::Property<QOLMAdModel>>(kAdModelProperties))
 
 QOLMAdPodType QOLMAdModel::adPodType() const {
     if (podIndex_ == -1 && adTimeOffset_ == -1) return QOLMAdPodType::postRoll;

@@ -2,7 +2,7 @@
 
 namespace {
 
-const qolm_kvc::Property<QOLMInterstitialTimeRange> kProperties[] = {
+const qolm_kvc::Property<QOLMInterstitialTimeRange> kInterstitialTimeRangeProperties[] = {
     QOLM_KVC_PROPERTY(QOLMInterstitialTimeRange, startTime, setStartTime),
     QOLM_KVC_PROPERTY(QOLMInterstitialTimeRange, duration, setDuration),
 };
@@ -10,4 +10,4 @@ const qolm_kvc::Property<QOLMInterstitialTimeRange> kProperties[] = {
 }  // namespace
 
 QOLM_KVC_IMPLEMENT(QOLMInterstitialTimeRange, QOLMKeyValueCodingRoot,
-                   std::span<const qolm_kvc::Property<QOLMInterstitialTimeRange>>(kProperties))
+                   std::span<const qolm_kvc::Property<QOLMInterstitialTimeRange>>(kInterstitialTimeRangeProperties))

@@ -7,7 +7,6 @@
 #include "QOLMResourceProvider.h"
 
 class QOLMPlatformResourceProvider;
-#include "platform/foundation/Value.h"
 
 // The provider of a stream stitched by the stitched-ad session service.
 // Stitched-stream playback is not part of this build: it accepts exactly a

@@ -2,15 +2,17 @@
 
 namespace {
 
-using V = QOLMPlatformContentMBRVariant;
+using PlatformMBRVariant = QOLMPlatformContentMBRVariant;
 
-const qolm_kvc::Property<V> kProperties[] = {
-    QOLM_KVC_PROPERTY(V, bitrate, setBitrate), QOLM_KVC_PROPERTY(V, height, setHeight),
-    QOLM_KVC_PROPERTY(V, width, setWidth),     QOLM_KVC_PROPERTY(V, rate, setRate),
-    QOLM_KVC_PROPERTY(V, src, setSrc),
+const qolm_kvc::Property<PlatformMBRVariant> kPlatformContentMBRVariantProperties[] = {
+    QOLM_KVC_PROPERTY(PlatformMBRVariant, bitrate, setBitrate),
+    QOLM_KVC_PROPERTY(PlatformMBRVariant, height, setHeight),
+    QOLM_KVC_PROPERTY(PlatformMBRVariant, width, setWidth),
+    QOLM_KVC_PROPERTY(PlatformMBRVariant, rate, setRate),
+    QOLM_KVC_PROPERTY(PlatformMBRVariant, src, setSrc),
 };
 
 }  // namespace
 
 QOLM_KVC_IMPLEMENT(QOLMPlatformContentMBRVariant, QOLMKeyValueCodingRoot,
-                   std::span<const qolm_kvc::Property<V>>(kProperties))
+                   std::span<const qolm_kvc::Property<PlatformMBRVariant>>(kPlatformContentMBRVariantProperties))

@@ -10,7 +10,7 @@
 
 namespace {
 
-const qolm_kvc::Property<QOLMPlatformModel> kProperties[] = {
+const qolm_kvc::Property<QOLMPlatformModel> kPlatformModelProperties[] = {
     QOLM_KVC_PROPERTY(QOLMPlatformModel, closedCaptionURLString, setClosedCaptionURLString),
     QOLM_KVC_PROPERTY(QOLMPlatformModel, aired, setAired),
     QOLM_KVC_PROPERTY(QOLMPlatformModel, genreZTR, setGenreZTR),
@@ -76,21 +76,23 @@ const qolm_kvc::Property<QOLMPlatformModel> kProperties[] = {
 };
 
 // Feed values of an unexpected kind read as absent, false or 0 rather than raising.
-std::optional<std::string> stringReading(const platform::Value& v) {
+std::optional<std::string> platformModelStringReading(const platform::Value& v) {
     if (const std::string* s = v.asString()) return *s;
     return std::nullopt;
 }
 
-bool boolReading(const platform::Value& v) { return (v.isString() || v.isNumber()) && v.boolValue(); }
+bool platformModelBoolReading(const platform::Value& v) { return (v.isString() || v.isNumber()) && v.boolValue(); }
 
-std::int64_t integerReading(const platform::Value& v) { return v.isString() || v.isNumber() ? v.integerValue() : 0; }
+std::int64_t platformModelIntegerReading(const platform::Value& v) {
+    return v.isString() || v.isNumber() ? v.integerValue() : 0;
+}
 
-platform::Value arrayReading(const platform::Value& v) { return v.isArray() ? v : platform::Value(); }
+platform::Value platformModelArrayReading(const platform::Value& v) { return v.isArray() ? v : platform::Value(); }
 
 }  // namespace
 
 QOLM_KVC_IMPLEMENT(QOLMPlatformModel, QOLMKeyValueCodingRoot,
-                   std::span<const qolm_kvc::Property<QOLMPlatformModel>>(kProperties))
+                   std::span<const qolm_kvc::Property<QOLMPlatformModel>>(kPlatformModelProperties))
 
 void QOLMPlatformModel::setContentVideoAssetURLs(const platform::Value& v) {
     contentVideoAssetURLs_ = v.isArray() ? v.deepCopy() : platform::Value();
@@ -135,65 +137,66 @@ QOLMPlatformModelPtr QOLMPlatformModelFromContentDictionary(const platform::Valu
 
     platform::Value captionURL = content["ClosedCaptionURL"];
     model->setClosedCaptionURLString(captionURL.isURL() ? std::optional<std::string>(captionURL.url().absoluteString())
-                                                        : stringReading(captionURL));
-    model->setAired(boolReading(node["Aired"]));
-    model->setGenreZTR(stringReading(node["ZTRGenre"]));
-    model->setDynamicStreaming(boolReading(node["DynamicStreaming"]));
-    model->setEmbeddable(boolReading(node["Embeddable"]));
-    model->setInternal(boolReading(node["Internal"]));
-    model->setLive(boolReading(node["IsLive"]));
-    model->setLiveCDN(stringReading(node["IsLiveCDN"]));
-    model->setProtectedContent(boolReading(node["IsProtected"]));
-    model->setNoAd(boolReading(node["NoAd"]));
-    model->setPrimaryCategory(stringReading(node["PrimaryCategory"]));
-    model->setRepeatFlag(boolReading(node["RepeatFlag"]));
-    model->setSourcePartner(stringReading(node["SourcePartner"]));
-    model->setTvRating(boolReading(node["TVRating"]));
-    model->setVtag(stringReading(node["VTAG"]));
-    model->setWatermarkPlayback(boolReading(node["WatermarkPlayback"]));
-    model->setAbstract(stringReading(node["abstract"]));
-    model->setArtist(stringReading(node["artist"]));
-    model->setCategories(stringReading(node["categories"]));
-    model->setClipBegin(stringReading(node["clipBegin"]));
-    model->setCopyright(stringReading(node["copyright"]));
-    model->setDPRAired(boolReading(node["dPRAired"]));
-    model->setEndCreditsChapterTime(QOLMEndChapterTimeInSeconds(stringReading(node["endCreditsChapterTime"])));
-    model->setExcludeNielsenTracking(boolReading(node["excludeNielsenTracking"]));
-    model->setNoSkip(boolReading(node["no-skip"]));
-    model->setDuration(stringReading(node["dur"]));
-    model->setMPXRefID(stringReading(node["guid"]));
-    model->setHeight(stringReading(node["height"]));
-    model->setWidth(stringReading(node["width"]));
-    model->setKeywords(stringReading(node["keywords"]));
-    model->setProvider(stringReading(node["provider"]));
-    model->setRatings(stringReading(node["ratings"]));
-    model->setSMPTETTCCURL(stringReading(node["sMPTE-TTCCURL"]));
-    model->setSrc(stringReading(node["src"]));
-    model->setTitle(stringReading(node["title"]));
-    model->setTags(stringReading(node["tags"]));
-    model->setTpChapterStartTimes(stringReading(node["tp:ChapterStartTimes"]));
-    model->setTpClosedCaptionURLString(stringReading(node["tp:ClosedCaptionURL"]));
-    model->setTpEpisodeFlag(boolReading(node["tp:EpisodeFlag"]));
-    model->setTpEpisodeNumber(stringReading(node["tp:EpisodeNumber"]));
-    model->setTpPrimaryCategoryName(stringReading(node["tp:PrimaryCategoryName"]));
-    model->setTpSeasonNumber(stringReading(node["tp:SeasonNumber"]));
-    model->setTpSeriesTitle(stringReading(node["tp:SeriesTitle"]));
-    model->setTrackingData(stringReading(node["trackingData"]));
-    model->setType(stringReading(node["type"]));
-    model->setContentURL(stringReading(content["ContentURL"]));
-    model->setContentVideoAssetURL(stringReading(options["AssetURL"]));
-    model->setContentVideoAssetURLs(arrayReading(vo["AssetURLs"]));
-    model->setContentVideoChapterEndTimes(arrayReading(vo["ContentChapterEndTimes"]));
-    model->setContentVideoPid(stringReading(vo["PID"]));
-    model->setContentVideoDuration(integerReading(options["Duration"]));
-    model->setContentVideoIsAd(boolReading(options["IsAd"]));
-    model->setContentVideoIsLive(boolReading(options["IsLive"]));
-    model->setContentVideoIsStitched(boolReading(options["IsStitched"]));
-    model->setContentVideoMediaID(stringReading(options["MediaID"]));
-    model->setContentVideoProfile(integerReading(options["Profile"]));
-    model->setContentVideoTitle(stringReading(options["Title"]));
-    model->setContentVideoWidth(integerReading(options["Width"]));
-    model->setContentVideoHeight(integerReading(options["Height"]));
+                                                        : platformModelStringReading(captionURL));
+    model->setAired(platformModelBoolReading(node["Aired"]));
+    model->setGenreZTR(platformModelStringReading(node["ZTRGenre"]));
+    model->setDynamicStreaming(platformModelBoolReading(node["DynamicStreaming"]));
+    model->setEmbeddable(platformModelBoolReading(node["Embeddable"]));
+    model->setInternal(platformModelBoolReading(node["Internal"]));
+    model->setLive(platformModelBoolReading(node["IsLive"]));
+    model->setLiveCDN(platformModelStringReading(node["IsLiveCDN"]));
+    model->setProtectedContent(platformModelBoolReading(node["IsProtected"]));
+    model->setNoAd(platformModelBoolReading(node["NoAd"]));
+    model->setPrimaryCategory(platformModelStringReading(node["PrimaryCategory"]));
+    model->setRepeatFlag(platformModelBoolReading(node["RepeatFlag"]));
+    model->setSourcePartner(platformModelStringReading(node["SourcePartner"]));
+    model->setTvRating(platformModelBoolReading(node["TVRating"]));
+    model->setVtag(platformModelStringReading(node["VTAG"]));
+    model->setWatermarkPlayback(platformModelBoolReading(node["WatermarkPlayback"]));
+    model->setAbstract(platformModelStringReading(node["abstract"]));
+    model->setArtist(platformModelStringReading(node["artist"]));
+    model->setCategories(platformModelStringReading(node["categories"]));
+    model->setClipBegin(platformModelStringReading(node["clipBegin"]));
+    model->setCopyright(platformModelStringReading(node["copyright"]));
+    model->setDPRAired(platformModelBoolReading(node["dPRAired"]));
+    model->setEndCreditsChapterTime(
+        QOLMEndChapterTimeInSeconds(platformModelStringReading(node["endCreditsChapterTime"])));
+    model->setExcludeNielsenTracking(platformModelBoolReading(node["excludeNielsenTracking"]));
+    model->setNoSkip(platformModelBoolReading(node["no-skip"]));
+    model->setDuration(platformModelStringReading(node["dur"]));
+    model->setMPXRefID(platformModelStringReading(node["guid"]));
+    model->setHeight(platformModelStringReading(node["height"]));
+    model->setWidth(platformModelStringReading(node["width"]));
+    model->setKeywords(platformModelStringReading(node["keywords"]));
+    model->setProvider(platformModelStringReading(node["provider"]));
+    model->setRatings(platformModelStringReading(node["ratings"]));
+    model->setSMPTETTCCURL(platformModelStringReading(node["sMPTE-TTCCURL"]));
+    model->setSrc(platformModelStringReading(node["src"]));
+    model->setTitle(platformModelStringReading(node["title"]));
+    model->setTags(platformModelStringReading(node["tags"]));
+    model->setTpChapterStartTimes(platformModelStringReading(node["tp:ChapterStartTimes"]));
+    model->setTpClosedCaptionURLString(platformModelStringReading(node["tp:ClosedCaptionURL"]));
+    model->setTpEpisodeFlag(platformModelBoolReading(node["tp:EpisodeFlag"]));
+    model->setTpEpisodeNumber(platformModelStringReading(node["tp:EpisodeNumber"]));
+    model->setTpPrimaryCategoryName(platformModelStringReading(node["tp:PrimaryCategoryName"]));
+    model->setTpSeasonNumber(platformModelStringReading(node["tp:SeasonNumber"]));
+    model->setTpSeriesTitle(platformModelStringReading(node["tp:SeriesTitle"]));
+    model->setTrackingData(platformModelStringReading(node["trackingData"]));
+    model->setType(platformModelStringReading(node["type"]));
+    model->setContentURL(platformModelStringReading(content["ContentURL"]));
+    model->setContentVideoAssetURL(platformModelStringReading(options["AssetURL"]));
+    model->setContentVideoAssetURLs(platformModelArrayReading(vo["AssetURLs"]));
+    model->setContentVideoChapterEndTimes(platformModelArrayReading(vo["ContentChapterEndTimes"]));
+    model->setContentVideoPid(platformModelStringReading(vo["PID"]));
+    model->setContentVideoDuration(platformModelIntegerReading(options["Duration"]));
+    model->setContentVideoIsAd(platformModelBoolReading(options["IsAd"]));
+    model->setContentVideoIsLive(platformModelBoolReading(options["IsLive"]));
+    model->setContentVideoIsStitched(platformModelBoolReading(options["IsStitched"]));
+    model->setContentVideoMediaID(platformModelStringReading(options["MediaID"]));
+    model->setContentVideoProfile(platformModelIntegerReading(options["Profile"]));
+    model->setContentVideoTitle(platformModelStringReading(options["Title"]));
+    model->setContentVideoWidth(platformModelIntegerReading(options["Width"]));
+    model->setContentVideoHeight(platformModelIntegerReading(options["Height"]));
 
     platform::Value records = content["SortedContentMBRVideoVOs"];
     if (records.isArray()) {
@@ -201,15 +204,15 @@ QOLMPlatformModelPtr QOLMPlatformModelFromContentDictionary(const platform::Valu
         for (const platform::Value& record : records.arrayRef()) {
             if (!record.isDictionary()) continue;
             auto variant = std::make_shared<QOLMPlatformContentMBRVariant>();
-            variant->setBitrate(integerReading(record["bitRate"]));
-            variant->setHeight(integerReading(record["height"]));
-            variant->setWidth(integerReading(record["width"]));
-            variant->setRate(integerReading(record["rate"]));
-            variant->setSrc(stringReading(record["src"]));
+            variant->setBitrate(platformModelIntegerReading(record["bitRate"]));
+            variant->setHeight(platformModelIntegerReading(record["height"]));
+            variant->setWidth(platformModelIntegerReading(record["width"]));
+            variant->setRate(platformModelIntegerReading(record["rate"]));
+            variant->setSrc(platformModelStringReading(record["src"]));
             variants.push(platform::Value(variant));
         }
         if (variants.count() > 0) model->setContentMBRVariants(variants);
     }
-    model->setImaAdCallURL(stringReading(content["IMAAdCallURL"]));
+    model->setImaAdCallURL(platformModelStringReading(content["IMAAdCallURL"]));
     return model;
 }

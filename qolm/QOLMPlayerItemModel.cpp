@@ -8,7 +8,7 @@ namespace {
 
 using M = QOLMPlayerItemModel;
 
-const qolm_kvc::Property<M> kProperties[] = {
+const qolm_kvc::Property<M> kPlayerItemModelProperties[] = {
     QOLM_KVC_PROPERTY(M, contentDuration, setContentDuration),
     QOLM_KVC_PROPERTY(M, duration, setDuration),
     QOLM_KVC_PROPERTY(M, status, setStatus),
@@ -30,7 +30,7 @@ const qolm_kvc::Property<M> kProperties[] = {
 
 }  // namespace
 
-QOLM_KVC_IMPLEMENT(QOLMPlayerItemModel, QOLMKeyValueCodingRoot, std::span<const qolm_kvc::Property<M>>(kProperties))
+QOLM_KVC_IMPLEMENT(QOLMPlayerItemModel, QOLMKeyValueCodingRoot, std::span<const qolm_kvc::Property<M>>(kPlayerItemModelProperties))
 
 QOLMPlayerItemModel::QOLMPlayerItemModel(const platform::AVPlayerItem& item, const platform::CMTime& contentDuration)
     : contentDuration_(contentDuration) {

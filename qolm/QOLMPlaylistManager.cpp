@@ -651,9 +651,19 @@ void QOLMPlaylistManager::playbackFailedWithError(const Provider& provider, cons
         qolmLog("Dropped an error of a provider that was cleaned up - " + description);
         return;
     }
+    // An item that failed for want of its content key: its key exchange
+    // reports the cause, perhaps a moment later on its own queue.
+    bool keyFailure = false;
+    if (currentPlayerItem_ && currentPlayerItem_->status() == platform::AVPlayerItemStatus::Failed) {
+        if (auto itemError = currentPlayerItem_->error()) {
+            auto cause = itemError->userInfo()[platform::kUnderlyingErrorKey].objectAs<platform::Error>();
+            keyFailure = cause && cause->domain() == kQOLMFairPlayErrorDomain;
+        }
+    }
     bool fairPlayFailed = false;
     {
         std::lock_guard lock(sharedMutex_);
+        if (keyFailure && watchedFairPlayDelegate_) fairPlayFailurePending_ = true;
         fairPlayFailed = fairPlayFailurePending_;
     }
     if (fairPlayFailed) {

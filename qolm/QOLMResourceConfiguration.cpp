@@ -4,7 +4,7 @@ namespace {
 
 using C = QOLMResourceConfiguration;
 
-const qolm_kvc::Property<C> kProperties[] = {
+const qolm_kvc::Property<C> kResourceConfigurationProperties[] = {
     QOLM_KVC_PROPERTY(C, partner, setPartner),
     QOLM_KVC_PROPERTY(C, videoTitle, setVideoTitle),
     QOLM_KVC_PROPERTY(C, videoSubscriptionLevel, setVideoSubscriptionLevel),
@@ -45,7 +45,7 @@ const qolm_kvc::Property<C> kProperties[] = {
 }  // namespace
 
 QOLM_KVC_IMPLEMENT(QOLMResourceConfiguration, QOLMKeyValueCodingRoot,
-                   std::span<const qolm_kvc::Property<C>>(kProperties))
+                   std::span<const qolm_kvc::Property<C>>(kResourceConfigurationProperties))
 
 std::string QOLMResourceConfiguration::deducedSubStatus() const {
     if (subscriptionStatusBucket_.isNone()) return internalSubStatus_.value_or("0");

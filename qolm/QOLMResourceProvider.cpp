@@ -11,6 +11,7 @@
 #include "QOLMPlayer.h"
 #include "QOLMPlayerItem.h"
 #include "QOLMSnapshot.h"
+#include "platform/foundation/URL.h"
 #include "platform/media/CMTime.h"
 
 using platform::Value;
@@ -61,45 +62,12 @@ std::vector<std::string> split(const std::string& text, char separator) {
 
 bool isBlank(const std::optional<std::string>& text) { return !text || NSString_QOLM::QOLM_isEmpty(*text); }
 
-bool isValidUTF8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (n == 0 || i + n > s.size()) return false;
-        std::uint32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-        for (std::size_t k = 1; k < n; ++k) {
-            auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc >> 6) != 0x2) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        static constexpr std::uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kMinimum[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += n;
-    }
-    return true;
-}
-
 // Escapes exactly the 30 characters that would break the "cust_params" value
 // apart; every other character stays as it is. Nothing for text that is not
 // UTF-8.
 std::optional<std::string> encodeCustomParameters(const std::string& text) {
     static constexpr std::string_view kEscaped = ":/?#[]@!$ &'()*+,;=\"<>%{}|\\^~`";
-    if (!isValidUTF8(text)) return std::nullopt;
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (char c : text) {
-        if (kEscaped.find(c) == std::string_view::npos) {
-            out.push_back(c);
-        } else {
-            auto byte = static_cast<unsigned char>(c);
-            out.push_back('%');
-            out.push_back(kHex[byte >> 4]);
-            out.push_back(kHex[byte & 0xF]);
-        }
-    }
-    return out;
+    return platform::percentEscapeCharacters(text, kEscaped);
 }
 
 std::string uniqueQueueName() {

@@ -6,7 +6,7 @@ namespace {
 
 using S = QOLMSnapshot;
 
-const qolm_kvc::Property<S> kProperties[] = {
+const qolm_kvc::Property<S> kSnapshotProperties[] = {
     QOLM_KVC_PROPERTY(S, contentVideoTitle, setContentVideoTitle),
     QOLM_KVC_PROPERTY(S, partner, setPartner),
     QOLM_KVC_PROPERTY(S, adCallURLString, setAdCallURLString),
@@ -70,7 +70,7 @@ const qolm_kvc::Property<S> kProperties[] = {
 
 }  // namespace
 
-QOLM_KVC_IMPLEMENT(QOLMSnapshot, QOLMKeyValueCodingRoot, std::span<const qolm_kvc::Property<S>>(kProperties))
+QOLM_KVC_IMPLEMENT(QOLMSnapshot, QOLMKeyValueCodingRoot, std::span<const qolm_kvc::Property<S>>(kSnapshotProperties))
 
 void QOLMSnapshot::setSubscriptionStatusBucket(const platform::Value& v) {
     subscriptionStatusBucket_ = v.isDictionary() ? v.deepCopy() : platform::Value();

@@ -2,7 +2,7 @@
 
 namespace {
 
-const qolm_kvc::Property<QOLMVideoProgressInfo> kProperties[] = {
+const qolm_kvc::Property<QOLMVideoProgressInfo> kVideoProgressInfoProperties[] = {
     QOLM_KVC_PROPERTY(QOLMVideoProgressInfo, currentTime, setCurrentTime),
     QOLM_KVC_PROPERTY(QOLMVideoProgressInfo, isAd, setIsAd),
     QOLM_KVC_PROPERTY(QOLMVideoProgressInfo, currenDAIAdPodTime, setCurrenDAIAdPodTime),
@@ -11,4 +11,4 @@ const qolm_kvc::Property<QOLMVideoProgressInfo> kProperties[] = {
 }  // namespace
 
 QOLM_KVC_IMPLEMENT(QOLMVideoProgressInfo, QOLMKeyValueCodingRoot,
-                   std::span<const qolm_kvc::Property<QOLMVideoProgressInfo>>(kProperties))
+                   std::span<const qolm_kvc::Property<QOLMVideoProgressInfo>>(kVideoProgressInfoProperties))

@@ -7,6 +7,10 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Value.h"
 
+namespace platform {
+class UIButton;
+}
+
 // The reader's user object over the standard user defaults: preferences,
 // the two query strings every feed request carries, and in-memory state of
 // the process (bookmark index, news menu, last login record).
@@ -80,6 +84,43 @@ public:
     // that is not one plain path component, or a failed write, shows the
     // alert "Error Message" and answers NO. Record values are never logged.
     static bool saveCookies(const std::string& name, const platform::Value& content);
+    // --- Bookmarks (ZTRUser_Bookmarks.cpp) ---
+    // Folder and index file under Documents.
+    static constexpr const char* kBookmarkFolder = "BookmarkFolder";
+    static constexpr const char* kBookmarkIndexFile = "BookmarkArray";
+    // Reads the index file into the shared user's bookmarks; a missing or
+    // undecodable index leaves them as they are.
+    static void loadBookmark();
+    // Writes the index file atomically ("Error Message" / "writeToFile
+    // failed" when it fails; the in-memory index stays changed).
+    static void updateBookmark(const platform::Value& bookmarks);
+    // Writes the item's display dictionary to its own file and appends its
+    // summary to the index. An item whose file exists is kept as it is (YES);
+    // its summary is added when the index lacks it. A slug that is not one
+    // plain path component, or a failed write: "writeToFile failed", NO.
+    // Always reports "trackBookmarkAdd" with the tracking context.
+    static bool saveBookmarkFile(const std::string& slug, const platform::Value& content,
+                                 const platform::Value& trackingContext);
+    // Removes the item's file only (a file already gone counts as removed);
+    // "removeItemAtPath failed" and NO when it cannot be removed. Always
+    // reports "trackBookmarkRemove". The index is not touched.
+    static bool deleteBookmarFile(const std::string& slug, const platform::Value& trackingContext);
+    // The stored display dictionary; "readFile failed" and none when it
+    // cannot be read or decoded.
+    static platform::Value readBookmarkFile(const std::string& slug);
+    // Removes the file and, when that succeeded, the first summary with the
+    // slug, then rewrites the index. An empty index: "Remove bookmark
+    // failed", NO; a slug the index lacks: NO without an alert.
+    static bool deleteAndUpdateBookmarkFile(const std::string& slug, const platform::Value& trackingContext);
+    // YES when a summary in the index has that "slug".
+    static bool checkBookmark(const std::string& slug);
+    // The normal-state image of a bookmark button for a face colour: the on
+    // image when the slug is bookmarked, else the off image.
+    static void bookmarkBtn(const std::shared_ptr<platform::UIButton>& button, const std::string& slug,
+                            const std::string& faceColor);
+    // The summary the index keeps of a display dictionary.
+    static platform::Value bookmarkSummary(const std::string& slug, const platform::Value& content);
+
     // These do nothing.
     static void updateCookies() {}
     static void rememberEmail() {}

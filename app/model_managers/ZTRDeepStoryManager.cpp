@@ -53,5 +53,6 @@ void ZTRDeepStoryManager::updateModel(const Value& response) {
     Value items = lenientFeedValue(response, "response.data");
     Value list = lenientFeedValue(collection(), "items");
     if (!items.isArray() || items.count() == 0 || !list.isArray()) return;
-    for (const Value& entry : populateAssetModel(items).arrayRef()) list.push(entry);
+    Value entries = populateAssetModel(items);
+    for (const Value& entry : entries.arrayRef()) list.push(entry);
 }

@@ -70,5 +70,6 @@ void ZTRDeepStoryManager_iPad::updateModel(const Value& response) {
     Value latest = lenientFeedValue(response, "response.data.latest");
     Value list = lenientFeedValue(collection(), "latest");
     if (isEmptyFeedValue(latest) || !list.isArray()) return;
-    for (const Value& entry : parseJsonResponseToArray(latest).arrayRef()) list.push(entry);
+    Value entries = parseJsonResponseToArray(latest);
+    for (const Value& entry : entries.arrayRef()) list.push(entry);
 }

@@ -9,7 +9,7 @@
 
 using platform::Value;
 using Rows = ZTRListRowBuilder;
-using Door = ZTRFeatureRowBuilder::Door;
+using FeatureRowDoor = ZTRFeatureRowBuilder::Door;
 
 namespace {
 
@@ -73,7 +73,7 @@ Value featureRowIs360(const Value& data) {
     return Rows::isEmpty(flag) ? Value() : flag;
 }
 
-void fillPhoneTypeKeys(const Value& row, const Value& item, const Value& typeName, Door door) {
+void featureRowFillPhoneTypeKeys(const Value& row, const Value& item, const Value& typeName, FeatureRowDoor door) {
     Value quickView = item["quickView"];
     if (featureRowIsVideo(typeName)) {
         Value collection = Rows::isEmpty(quickView) ? Value() : quickView["primaryCollection"];
@@ -82,16 +82,16 @@ void fillPhoneTypeKeys(const Value& row, const Value& item, const Value& typeNam
         Value data = quickView["files"]["data"];
         Value id = featureRowMediaId(data);
         switch (door) {
-            case Door::Feature:
+            case FeatureRowDoor::Feature:
                 row.set("videoPID", Rows::valueOrEmptyText(id));
                 row.set("is360", featureRowIs360(data));
                 break;
-            case Door::Topic:
+            case FeatureRowDoor::Topic:
                 // The flag only travels with a media id, as found.
                 row.set("videoPID", Rows::valueOrEmptyText(id));
                 if (!id.isNone()) row.set("is360", data["is360"]);
                 break;
-            case Door::SubTopic:
+            case FeatureRowDoor::SubTopic:
                 row.set("videoPID", Rows::valueOrEmptyText(id));
                 row.set("is360", Rows::valueOrEmptyText(featureRowIs360(data)));
                 break;
@@ -107,7 +107,7 @@ void fillPhoneTypeKeys(const Value& row, const Value& item, const Value& typeNam
     }
 }
 
-void fillPadTypeKeys(const Value& row, const Value& item, const Value& typeName, Door door) {
+void featureRowFillPadTypeKeys(const Value& row, const Value& item, const Value& typeName, FeatureRowDoor door) {
     Value quickView = item["quickView"];
     bool hasCollection =
         !Rows::isEmpty(quickView) && quickView.isDictionary() && quickView.dictRef().contains("primaryCollection");
@@ -116,14 +116,14 @@ void fillPadTypeKeys(const Value& row, const Value& item, const Value& typeName,
             featureRowDepth(row, quickView["primaryCollection"], "videoDepth", "videoDepthTitle", "videoDepthSlug");
         Value data = quickView["files"]["data"];
         row.set("videoPID", Rows::valueOrEmptyText(featureRowMediaId(data)));
-        if (door == Door::Feature) row.set("permalink", item["permalink"]);
+        if (door == FeatureRowDoor::Feature) row.set("permalink", item["permalink"]);
         row.set("is360", Rows::valueOrEmptyText(featureRowIs360(data)));
     } else if (featureRowIsGallery(typeName)) {
         if (hasCollection)
             featureRowDepth(row, quickView["primaryCollection"], "photoDepth", "photoDepthTitle", "photoDepthSlug");
         row.set("photos", ZTRFeatureRowBuilder::photoPaths(quickView["items"]["data"]));
     } else {
-        if (door == Door::Feature) {
+        if (door == FeatureRowDoor::Feature) {
             // Only a collection that counts at least one story.
             Value collection = Rows::isEmpty(quickView) ? Value() : quickView["primaryCollection"];
             Value count = Rows::isEmpty(collection) ? Value() : collection["itemCount"];
@@ -145,7 +145,7 @@ void fillPadTypeKeys(const Value& row, const Value& item, const Value& typeName,
     }
 }
 
-void fillPadRowUnguarded(const Value& row, const Value& item, Door door) {
+void featureRowFillPadRowUnguarded(const Value& row, const Value& item, FeatureRowDoor door) {
     Value images = item["images"];
     row.set("heroImage", images["large_portrait"]["path"]);
     row.set("mediumImage", images["medium_portrait"]["path"]);
@@ -161,7 +161,7 @@ void fillPadRowUnguarded(const Value& row, const Value& item, Door door) {
         row.set("label", "");
     }
     row.set("quickView", Rows::dek(Rows::valueOrEmptyText(item["quickView"]["truncatedBody"])));
-    if (door == Door::Feature) {
+    if (door == FeatureRowDoor::Feature) {
         row.set("publishedDate", featureRowShortTimestamp(item));
     } else {
         Value published = item["datePublished"];
@@ -173,36 +173,36 @@ void fillPadRowUnguarded(const Value& row, const Value& item, Door door) {
     row.set("typeName", typeName);
     row.set("subTitle", featureRowSubtitle(row, typeName, 14));
     row.set("topicSlug", item["topic"]["slug"]);
-    fillPadTypeKeys(row, item, typeName, door);
+    featureRowFillPadTypeKeys(row, item, typeName, door);
 }
 
 }  // namespace
 
-void ZTRFeatureRowBuilder::fillPhoneRow(const Value& row, const Value& item, Door door) {
+void ZTRFeatureRowBuilder::fillPhoneRow(const Value& row, const Value& item, FeatureRowDoor door) {
     Value title = Rows::requireText(item["title"]);
     row.set("title", Rows::styled("HelveticaNeue-Thin", 29, title));
     row.set("titleText", title);
-    Value image = item["images"][door == Door::Feature ? "medium" : "small"]["path"];
+    Value image = item["images"][door == FeatureRowDoor::Feature ? "medium" : "small"]["path"];
     row.set("imagePath", image.isNone() ? Value("") : image);
     row.set("topic", item["topic"]["name"]);
     Value typeName = Rows::requireText(item["typeName"]);
     row.set("typeName", typeName);
-    if (door == Door::Feature) row.set("description", item["description"]);
+    if (door == FeatureRowDoor::Feature) row.set("description", item["description"]);
     Value quickView = item["quickView"];
     // An empty quick view reads as an empty dictionary here.
     Value body = Rows::isEmpty(quickView) ? Value() : quickView["truncatedBody"];
     row.set("quickView", Rows::dek(Rows::valueOrEmptyText(body)));
-    if (door == Door::Feature) row.set("quickViewText", body);
+    if (door == FeatureRowDoor::Feature) row.set("quickViewText", body);
     row.set("slug", item["slug"]);
     row.set("permalink", item["permalink"]);
     row.set("publishedDate", featureRowShortTimestamp(item));
     row.set("subTitle", featureRowSubtitle(row, typeName, 13));
-    fillPhoneTypeKeys(row, item, typeName, door);
+    featureRowFillPhoneTypeKeys(row, item, typeName, door);
 }
 
-void ZTRFeatureRowBuilder::fillPadRow(const Value& row, const Value& item, Door door) {
+void ZTRFeatureRowBuilder::fillPadRow(const Value& row, const Value& item, FeatureRowDoor door) {
     try {
-        fillPadRowUnguarded(row, item, door);
+        featureRowFillPadRowUnguarded(row, item, door);
     } catch (const platform::Exception&) {
         for (const char* key : padGuardedKeys()) row.set(key, "");
     }

@@ -26,6 +26,10 @@ void ZTRModelManager::serializeModel(const Value&) { throw std::logic_error(kAbs
 
 void ZTRModelManager::encodeWithCoder(Value&) const {}
 
+std::shared_ptr<ZTRModelManager> ZTRModelManager::initWithCoder(const Value&) {
+    return std::static_pointer_cast<ZTRModelManager>(shared_from_this());
+}
+
 std::shared_ptr<ZTRModelManager> ZTRModelManager::copyWithZone() {
     return std::static_pointer_cast<ZTRModelManager>(shared_from_this());
 }

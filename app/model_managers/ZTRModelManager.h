@@ -55,6 +55,7 @@ public:
     // NSCoding and NSCopying are trivial: nothing is encoded, decoding keeps
     // the receiver, and a copy is the same manager.
     void encodeWithCoder(platform::Value& coder) const;
+    std::shared_ptr<ZTRModelManager> initWithCoder(const platform::Value& coder);
     std::shared_ptr<ZTRModelManager> copyWithZone();
 
     const std::shared_ptr<ZTRServiceProtocol>& service() const { return service_; }

@@ -9,7 +9,7 @@
 
 using platform::Value;
 using Rows = ZTRListRowBuilder;
-using Form = ZTRShowsManager::Form;
+using ShowsRowForm = ZTRShowsManager::Form;
 
 namespace {
 
@@ -34,9 +34,9 @@ bool showsTakeMediaId(const Value& row, const Value& source) {
     return true;
 }
 
-void showsMediaIds(const Value& row, const Value& item, Form form) {
+void showsMediaIds(const Value& row, const Value& item, ShowsRowForm form) {
     Value quickView = item["quickView"];
-    if (form == Form::Rundown) {
+    if (form == ShowsRowForm::Rundown) {
         // Only the text "content_video"; any other kind is simply not a video.
         bool isVideo = item["typeName"] == Value("content_video");
         if (isVideo && !Rows::isEmpty(quickView)) {
@@ -54,7 +54,7 @@ void showsMediaIds(const Value& row, const Value& item, Form form) {
     Value data = quickView["files"]["data"];
     if (!Rows::isEmpty(data) && showsTakeMediaId(row, data)) return;
     if (showsTakeMediaId(row, quickView["relatedVideo"])) return;
-    if (form == Form::Overtime && showsTakeMediaId(row, item["video"]["quickView"]["files"]["data"])) return;
+    if (form == ShowsRowForm::Overtime && showsTakeMediaId(row, item["video"]["quickView"]["files"]["data"])) return;
     row.set("mpxPublicId", "");
 }
 
@@ -71,11 +71,11 @@ Value showsRundownRow(const Value& item) {
     row.set("typeName", item["typeName"]);
     row.set("topicSlug", item["topic"]["slug"]);
     row.set("topicPathSlug", showsTopicPathSlug(item));
-    showsMediaIds(row, item, Form::Rundown);
+    showsMediaIds(row, item, ShowsRowForm::Rundown);
     return row;
 }
 
-Value showsListingRow(const Value& item, Form form) {
+Value showsListingRow(const Value& item, ShowsRowForm form) {
     Value row = Value::dictionary();
     Value title = item["title"];
     showsStyledKey(row, "title", "HelveticaNeue-Thin", 27, title);
@@ -85,32 +85,32 @@ Value showsListingRow(const Value& item, Form form) {
     Value image = item["images"]["medium"]["path"];
     row.set("imagePath", Rows::isPresent(image) ? image : Value(""));
     Value slug = item["slug"];
-    row.set("slug", form == Form::Standard ? Rows::valueOrEmptyText(slug) : slug);
+    row.set("slug", form == ShowsRowForm::Standard ? Rows::valueOrEmptyText(slug) : slug);
     Value permalink = item["permalink"];
     if (Rows::isPresent(permalink)) row.set("permalink", permalink);
     row.set("typeName", item["typeName"]);
     Value topic = item["topic"];
-    if (form != Form::Gallery) {
+    if (form != ShowsRowForm::Gallery) {
         row.set("topicSlug", topic["slug"]);
         row.set("topicPathSlug", showsTopicPathSlug(item));
     }
-    if (form == Form::Standard) row.set("topic", topic["name"]);
+    if (form == ShowsRowForm::Standard) row.set("topic", topic["name"]);
 
     Value published = item["datePublished"];
     Value date = Rows::requireText(published["date"]);
     Value zone = Rows::requireText(published["timezone"]);
-    if (form != Form::Standard || !Rows::isEmpty(date)) {
+    if (form != ShowsRowForm::Standard || !Rows::isEmpty(date)) {
         auto longDate = ZTRDateUtility::dateFromString(date, ZTRDateUtility::kFeedDateFormat, "MMM d, h:mm a", zone,
                                                        Value("EST"));
         row.set("publishedDate", Rows::styled("Georgia-Italic", 17, longDate ? Value(*longDate) : Value()));
     }
     auto shortTime = ZTRDateUtility::timestampForDate(date, zone, false);
-    Value topicName = form == Form::Standard ? row["topic"] : topic["name"];
+    Value topicName = form == ShowsRowForm::Standard ? row["topic"] : topic["name"];
     auto line = Rows::colouredLine(Rows::subtitleText(shortTime ? Value(*shortTime) : Value(), topicName), 12,
-                                   form == Form::Gallery ? 0 : 8, form == Form::Gallery ? nullptr : Rows::systemRed());
+                                   form == ShowsRowForm::Gallery ? 0 : 8, form == ShowsRowForm::Gallery ? nullptr : Rows::systemRed());
     row.set("subTitle", Value(line));
     showsMediaIds(row, item, form);
-    if (form != Form::Gallery) ZTRShowsManager::addTranscript(item["body"], row);
+    if (form != ShowsRowForm::Gallery) ZTRShowsManager::addTranscript(item["body"], row);
     return row;
 }
 
@@ -131,22 +131,22 @@ void ZTRShowsManager::addTranscript(const Value& value, const Value& item) {
     if (!Rows::isEmpty(value)) item.set("body", value);
 }
 
-Form ZTRShowsManager::formForPath(const Type& path) {
-    if (!path) return Form::Empty;
-    if (path->find("line-up") != std::string::npos || path->find("rundown") != std::string::npos) return Form::Rundown;
-    if (*path == "quorrel-report/overtime/") return Form::Overtime;
-    if (*path == "verandah-hour/galleries/") return Form::Gallery;
-    return Form::Standard;
+ZTRShowsManager::Form ZTRShowsManager::formForPath(const Type& path) {
+    if (!path) return ShowsRowForm::Empty;
+    if (path->find("line-up") != std::string::npos || path->find("rundown") != std::string::npos) return ShowsRowForm::Rundown;
+    if (*path == "quorrel-report/overtime/") return ShowsRowForm::Overtime;
+    if (*path == "verandah-hour/galleries/") return ShowsRowForm::Gallery;
+    return ShowsRowForm::Standard;
 }
 
 void ZTRShowsManager::serializeModel(const Value& response, const Type& type) {
     Form form = formForPath(type);
     bool built = runUnderSilentGuard([&] {
         Value rows = Value::array();
-        if (form != Form::Empty) {
+        if (form != ShowsRowForm::Empty) {
             Value data = response["response"]["data"];
             for (const Value& item : feedItems(data))
-                rows.push(form == Form::Rundown ? showsRundownRow(item) : showsListingRow(item, form));
+                rows.push(form == ShowsRowForm::Rundown ? showsRundownRow(item) : showsListingRow(item, form));
         }
         Value info = Value::dictionary();
         info.set("slug", response["response"]["info"]["topic"]["slug"]);

@@ -13,7 +13,7 @@ namespace {
 
 using platform::Value;
 
-Value member(const Value& dictionary, const char* key) { return dictionary.isDictionary() ? dictionary[key] : Value(); }
+Value userMember(const Value& dictionary, const char* key) { return dictionary.isDictionary() ? dictionary[key] : Value(); }
 
 }  // namespace
 
@@ -28,7 +28,7 @@ void ZTRUserManager::loadModel(const std::optional<std::string>& type, const Val
     auto manager = sharedManager();
     auto success = [block](const platform::HTTPTaskPtr& task, const Value& answer) {
         // The answer may carry tokens: only its status goes to the log.
-        Value status = member(answer, "status");
+        Value status = userMember(answer, "status");
         ZTR_LOG(TRACE, "responseObject status: %@", status);
         auto shared = sharedManager();
         if (status == Value("success")) {
@@ -53,12 +53,12 @@ void ZTRUserManager::loadModel(const std::optional<std::string>& type, const Val
 
 void ZTRUserManager::serializeModel(const Value& answer) {
     // The Boolean value of the flag, not its presence.
-    Value flag = member(answer, "isLoggedIn");
+    Value flag = userMember(answer, "isLoggedIn");
     loggedIn_ = (flag.isNumber() || flag.isString()) && flag.boolValue();
-    Value source = member(answer, "user");
+    Value source = userMember(answer, "user");
     Value record = Value::dictionary();
     for (const char* key : {"firstName", "lastName", "userName", "email", "registrationId"}) {
-        Value field = member(source, key);
+        Value field = userMember(source, key);
         record.set(key, field.isNone() ? Value("") : field);
     }
     user_ = record;
@@ -70,8 +70,8 @@ void ZTRUserManager::populateCookies(const platform::HTTPTaskPtr&) {}
 std::vector<platform::HTTPCookie> ZTRUserManager::retrieveCookies() const {
     // Read straight from the settings dictionary: a missing entry reads as none.
     Value settings = ZTRSettings::shared()->dictionary();
-    std::string address = platform::format("%@%@", member(member(settings, "Environment"), "Secure"),
-                                           member(member(settings, "Services"), "UserService"));
+    std::string address = platform::format("%@%@", userMember(userMember(settings, "Environment"), "Secure"),
+                                           userMember(userMember(settings, "Services"), "UserService"));
     auto url = platform::URL::parse(address);
     if (!url) return {};
     return platform::HTTPCookieStorage::shared()->cookiesForURL(*url);

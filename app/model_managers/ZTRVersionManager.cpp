@@ -26,7 +26,7 @@ int compareDigitRuns(std::string_view a, std::string_view b) {
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
-Value member(const Value& dictionary, const char* key) { return dictionary.isDictionary() ? dictionary[key] : Value(); }
+Value versionMember(const Value& dictionary, const char* key) { return dictionary.isDictionary() ? dictionary[key] : Value(); }
 
 }  // namespace
 
@@ -78,9 +78,9 @@ void ZTRVersionManager::checkVersion(Block block) {
                 if (block) block(false, Value());
                 return;
             }
-            Value ios = member(member(response, "Response"), "iOS");
-            if (isNowVersionLessThanMinVersion(member(ios, "minAppVersion"))) {
-                if (block) block(true, member(ios, "forcedUpdateLanguage"));
+            Value ios = versionMember(versionMember(response, "Response"), "iOS");
+            if (isNowVersionLessThanMinVersion(versionMember(ios, "minAppVersion"))) {
+                if (block) block(true, versionMember(ios, "forcedUpdateLanguage"));
             } else {
                 if (block) block(false, Value());
             }

@@ -29,7 +29,7 @@ Value envelope(const Value& response) {
     return inner.isDictionary() ? inner : Value();
 }
 
-Value member(const Value& dictionary, const char* key) { return dictionary.isDictionary() ? dictionary[key] : Value(); }
+Value featureMember(const Value& dictionary, const char* key) { return dictionary.isDictionary() ? dictionary[key] : Value(); }
 
 void addItems(std::vector<std::shared_ptr<ZTRSearchableContentItem>>& items, const std::vector<Value>& entries,
               const char* partition) {
@@ -69,15 +69,15 @@ void ZTRFeatureService::configRequest(platform::HTTPRequest& request, const Type
 }
 
 Value ZTRFeatureService::getMainContentWithRawContent(const Value& response) {
-    return member(member(envelope(response), "data"), "main");
+    return featureMember(featureMember(envelope(response), "data"), "main");
 }
 
 Value ZTRFeatureService::getEditorialContentWithRawContent(const Value& response) {
-    return member(member(envelope(response), "data"), "editorial");
+    return featureMember(featureMember(envelope(response), "data"), "editorial");
 }
 
 Value ZTRFeatureService::getShowsContentWithRawContent(const Value& response) {
-    return member(envelope(response), "shows");
+    return featureMember(envelope(response), "shows");
 }
 
 void ZTRFeatureService::indexLatestWithResponseObject(const Value& response) {

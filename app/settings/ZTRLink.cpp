@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr const char* kKeys[ZTRLink::kCount] = {
+constexpr const char* kLinkKeys[ZTRLink::kCount] = {
     "AkamaiConfigUrl",
     "DefaultShareLink",
     "DefaultLiveShareLink",
@@ -33,4 +33,4 @@ std::optional<ZTRLink> ZTRLink::fromRawValue(long long rawValue) {
     return ZTRLink(static_cast<Code>(rawValue));
 }
 
-const char* ZTRLink::settingsKey() const { return kKeys[code_]; }
+const char* ZTRLink::settingsKey() const { return kLinkKeys[code_]; }

@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr const char* kKeys[ZTRService::kCount] = {
+constexpr const char* kServiceKeys[ZTRService::kCount] = {
     "ArticleAssetService", "DeepStoryService",  "FeatureService",
     "GalleryAssetService", "MediaAssetService", "TallybookSubTopicService",
     "PhotosService",       "PopularService",    "SearchService",
@@ -17,4 +17,4 @@ std::optional<ZTRService> ZTRService::fromRawValue(long long rawValue) {
     return ZTRService(static_cast<Code>(rawValue));
 }
 
-const char* ZTRService::settingsKey() const { return kKeys[code_]; }
+const char* ZTRService::settingsKey() const { return kServiceKeys[code_]; }

@@ -41,8 +41,8 @@ void replaceAll(std::string& text, std::string_view what, std::string_view with)
 }
 
 const char* familyKey(int family) {
-    static constexpr const char* kKeys[] = {"Main", "LiveStream", "BreakingNews"};
-    return kKeys[family];
+    static constexpr const char* kSettingsKeys[] = {"Main", "LiveStream", "BreakingNews"};
+    return kSettingsKeys[family];
 }
 
 const char* familyTable(int family) {

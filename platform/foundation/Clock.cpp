@@ -8,13 +8,19 @@
 namespace platform {
 namespace {
 
+// Never destroyed: detached worker threads may still be waiting on the clock
+// while the process runs its static destructors at exit.
 std::mutex& clockMutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 std::shared_ptr<Clock>& clockSlot() {
-    static std::shared_ptr<Clock> c = std::make_shared<SystemClock>();
-    return c;
+    static auto* c = new std::shared_ptr<Clock>(std::make_shared<SystemClock>());
+    return *c;
+}
+std::vector<std::shared_ptr<Clock>>& retiredClocks() {
+    static auto* retired = new std::vector<std::shared_ptr<Clock>>;
+    return *retired;
 }
 
 }  // namespace
@@ -64,8 +70,7 @@ std::shared_ptr<Clock> sharedClock() {
 void setClock(std::shared_ptr<Clock> c) {
     std::lock_guard lock(clockMutex());
     // Callers may still hold a reference from clock(); replaced clocks stay alive.
-    static std::vector<std::shared_ptr<Clock>> retired;
-    retired.push_back(clockSlot());
+    retiredClocks().push_back(clockSlot());
     clockSlot() = c ? std::move(c) : std::make_shared<SystemClock>();
 }
 

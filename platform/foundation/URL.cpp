@@ -190,6 +190,24 @@ URL URL::appendingPathComponent(std::string_view component) const {
     return url ? *url : *this;
 }
 
+std::optional<std::string> percentEscapeCharacters(std::string_view text, std::string_view escaped) {
+    if (!strings::isValidUTF8(text)) return std::nullopt;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (char c : text) {
+        if (escaped.find(c) == std::string_view::npos) {
+            out.push_back(c);
+        } else {
+            auto byte = static_cast<unsigned char>(c);
+            out.push_back('%');
+            out.push_back(kHex[byte >> 4]);
+            out.push_back(kHex[byte & 0xF]);
+        }
+    }
+    return out;
+}
+
 std::string percentEncode(std::string_view text, std::string_view alsoAllowed) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;

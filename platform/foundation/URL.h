@@ -58,6 +58,9 @@ private:
 // Percent-encoding helpers (RFC 3986 unreserved characters stay as they are).
 std::string percentEncode(std::string_view text, std::string_view alsoAllowed = "");
 std::string percentDecode(std::string_view text);
+// Escapes exactly the listed characters (and nothing else); no value for text
+// that is not UTF-8. For formats that define their own set of escapes.
+std::optional<std::string> percentEscapeCharacters(std::string_view text, std::string_view escaped);
 // A query value: everything but unreserved characters is escaped.
 inline std::string percentEncodeQueryValue(std::string_view text) { return percentEncode(text); }
 // One path segment: unreserved characters and sub-delimiters stay.

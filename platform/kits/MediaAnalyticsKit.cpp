@@ -1,7 +1,5 @@
 #include "platform/kits/MediaAnalyticsKit.h"
 
-#include <mutex>
-
 #include "platform/foundation/Singleton.h"
 #include "platform/kits/KitRecorder.h"
 
@@ -10,37 +8,16 @@ namespace {
 
 constexpr const char* kMediaAnalyticsKitName = "MediaAnalytics";
 
-struct MediaAnalyticsKitSlot {
-    std::mutex mutex;
-    std::shared_ptr<MediaAnalyticsKit> kit;
-};
-
-MediaAnalyticsKitSlot& mediaAnalyticsKitSlot() {
-    static MediaAnalyticsKitSlot* s = [] {
-        auto* created = new MediaAnalyticsKitSlot;
-        registerSingletonReset([created] {
-            std::lock_guard lock(created->mutex);
-            created->kit.reset();
-        });
-        return created;
-    }();
-    return *s;
+SharedInstance<MediaAnalyticsKit>& mediaAnalyticsKitSlot() {
+    static SharedInstance<MediaAnalyticsKit> slot;
+    return slot;
 }
 
 }  // namespace
 
-std::shared_ptr<MediaAnalyticsKit> MediaAnalyticsKit::shared() {
-    auto& slot = mediaAnalyticsKitSlot();
-    std::lock_guard lock(slot.mutex);
-    if (!slot.kit) slot.kit = std::make_shared<MediaAnalyticsKit>();
-    return slot.kit;
-}
+std::shared_ptr<MediaAnalyticsKit> MediaAnalyticsKit::shared() { return mediaAnalyticsKitSlot().get(); }
 
-void MediaAnalyticsKit::setShared(std::shared_ptr<MediaAnalyticsKit> kit) {
-    auto& slot = mediaAnalyticsKitSlot();
-    std::lock_guard lock(slot.mutex);
-    slot.kit = std::move(kit);
-}
+void MediaAnalyticsKit::setShared(std::shared_ptr<MediaAnalyticsKit> kit) { mediaAnalyticsKitSlot().set(std::move(kit)); }
 
 void MediaAnalyticsKit::initWithConfigURL(const std::string& configURL) {
     KitRecorder::shared()->record(kMediaAnalyticsKitName, "initWithConfigURL", {Value(configURL)});

@@ -10,6 +10,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Singleton.h"
+#include "platform/foundation/StringUtils.h"
 #include "platform/net/HTTPResponseSerializer.h"
 #include "platform/net/HTTPSession.h"
 #include "platform/xml/XMLParser.h"
@@ -41,7 +42,7 @@ Hosts& hosts() {
 
 // Length of the UTF-8 sequence starting with `lead` when the bytes after it
 // are its continuation bytes; 0 when the sequence is not well formed.
-std::size_t sequenceLength(std::string_view s, std::size_t i) {
+std::size_t configSequenceLength(std::string_view s, std::size_t i) {
     auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
     unsigned char c = at(i);
     if (c < 0x80) return 1;
@@ -65,20 +66,11 @@ std::size_t sequenceLength(std::string_view s, std::size_t i) {
     return n;
 }
 
-bool isValidUTF8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        std::size_t n = sequenceLength(s, i);
-        if (n == 0) return false;
-        i += n;
-    }
-    return true;
-}
-
 // Characters as the platform's strings count them: UTF-16 units.
-std::size_t utf16Length(std::string_view s) {
+std::size_t configUTF16Length(std::string_view s) {
     std::size_t units = 0;
     for (std::size_t i = 0; i < s.size();) {
-        std::size_t n = std::max<std::size_t>(sequenceLength(s, i), 1);
+        std::size_t n = std::max<std::size_t>(configSequenceLength(s, i), 1);
         units += n == 4 ? 2 : 1;
         i += n;
     }
@@ -86,10 +78,10 @@ std::size_t utf16Length(std::string_view s) {
 }
 
 // Byte offset after the first `units` UTF-16 units (a character is never split).
-std::size_t offsetAfterUnits(std::string_view s, std::size_t units) {
+std::size_t configOffsetAfterUnits(std::string_view s, std::size_t units) {
     std::size_t i = 0;
     while (i < s.size() && units > 0) {
-        std::size_t n = std::max<std::size_t>(sequenceLength(s, i), 1);
+        std::size_t n = std::max<std::size_t>(configSequenceLength(s, i), 1);
         std::size_t u = n == 4 ? 2 : 1;
         units = units > u ? units - u : 0;
         i += n;
@@ -97,7 +89,7 @@ std::size_t offsetAfterUnits(std::string_view s, std::size_t units) {
     return i;
 }
 
-bool endsWith(std::string_view s, std::string_view suffix) {
+bool configEndsWith(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
@@ -154,11 +146,11 @@ std::vector<std::string> QOLMConfigOperation::configurationURLStrings() const {
 }
 
 std::optional<std::string> QOLMConfigOperation::unwrapJSONP(const std::string& body) {
-    if (utf16Length(body) < kJSONPHeadLength + kJSONPTailLength) return std::nullopt;
-    std::size_t begin = offsetAfterUnits(body, kJSONPHeadLength);
-    std::size_t keep = utf16Length(std::string_view(body).substr(begin)) - kJSONPTailLength;
+    if (configUTF16Length(body) < kJSONPHeadLength + kJSONPTailLength) return std::nullopt;
+    std::size_t begin = configOffsetAfterUnits(body, kJSONPHeadLength);
+    std::size_t keep = configUTF16Length(std::string_view(body).substr(begin)) - kJSONPTailLength;
     std::string_view inner = std::string_view(body).substr(begin);
-    inner = inner.substr(0, offsetAfterUnits(inner, keep));
+    inner = inner.substr(0, configOffsetAfterUnits(inner, keep));
     std::string xml;
     xml.reserve(inner.size());
     for (char c : inner)
@@ -176,7 +168,7 @@ std::optional<std::string> QOLMConfigOperation::readDocument(const std::string& 
     // An error page is no configuration: a status outside 2xx is a read failure.
     if (!platform::HTTPResponseSerializer::data().validateResponse(result.response, result.data, &error))
         return std::nullopt;
-    if (!isValidUTF8(result.data)) {
+    if (!platform::strings::isValidUTF8(result.data)) {
         error = platform::makeError("NSCocoaErrorDomain", 261,
                                     "The file couldn\xE2\x80\x99t be opened using text encoding Unicode (UTF-8).");
         return std::nullopt;
@@ -195,7 +187,7 @@ void QOLMConfigOperation::main() {
                                                  readError ? readError->localizedDescription() : std::string()));
             continue;
         }
-        if (endsWith(urlString, ".js")) {
+        if (configEndsWith(urlString, ".js")) {
             std::optional<std::string> xml = unwrapJSONP(*document);
             if (!xml) {
                 postParseError(platform::makeError(platform::kXMLParserErrorDomain,
@@ -250,7 +242,7 @@ void QOLMConfigOperation::applyLocationCheck() {
     platform::Value international = configModules_["InternationalAdTagOverride"];
     if (!international.isDictionary() || !international[kConfigParserKey_ModuleEnabled].boolValue()) return;
     platform::Value checkURL = international["LocationCheckURL"];
-    if (!checkURL.isString() || utf16Length(checkURL.string()) < 5) return;
+    if (!checkURL.isString() || configUTF16Length(checkURL.string()) < 5) return;
 
     platform::Value properties = configModules_["VideoSourceClassProperties"];
     if (!properties.isDictionary()) return;

@@ -19,8 +19,8 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kPIDPlaceholder = "$PID$";
-constexpr const char* kNoMediaText = "Media is not available";
+constexpr const char* kPlatformCallPIDPlaceholder = "$PID$";
+constexpr const char* kPlatformNoMediaText = "Media is not available";
 
 std::optional<std::string> smilNodeString(const Value& node, std::string_view key) {
     if (!node.isDictionary()) return std::nullopt;
@@ -75,7 +75,8 @@ std::string QOLMPlatformOperation::platformCallURLString(const std::optional<std
                                                          const std::optional<std::string>& pid) {
     std::string segment = platform::percentEncodePathSegment(pid.value_or(""));
     std::string call = multiBitRateURLString.value_or("");
-    if (call.find(kPIDPlaceholder) != std::string::npos) return platform::strings::replaceAll(call, kPIDPlaceholder, segment);
+    if (call.find(kPlatformCallPIDPlaceholder) != std::string::npos)
+        return platform::strings::replaceAll(call, kPlatformCallPIDPlaceholder, segment);
     return call + segment;
 }
 
@@ -100,14 +101,14 @@ void QOLMPlatformOperation::main() {
     // An error page is a failed fetch. A SMIL document is read whatever the
     // status, since the platform reports errors such as a geo block inside
     // it, and so is the platform's plain "no media" answer.
-    if (!fetchError && !holdsSMIL && result.data != kNoMediaText)
+    if (!fetchError && !holdsSMIL && result.data != kPlatformNoMediaText)
         platform::HTTPResponseSerializer::data().validateResponse(result.response, result.data, &fetchError);
     if (fetchError) {
         reportErrorWithCode(rawValue(QOLMErrorEvent::smilData),
                             platform::format("Error fetching data for SMIL operation using PID: %@\n%@",
                                              pid ? Value(*pid) : Value(), fetchError->localizedDescription()));
     }
-    if (result.data == kNoMediaText || !holdsSMIL || !platform::strings::isValidUTF8(result.data))
+    if (result.data == kPlatformNoMediaText || !holdsSMIL || !platform::strings::isValidUTF8(result.data))
         reportErrorWithCode(rawValue(QOLMErrorEvent::videoNotAvailable), "Error while loading Video: No Media");
 
     if (!result.data.empty()) {

@@ -9,23 +9,23 @@
 
 namespace {
 
-constexpr const char* kDefaultClientSideAdServerHost = "adserver.ztrnews.example";
-constexpr const char* kDefaultSecondAdServerHost = "ads2.ztrnews.example";
+constexpr const char* kSMILDefaultClientSideAdServerHost = "adserver.ztrnews.example";
+constexpr const char* kSMILDefaultSecondAdServerHost = "ads2.ztrnews.example";
 
-struct AdHosts {
+struct SMILAdServerHosts {
     std::mutex mutex;
-    std::string clientSide = kDefaultClientSideAdServerHost;
-    std::string second = kDefaultSecondAdServerHost;
+    std::string clientSide = kSMILDefaultClientSideAdServerHost;
+    std::string second = kSMILDefaultSecondAdServerHost;
 };
 
-AdHosts& adHosts() {
-    static AdHosts* hosts = [] {
-        auto* made = new AdHosts;
+SMILAdServerHosts& smilAdServerHosts() {
+    static SMILAdServerHosts* hosts = [] {
+        auto* made = new SMILAdServerHosts;
         // Tests start from the built-in hosts.
         platform::registerSingletonReset([made] {
             std::lock_guard lock(made->mutex);
-            made->clientSide = kDefaultClientSideAdServerHost;
-            made->second = kDefaultSecondAdServerHost;
+            made->clientSide = kSMILDefaultClientSideAdServerHost;
+            made->second = kSMILDefaultSecondAdServerHost;
         });
         return made;
     }();
@@ -39,23 +39,23 @@ bool smilURLContains(const std::string& text, const std::string& part) {
 }  // namespace
 
 std::string QOLMSMILParser::clientSideAdServerHost() {
-    std::lock_guard lock(adHosts().mutex);
-    return adHosts().clientSide;
+    std::lock_guard lock(smilAdServerHosts().mutex);
+    return smilAdServerHosts().clientSide;
 }
 
 void QOLMSMILParser::setClientSideAdServerHost(std::string host) {
-    std::lock_guard lock(adHosts().mutex);
-    adHosts().clientSide = std::move(host);
+    std::lock_guard lock(smilAdServerHosts().mutex);
+    smilAdServerHosts().clientSide = std::move(host);
 }
 
 std::string QOLMSMILParser::secondAdServerHost() {
-    std::lock_guard lock(adHosts().mutex);
-    return adHosts().second;
+    std::lock_guard lock(smilAdServerHosts().mutex);
+    return smilAdServerHosts().second;
 }
 
 void QOLMSMILParser::setSecondAdServerHost(std::string host) {
-    std::lock_guard lock(adHosts().mutex);
-    adHosts().second = std::move(host);
+    std::lock_guard lock(smilAdServerHosts().mutex);
+    smilAdServerHosts().second = std::move(host);
 }
 
 int QOLMSMILParser::adCallTypeForURLString(const std::string& urlString) const {

@@ -22,25 +22,25 @@ using namespace platform;
 namespace ztr::test {
 namespace {
 
-std::string tt(const std::string& styling, const std::string& body, const std::string& bodyAttributes = "") {
+std::string captionDocument(const std::string& styling, const std::string& body, const std::string& bodyAttributes = "") {
     return "<?xml version=\"1.0\"?><tt xmlns=\"http://www.w3.org/ns/ttml\" "
            "xmlns:tts=\"http://www.w3.org/ns/ttml#styling\"><head><styling>" +
            styling + "</styling></head><body" + bodyAttributes + "><div>" + body + "</div></body></tt>";
 }
 
-std::shared_ptr<QOLMCCXMLParser> parsed(const std::string& document) {
+std::shared_ptr<QOLMCCXMLParser> parsedCaptions(const std::string& document) {
     auto parser = std::make_shared<QOLMCCXMLParser>();
     EXPECT_TRUE(parser->parseCaptionData(document));
     return parser;
 }
 
-std::string readFixture(const std::string& relativePath) {
+std::string readCaptionFixture(const std::string& relativePath) {
     return files::read(std::string(ZTR_TEST_FIXTURES_DIR) + "/" + relativePath).value_or("");
 }
 
 // What a stretch of a cue's text carries, in a form a test can compare:
 // "colour name/background/font face/size".
-std::string styleAt(const QOLMCCRecord& record, std::size_t index) {
+std::string captionStyleAt(const QOLMCCRecord& record, std::size_t index) {
     Dictionary attributes = record.ccText()->attributesAtIndex(index);
     auto name = [](const Value& value) -> std::string {
         auto colour = value.objectAs<UIColor>();
@@ -56,28 +56,28 @@ std::string styleAt(const QOLMCCRecord& record, std::size_t index) {
 }
 
 // The style of every character of the cue, when it is the same throughout; "mixed" otherwise.
-std::string uniformStyle(const QOLMCCRecord& record) {
-    std::string first = styleAt(record, 0);
+std::string uniformCaptionStyle(const QOLMCCRecord& record) {
+    std::string first = captionStyleAt(record, 0);
     for (std::size_t i = 1; i < record.ccText()->length(); ++i)
-        if (styleAt(record, i) != first) return "mixed";
+        if (captionStyleAt(record, i) != first) return "mixed";
     return first;
 }
 
-std::string rangeText(const QOLMCCRecord& record) {
+std::string cueRangeText(const QOLMCCRecord& record) {
     return std::to_string(record.ccTimeRange().start.value) + "+" + std::to_string(record.ccTimeRange().duration.value) +
            "/" + std::to_string(record.ccTimeRange().start.timescale);
 }
 
 TEST(QOLMCCXMLParserStyles, TheBodyStyleWinsOverEveryCue) {
-    auto parser = parsed(readFixture("qolm/captions/styled-body.xml"));
+    auto parser = parsedCaptions(readCaptionFixture("qolm/captions/styled-body.xml"));
     auto cues = parser->ccRecords();
     ASSERT_EQ(cues.size(), 2u);
 
     // Two paragraphs of the same range are one cue, joined by a line break.
     EXPECT_EQ(cues[0]->ccText()->string(), "Hello red world\nsecond line");
-    EXPECT_EQ(rangeText(*cues[0]), "100+250/100");
+    EXPECT_EQ(cueRangeText(*cues[0]), "100+250/100");
     // The span's red is gone; the whole cue carries the body style.
-    EXPECT_EQ(uniformStyle(*cues[0]), "yellow/-/Georgia-Bold@15");
+    EXPECT_EQ(uniformCaptionStyle(*cues[0]), "yellow/-/Georgia-Bold@15");
     // The cue's own style: the body style with the paragraph's over it.
     Value own = cues[0]->defaultStyle();
     EXPECT_TRUE(own[NSForegroundColorAttributeName].objectAs<UIColor>()->isEqual(*UIColor::colorWithRed(0, 1, 0, 1)));
@@ -86,7 +86,7 @@ TEST(QOLMCCXMLParserStyles, TheBodyStyleWinsOverEveryCue) {
 
     // The last cue of a styled body ends with its own style, which is the body's here.
     EXPECT_EQ(cues[1]->ccText()->string(), "last");
-    EXPECT_EQ(uniformStyle(*cues[1]), "yellow/-/Georgia-Bold@15");
+    EXPECT_EQ(uniformCaptionStyle(*cues[1]), "yellow/-/Georgia-Bold@15");
 
     // The styling section: ids, the "default" of a style without one, the raw attributes.
     EXPECT_EQ(parser->styleAttributes().count(), 3u);
@@ -95,7 +95,7 @@ TEST(QOLMCCXMLParserStyles, TheBodyStyleWinsOverEveryCue) {
 }
 
 TEST(QOLMCCXMLParserStyles, WithoutABodyStyleEachCueKeepsItsOwn) {
-    auto parser = parsed(tt("<style xml:id=\"s2\" tts:color=\"#00FF00\"/><style tts:color=\"cyan\"/>",
+    auto parser = parsedCaptions(captionDocument("<style xml:id=\"s2\" tts:color=\"#00FF00\"/><style tts:color=\"cyan\"/>",
                             "<p begin=\"00:00:00.00\" end=\"00:00:01.00\" style=\"s2\">A "
                             "<span tts:color=\"red\" tts:fontWeight=\"bold\" tts:fontStyle=\"italic\">B</span> C</p>"
                             "<p begin=\"00:00:01.00\" end=\"00:00:02.00\">plain<br/>two</p>"));
@@ -103,10 +103,10 @@ TEST(QOLMCCXMLParserStyles, WithoutABodyStyleEachCueKeepsItsOwn) {
     ASSERT_EQ(cues.size(), 2u);
     EXPECT_EQ(cues[0]->ccText()->string(), "A B C");
     // The span's red and bold are removed again at its end.
-    EXPECT_EQ(uniformStyle(*cues[0]), "green/-/.SFUIText@15");
+    EXPECT_EQ(uniformCaptionStyle(*cues[0]), "green/-/.SFUIText@15");
     // A paragraph that names no style inside an unstyled body takes "default".
     EXPECT_EQ(cues[1]->ccText()->string(), "plain\ntwo");
-    EXPECT_EQ(uniformStyle(*cues[1]), "cyan/-/.SFUIText@15");
+    EXPECT_EQ(uniformCaptionStyle(*cues[1]), "cyan/-/.SFUIText@15");
 }
 
 TEST(QOLMCCXMLParserStyles, SpanStylingLastsWhileTheSpanIsOpen) {
@@ -115,38 +115,38 @@ TEST(QOLMCCXMLParserStyles, SpanStylingLastsWhileTheSpanIsOpen) {
     public:
         void didEndElement(XMLParser& parser, const std::string& name, const std::string& ns,
                            const std::string& qn) override {
-            if (name == "span") insideSpan = uniformStyle(*ccRecords().back());
+            if (name == "span") insideSpan = uniformCaptionStyle(*ccRecords().back());
             QOLMCCXMLParser::didEndElement(parser, name, ns, qn);
         }
         std::string insideSpan;
     };
     auto probe = std::make_shared<Probe>();
     ASSERT_TRUE(probe->parseCaptionData(
-        tt("<style xml:id=\"s\" tts:fontFamily=\"Helvetica\"/>",
+        captionDocument("<style xml:id=\"s\" tts:fontFamily=\"Helvetica\"/>",
            "<p begin=\"00:00:00.00\" end=\"00:00:01.00\" style=\"s\">x<span tts:color=\"red\" tts:fontWeight=\"bold\" "
            "tts:fontSize=\"20px\">y</span></p>")));
     // The traits start from the font of the text's last character; "x" carries
     // none yet (a cue is styled at its end), so the system font is made bold.
     EXPECT_EQ(probe->insideSpan, "red/-/.SFUIText-Bold@20");
-    EXPECT_EQ(uniformStyle(*probe->ccRecords().back()), "-/-/Helvetica@15");
+    EXPECT_EQ(uniformCaptionStyle(*probe->ccRecords().back()), "-/-/Helvetica@15");
 }
 
 TEST(QOLMCCXMLParserStyles, UnstyledDocumentsAndUnknownStyles) {
     // No styles anywhere: an empty style and a text without attributes.
-    auto bare = parsed(tt("", "<p begin=\"00:00:00.00\" end=\"00:00:01.00\">hi</p>"));
+    auto bare = parsedCaptions(captionDocument("", "<p begin=\"00:00:00.00\" end=\"00:00:01.00\">hi</p>"));
     ASSERT_EQ(bare->ccRecords().size(), 1u);
     EXPECT_EQ(bare->ccRecords()[0]->defaultStyle().count(), 0u);
-    EXPECT_EQ(uniformStyle(*bare->ccRecords()[0]), "-/-/-");
+    EXPECT_EQ(uniformCaptionStyle(*bare->ccRecords()[0]), "-/-/-");
 
     // A body naming a style the document lacks has no style; a style outside
     // `styling` is ignored; a missing font family is the system font.
-    auto unknown = parsed(tt("<style xml:id=\"s\" tts:fontFamily=\"No Such Face\" tts:color=\"Red\"/>",
+    auto unknown = parsedCaptions(captionDocument("<style xml:id=\"s\" tts:fontFamily=\"No Such Face\" tts:color=\"Red\"/>",
                              "<style xml:id=\"stray\" tts:color=\"red\"/>"
                              "<p begin=\"00:00:00.00\" end=\"00:00:01.00\" style=\"s\">hi</p>",
                              " style=\"missing\""));
     ASSERT_EQ(unknown->ccRecords().size(), 1u);
     EXPECT_FALSE(unknown->styleAttributes()["stray"].isDictionary());
-    EXPECT_EQ(uniformStyle(*unknown->ccRecords()[0]), "black/-/.SFUIText@15");
+    EXPECT_EQ(uniformCaptionStyle(*unknown->ccRecords()[0]), "black/-/.SFUIText@15");
 }
 
 TEST(QOLMCCXMLParserStyles, ColourValues) {
@@ -202,14 +202,14 @@ TEST(QOLMCCXMLParserTimes, ClockTimesInHundredths) {
 }
 
 TEST(QOLMCCXMLParserTimes, CuesWithTimesThatCannotBePlacedAreSkipped) {
-    auto parser = parsed(tt("", "<p begin=\"00:00:01.00\" end=\"00:00:02.00\">kept</p>"
+    auto parser = parsedCaptions(captionDocument("", "<p begin=\"00:00:01.00\" end=\"00:00:02.00\">kept</p>"
                                 "<p begin=\"1.5s\" end=\"2.5s\">dropped <span>too</span><br/></p>"
                                 "<p end=\"00:00:00.50\">from zero</p>"));
     auto cues = parser->ccRecords();
     ASSERT_EQ(cues.size(), 2u);
     EXPECT_EQ(cues[0]->ccText()->string(), "kept");
     EXPECT_EQ(cues[1]->ccText()->string(), "from zero");
-    EXPECT_EQ(rangeText(*cues[1]), "0+50/100");
+    EXPECT_EQ(cueRangeText(*cues[1]), "0+50/100");
 }
 
 TEST(QOLMCCXMLParserTimes, MalformedDocumentsDoNotParse) {
@@ -225,7 +225,7 @@ protected:
     void SetUp() override {
         QOLMPlaybackTest::SetUp();
         item = itemAt("/vod.m3u8");
-        parser = parsed(tt("<style tts:color=\"white\"/>",
+        parser = parsedCaptions(captionDocument("<style tts:color=\"white\"/>",
                            "<p begin=\"00:00:00.10\" end=\"00:00:01.00\">first</p>"
                            "<p begin=\"00:00:01.00\" end=\"00:00:02.00\">second</p>"
                            "<p begin=\"00:00:05.00\" end=\"00:00:06.00\">later</p>"));
@@ -303,11 +303,11 @@ TEST_F(QOLMCCDispatchTest, EachPostCarriesAStyledCopy) {
     ASSERT_EQ(posts.size(), 2u);
     auto first = posts[0].userInfo[kQOLMClosedCaptionRecordKey].objectAs<QOLMCCRecord>();
     auto second = posts[1].userInfo[kQOLMClosedCaptionRecordKey].objectAs<QOLMCCRecord>();
-    EXPECT_EQ(uniformStyle(*first), "yellow/-/.SFUIText@15");
-    EXPECT_EQ(uniformStyle(*second), "red/-/.SFUIText@15");
+    EXPECT_EQ(uniformCaptionStyle(*first), "yellow/-/.SFUIText@15");
+    EXPECT_EQ(uniformCaptionStyle(*second), "red/-/.SFUIText@15");
     // The parsed cues keep their own styling.
     EXPECT_NE(first.get(), parser->ccRecords()[0].get());
-    EXPECT_EQ(uniformStyle(*parser->ccRecords()[0]), "white/-/.SFUIText@15");
+    EXPECT_EQ(uniformCaptionStyle(*parser->ccRecords()[0]), "white/-/.SFUIText@15");
 }
 
 TEST_F(QOLMCCDispatchTest, CuesFollowThePlayingItem) {

@@ -27,11 +27,11 @@ using namespace platform;
 namespace ztr::test {
 namespace {
 
-constexpr const char* kCertificate = "APP-CERTIFICATE";
-constexpr const char* kContentKey = "CONTENT-KEY-CONTEXT";
+constexpr const char* kFairPlayTestCertificate = "APP-CERTIFICATE";
+constexpr const char* kFairPlayTestContentKey = "CONTENT-KEY-CONTEXT";
 
 // The playlist manager's side of the exchange, written down.
-class Handlers : public QOLMFairPlayAssetLoaderDelegateErrorHandler,
+class FairPlayTestHandlers : public QOLMFairPlayAssetLoaderDelegateErrorHandler,
                  public QOLMFairPlayAssetLoaderDelegateSessionExpiryHandler {
 public:
     void failedWith(QOLMFairPlayAssetLoaderDelegate&, const ErrorPtr& error) override {
@@ -62,11 +62,11 @@ protected:
     }
     // A new delegate and handlers with the usual values, and the usual answers of the server.
     void freshExchange() {
-        server.get("/cert", Reply::text(kCertificate, 200, "application/octet-stream"));
-        server.post("/ckc", Reply::text(kContentKey, 200, "application/octet-stream"));
+        server.get("/cert", Reply::text(kFairPlayTestCertificate, 200, "application/octet-stream"));
+        server.post("/ckc", Reply::text(kFairPlayTestContentKey, 200, "application/octet-stream"));
         server.clearRequests();
         delegate = std::make_shared<QOLMFairPlayAssetLoaderDelegate>();
-        handlers = std::make_shared<Handlers>();
+        handlers = std::make_shared<FairPlayTestHandlers>();
         delegate->setFairplayCertURLString(server.url("/cert"));
         delegate->setFairplaySessionId("S1");
         delegate->setFairplayTicket("T1");
@@ -103,7 +103,7 @@ protected:
     LoopbackServer server;
     AVAssetResourceLoader loader;
     std::shared_ptr<QOLMFairPlayAssetLoaderDelegate> delegate = std::make_shared<QOLMFairPlayAssetLoaderDelegate>();
-    std::shared_ptr<Handlers> handlers = std::make_shared<Handlers>();
+    std::shared_ptr<FairPlayTestHandlers> handlers = std::make_shared<FairPlayTestHandlers>();
 };
 
 TEST_F(QOLMFairPlayTest, TheKeyServerIsTheKeyURLOverHTTPWithSessionAndTicket) {
@@ -111,7 +111,7 @@ TEST_F(QOLMFairPlayTest, TheKeyServerIsTheKeyURLOverHTTPWithSessionAndTicket) {
     ASSERT_TRUE(load(request));
     EXPECT_TRUE(request->isFinished());
     EXPECT_FALSE(request->error());
-    EXPECT_EQ(request->dataRequest()->respondedData(), kContentKey);
+    EXPECT_EQ(request->dataRequest()->respondedData(), kFairPlayTestContentKey);
     EXPECT_TRUE(handlers->errors.empty());
 
     auto certificate = requests("GET");
@@ -121,13 +121,13 @@ TEST_F(QOLMFairPlayTest, TheKeyServerIsTheKeyURLOverHTTPWithSessionAndTicket) {
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].target, "/ckc?ContentId=abc&x=1&SessionId=S1&Ticket=T1");
     EXPECT_EQ(keys[0].header("Content-Type"), "application/octet-stream");
-    EXPECT_EQ(keys[0].body, AVAssetResourceLoadingRequest::contentKeyRequestData(kCertificate, "abc"));
+    EXPECT_EQ(keys[0].body, AVAssetResourceLoadingRequest::contentKeyRequestData(kFairPlayTestCertificate, "abc"));
 }
 
 TEST_F(QOLMFairPlayTest, TheSecureSchemeGoesOverHTTPS) {
     auto secure = LoopbackServer::withTLS();
     ASSERT_TRUE(TrustStore::addCertificatesPEM(secure->certificatePEM()));
-    secure->post("/ckc", Reply::text(kContentKey, 200, "application/octet-stream"));
+    secure->post("/ckc", Reply::text(kFairPlayTestContentKey, 200, "application/octet-stream"));
     auto request = makeRequest("skds://127.0.0.1:" + std::to_string(secure->port()) + "/ckc?ContentId=abc&x=1");
     ASSERT_TRUE(load(request));
     ASSERT_EQ(secure->requestCount(), 1u);
@@ -237,7 +237,7 @@ TEST_F(QOLMFairPlayTest, TheCertificateIsDownloadedOnce) {
 
     std::optional<std::string> handed;
     delegate->fetchAppCertificateDataWithCompletionHandler([&](const std::optional<std::string>& c) { handed = c; });
-    EXPECT_EQ(handed, kCertificate);
+    EXPECT_EQ(handed, kFairPlayTestCertificate);
     EXPECT_EQ(requests("GET").size(), 1u);
 }
 
@@ -250,12 +250,12 @@ TEST_F(QOLMFairPlayTest, OnlyAGoodAnswerBecomesTheCertificateAndAFailureIsTriedA
         EXPECT_EQ(first->error()->code(), -50002);
         EXPECT_EQ(first->error()->localizedDescription(), "Failed to get Application Certificate from key server");
 
-        server.get("/cert", Reply::text(kCertificate, 200, "application/octet-stream"));
+        server.get("/cert", Reply::text(kFairPlayTestCertificate, 200, "application/octet-stream"));
         EXPECT_TRUE(load(makeRequest(keyURL())));
         EXPECT_EQ(requests("GET").size(), 2u);
         auto keys = requests("POST");
         ASSERT_EQ(keys.size(), 1u);
-        EXPECT_EQ(keys[0].body, AVAssetResourceLoadingRequest::contentKeyRequestData(kCertificate, "abc"));
+        EXPECT_EQ(keys[0].body, AVAssetResourceLoadingRequest::contentKeyRequestData(kFairPlayTestCertificate, "abc"));
     }
 }
 
@@ -296,7 +296,7 @@ TEST_F(QOLMFairPlayTest, ARenewalAsksForANewTicketFirst) {
     auto keys = requests("POST");
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].target, "/ckc?ContentId=abc&x=1&SessionId=S2&Ticket=T2");
-    EXPECT_EQ(request->dataRequest()->respondedData(), kContentKey);
+    EXPECT_EQ(request->dataRequest()->respondedData(), kFairPlayTestContentKey);
 }
 
 TEST_F(QOLMFairPlayTest, ProtectedItemsExchangeTheirKeysThroughThisClass) {

@@ -23,23 +23,23 @@ using namespace platform;
 namespace ztr::test {
 namespace {
 
-constexpr const char* kSMILType = "application/smil+xml";
-constexpr const char* kCallPath = "/s/Wq7Tzk/";
-constexpr const char* kCallQuery = "?format=SMIL&Tracking=true&mbr=true";
+constexpr const char* kOperationSMILType = "application/smil+xml";
+constexpr const char* kOperationCallPath = "/s/Wq7Tzk/";
+constexpr const char* kOperationCallQuery = "?format=SMIL&Tracking=true&mbr=true";
 
-std::string smil(const std::string& inner) {
+std::string operationSMIL(const std::string& inner) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<smil xmlns=\"http://www.w3.org/2005/SMIL21/Language\"><body><seq><par>" +
            inner + "</par></seq></body></smil>";
 }
 
-std::string video(const std::string& src, const std::string& rate = "1000000") {
+std::string operationVideo(const std::string& src, const std::string& rate = "1000000") {
     return "<video src=\"" + src + "\" system-bitrate=\"" + rate + "\" width=\"640\" height=\"360\"/>";
 }
 
 // What one run of the operation announced: its errors (in order) and the
 // model of its completion, if it posted one.
-struct Outcome {
+struct OperationOutcome {
     std::vector<ErrorPtr> errors;
     bool completed = false;
     QOLMPlatformModelPtr model;
@@ -52,15 +52,15 @@ class QOLMPlatformOperationTest : public PlatformTest {
 protected:
     std::shared_ptr<QOLMPlatformResourceConfiguration> configuration(const std::string& pid) {
         auto config = std::make_shared<QOLMPlatformResourceConfiguration>();
-        config->setMultiBitRateURLString(server.url(std::string(kCallPath) + "$PID$" + kCallQuery));
+        config->setMultiBitRateURLString(server.url(std::string(kOperationCallPath) + "$PID$" + kOperationCallQuery));
         config->setPid(pid);
         return config;
     }
     void serveSMIL(const std::string& pid, const std::string& body, int status = 200) {
-        server.get(std::string(kCallPath) + pid, Reply::text(body, status, kSMILType));
+        server.get(std::string(kOperationCallPath) + pid, Reply::text(body, status, kOperationSMILType));
     }
-    Outcome run(const std::shared_ptr<QOLMPlatformResourceConfiguration>& config) {
-        Outcome outcome;
+    OperationOutcome run(const std::shared_ptr<QOLMPlatformResourceConfiguration>& config) {
+        OperationOutcome outcome;
         auto& center = NotificationCenter::defaultCenter();
         auto errors = center.addObserver(kQOLOperationErrorNotification, {}, [&](const Notification& n) {
             outcome.errors.push_back(n.object.objectAs<Error>());
@@ -78,8 +78,8 @@ protected:
         return outcome;
     }
     // A document of the given SMIL elements.
-    Outcome runSMIL(const std::string& elements) {
-        serveSMIL("PID1", smil(elements));
+    OperationOutcome runSMIL(const std::string& elements) {
+        serveSMIL("PID1", operationSMIL(elements));
         return run(configuration("PID1"));
     }
     static std::vector<std::string> strings(const Value& array) {
@@ -92,8 +92,8 @@ protected:
 };
 
 TEST_F(QOLMPlatformOperationTest, ReadsTheWholeEpisodeDocumentIntoTheModel) {
-    server.get(std::string(kCallPath) + "harbor", Reply::fixture("qolm/smil/episode.smil", kSMILType));
-    Outcome outcome = run(configuration("harbor"));
+    server.get(std::string(kOperationCallPath) + "harbor", Reply::fixture("qolm/smil/episode.smil", kOperationSMILType));
+    OperationOutcome outcome = run(configuration("harbor"));
 
     ASSERT_TRUE(outcome.errors.empty());
     ASSERT_TRUE(outcome.completed);
@@ -150,7 +150,7 @@ TEST_F(QOLMPlatformOperationTest, DurationMediaIdAndChapterReadings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.refAttributes);
-        Outcome outcome = runSMIL("<ref src=\"https://cdn.example/v.m3u8\" " + c.refAttributes + "/>");
+        OperationOutcome outcome = runSMIL("<ref src=\"https://cdn.example/v.m3u8\" " + c.refAttributes + "/>");
         ASSERT_TRUE(outcome.model);
         EXPECT_EQ(outcome.model->contentVideoDuration(), c.duration);
         EXPECT_EQ(outcome.model->contentVideoMediaID(), c.mediaID);
@@ -159,8 +159,8 @@ TEST_F(QOLMPlatformOperationTest, DurationMediaIdAndChapterReadings) {
 }
 
 TEST_F(QOLMPlatformOperationTest, StitchedOnlyForOnDemandHLSWithSeveralVariants) {
-    const std::string two = video("https://cdn.example/a_800.m3u8") + video("https://cdn.example/a_1200.m3u8");
-    const std::string one = video("https://cdn.example/a_800.m3u8");
+    const std::string two = operationVideo("https://cdn.example/a_800.m3u8") + operationVideo("https://cdn.example/a_1200.m3u8");
+    const std::string one = operationVideo("https://cdn.example/a_800.m3u8");
     struct Case {
         std::string name, body;
         bool stitched;
@@ -175,7 +175,7 @@ TEST_F(QOLMPlatformOperationTest, StitchedOnlyForOnDemandHLSWithSeveralVariants)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Outcome outcome = runSMIL(c.body);
+        OperationOutcome outcome = runSMIL(c.body);
         ASSERT_TRUE(outcome.model);
         EXPECT_EQ(outcome.model->contentVideoIsStitched(), c.stitched);
     }
@@ -183,20 +183,20 @@ TEST_F(QOLMPlatformOperationTest, StitchedOnlyForOnDemandHLSWithSeveralVariants)
 
 TEST_F(QOLMPlatformOperationTest, AdRefsAndAdCallTokens) {
     // A client-side ad call without "tags" is content; with them it is the ad call.
-    Outcome untagged = runSMIL("<ref src=\"https://adserver.ztrnews.example/ads?x=1\"/>");
+    OperationOutcome untagged = runSMIL("<ref src=\"https://adserver.ztrnews.example/ads?x=1\"/>");
     ASSERT_TRUE(untagged.model);
     EXPECT_EQ(untagged.model->contentVideoAssetURL(), "https://adserver.ztrnews.example/ads?x=1");
     EXPECT_FALSE(untagged.model->imaAdCallURL());
 
     // Without a guid the ad call keeps its tokens.
-    Outcome noGuid = runSMIL("<ref src=\"https://cdn.example/v.m3u8\"/>"
+    OperationOutcome noGuid = runSMIL("<ref src=\"https://cdn.example/v.m3u8\"/>"
                              "<ref src=\"https://adserver.ztrnews.example/ads?ref=MPXREFID\" tags=\"t\"/>");
     ASSERT_TRUE(noGuid.model);
     EXPECT_EQ(noGuid.model->imaAdCallURL(), "https://adserver.ztrnews.example/ads?ref=MPXREFID");
 
     // The ad-server hosts are settings.
     QOLMSMILParser::setClientSideAdServerHost("ads.other.example");
-    Outcome moved = runSMIL("<ref src=\"https://cdn.example/v.m3u8\"/>"
+    OperationOutcome moved = runSMIL("<ref src=\"https://cdn.example/v.m3u8\"/>"
                             "<ref src=\"https://ads.other.example/ads\" tags=\"t\"/>");
     ASSERT_TRUE(moved.model);
     EXPECT_EQ(moved.model->imaAdCallURL(), "https://ads.other.example/ads");
@@ -239,9 +239,9 @@ TEST(QOLMSMILParserReadings, CallURLTakesThePIDAsOnePathSegment) {
 }
 
 TEST_F(QOLMPlatformOperationTest, ThePIDReachesTheServerEncoded) {
-    server.get(std::string(kCallPath) + "a%20b%2Fc", Reply::text(smil("<ref src=\"https://cdn.example/v.m3u8\"/>"),
-                                                                   200, kSMILType));
-    Outcome outcome = run(configuration("a b/c"));
+    server.get(std::string(kOperationCallPath) + "a%20b%2Fc", Reply::text(operationSMIL("<ref src=\"https://cdn.example/v.m3u8\"/>"),
+                                                                   200, kOperationSMILType));
+    OperationOutcome outcome = run(configuration("a b/c"));
     ASSERT_TRUE(outcome.model);
     ASSERT_EQ(server.requestCount(), 1u);
     EXPECT_EQ(server.requests()[0].target, "/s/Wq7Tzk/a%20b%2Fc?format=SMIL&Tracking=true&mbr=true");
@@ -254,7 +254,7 @@ TEST_F(QOLMPlatformOperationTest, FatalErrorsCancelAndOnlyTheFirstIsAnnounced) {
         long long code;
         std::string description;  // "" : checked by prefix below
     };
-    const std::string contentless = smil("<ref src=\"https://ads.example/Request.jsp\" tags=\"pre\"/>");
+    const std::string contentless = operationSMIL("<ref src=\"https://ads.example/Request.jsp\" tags=\"pre\"/>");
     std::vector<Case> cases;
     cases.push_back({"no media", Reply::text("Media is not available"), 101, "Error while loading Video: No Media"});
     cases.push_back({"no media, error status", Reply::text("Media is not available", 404), 101,
@@ -267,12 +267,12 @@ TEST_F(QOLMPlatformOperationTest, FatalErrorsCancelAndOnlyTheFirstIsAnnounced) {
     cases.push_back({"dropped", Reply::dropped(), 106, ""});
     // A document whose only ref is an ad has no content to play.
     cases.push_back({"no content", Reply::text(contentless), 106, "Content node source URL is missing!"});
-    cases.push_back({"content without src", Reply::text(smil("<ref title=\"x\"/>")), 106,
+    cases.push_back({"content without src", Reply::text(operationSMIL("<ref title=\"x\"/>")), 106,
                      "Content node source URL is missing!"});
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        server.get(std::string(kCallPath) + "PID1", c.reply);
-        Outcome outcome = run(configuration("PID1"));
+        server.get(std::string(kOperationCallPath) + "PID1", c.reply);
+        OperationOutcome outcome = run(configuration("PID1"));
         EXPECT_FALSE(outcome.completed);
         ASSERT_EQ(outcome.errors.size(), 1u);
         EXPECT_EQ(outcome.errors[0]->domain(), "QOLMPlatformOperation");
@@ -294,19 +294,19 @@ TEST_F(QOLMPlatformOperationTest, ErrorsTheDocumentReportsItself) {
         std::string description;
     };
     const Case cases[] = {
-        {smil("<ref src=\"https://cdn.example/blocked.m3u8\" abstract=\"Not in your region\">"
+        {operationSMIL("<ref src=\"https://cdn.example/blocked.m3u8\" abstract=\"Not in your region\">"
               "<param name=\"isException\" value=\"true\"/><param name=\"exception\" value=\"GeoLocationBlocked\"/>"
               "</ref>"),
          102, "Not in your region"},
-        {smil("<ref src=\"https://cdn.example/gone.m3u8\"><param name=\"isException\" value=\"true\"/>"
+        {operationSMIL("<ref src=\"https://cdn.example/gone.m3u8\"><param name=\"isException\" value=\"true\"/>"
               "<param name=\"exception\" value=\"InvalidMedia\"/></ref>"),
          107, "Undefined parse error"},
-        {smil("<ref src=\"https://cdn.example/v.m3u8\"><param name=\"title\" value=\"x\"></ref>"), 107, ""},
+        {operationSMIL("<ref src=\"https://cdn.example/v.m3u8\"><param name=\"title\" value=\"x\"></ref>"), 107, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
         serveSMIL("PID1", c.body);
-        Outcome outcome = run(configuration("PID1"));
+        OperationOutcome outcome = run(configuration("PID1"));
         EXPECT_FALSE(outcome.completed);
         ASSERT_EQ(outcome.errors.size(), 1u);
         EXPECT_EQ(outcome.errors[0]->code(), c.code);
@@ -316,7 +316,7 @@ TEST_F(QOLMPlatformOperationTest, ErrorsTheDocumentReportsItself) {
     }
 
     // "exception" without "isException" first, and "isException" alone, are no report.
-    Outcome quiet = runSMIL("<ref src=\"https://cdn.example/v.m3u8\"><param name=\"exception\" value=\"X\"/>"
+    OperationOutcome quiet = runSMIL("<ref src=\"https://cdn.example/v.m3u8\"><param name=\"exception\" value=\"X\"/>"
                             "<param name=\"isException\" value=\"false\"/></ref>");
     EXPECT_TRUE(quiet.errors.empty());
     ASSERT_TRUE(quiet.model);
@@ -324,7 +324,7 @@ TEST_F(QOLMPlatformOperationTest, ErrorsTheDocumentReportsItself) {
 }
 
 TEST_F(QOLMPlatformOperationTest, CancelledBeforeItRunsAnnouncesNothing) {
-    serveSMIL("PID1", smil("<ref src=\"https://cdn.example/v.m3u8\"/>"));
+    serveSMIL("PID1", operationSMIL("<ref src=\"https://cdn.example/v.m3u8\"/>"));
     auto operation = std::make_shared<QOLMPlatformOperation>();
     operation->setPlatformResourceConfig(configuration("PID1"));
     operation->setNotificationName(std::string("PlatformLoadComplete"));

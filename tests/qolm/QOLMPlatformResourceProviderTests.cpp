@@ -24,13 +24,13 @@ using namespace platform;
 namespace ztr::test {
 namespace {
 
-constexpr const char* kSMILType = "application/smil+xml";
+constexpr const char* kProviderSMILType = "application/smil+xml";
 
-std::string smilDocument(const std::string& elements) {
+std::string providerSMILDocument(const std::string& elements) {
     return "<?xml version=\"1.0\"?><smil><body><seq><par>" + elements + "</par></seq></body></smil>";
 }
 
-std::string contentRef(const std::string& src, const std::string& more = "") {
+std::string providerContentRef(const std::string& src, const std::string& more = "") {
     return "<ref src=\"" + src + "\" " + more + "/>";
 }
 
@@ -65,7 +65,7 @@ protected:
         return made;
     }
     void serve(const std::string& pid, const std::string& elements) {
-        server.get("/s/Wq7Tzk/" + pid, Reply::text(smilDocument(elements), 200, kSMILType));
+        server.get("/s/Wq7Tzk/" + pid, Reply::text(providerSMILDocument(elements), 200, kProviderSMILType));
     }
     // Runs the main queue until the delegate has heard `n` things.
     bool waitForEvents(std::size_t n) {
@@ -77,7 +77,7 @@ protected:
 };
 
 TEST_F(QOLMPlatformResourceProviderTest, ALoadAnnouncesTheModelThenTellsTheDelegate) {
-    serve("P1", contentRef("https://cdn.example/harbor/master.m3u8",
+    serve("P1", providerContentRef("https://cdn.example/harbor/master.m3u8",
                            "title=\"Harbor vote\" guid=\"G-1\" tp:ClosedCaptionURL=\"https://cdn.example/cc.xml\""));
     auto config = configuration("P1");
     config->setOverridenAdCallURLString("https://ads.example/override");
@@ -139,15 +139,15 @@ TEST_F(QOLMPlatformResourceProviderTest, EveryFatalLoadErrorReachesTheDelegate) 
     std::vector<Case> cases;
     cases.push_back({"no media", Reply::text("Media is not available"), 101, "Error while loading Video: No Media"});
     cases.push_back({"dropped", Reply::dropped(), 106, ""});
-    cases.push_back({"no content", Reply::text(smilDocument("<meta name=\"x\"/>")), 106,
+    cases.push_back({"no content", Reply::text(providerSMILDocument("<meta name=\"x\"/>")), 106,
                      "Content node source URL is missing!"});
     cases.push_back({"geo blocked",
-                     Reply::text(smilDocument("<ref src=\"https://cdn.example/v.m3u8\" abstract=\"Blocked here\">"
+                     Reply::text(providerSMILDocument("<ref src=\"https://cdn.example/v.m3u8\" abstract=\"Blocked here\">"
                                               "<param name=\"isException\" value=\"true\"/>"
                                               "<param name=\"exception\" value=\"GeoLocationBlocked\"/></ref>")),
                      102, "Blocked here"});
     cases.push_back({"other exception",
-                     Reply::text(smilDocument("<ref src=\"https://cdn.example/v.m3u8\">"
+                     Reply::text(providerSMILDocument("<ref src=\"https://cdn.example/v.m3u8\">"
                                               "<param name=\"isException\" value=\"true\"/>"
                                               "<param name=\"exception\" value=\"Expired\"/></ref>")),
                      107, "Undefined parse error"});
@@ -174,7 +174,7 @@ TEST_F(QOLMPlatformResourceProviderTest, EveryFatalLoadErrorReachesTheDelegate) 
 
 TEST_F(QOLMPlatformResourceProviderTest, AnotherProvidersFailureIsNotThisOnes) {
     server.get("/s/Wq7Tzk/BAD", Reply::text("Media is not available"));
-    serve("GOOD", contentRef("https://cdn.example/good.m3u8"));
+    serve("GOOD", providerContentRef("https://cdn.example/good.m3u8"));
     auto other = std::make_shared<ProviderRecorder>();
     auto failing = QOLMPlatformResourceProvider::create(configuration("BAD"));
     failing->setDelegate(other);
@@ -191,8 +191,8 @@ TEST_F(QOLMPlatformResourceProviderTest, TwoKickOffsGiveTwoLoadsAndTheLaterCompl
     // The first call is answered only after the second load has completed.
     std::atomic<int> calls{0};
     server.get("/s/Wq7Tzk/P1", [&](const RecordedRequest&) {
-        if (calls++ == 0) return Reply::text(smilDocument(contentRef("https://cdn.example/first.m3u8")), 200, kSMILType).hold();
-        return Reply::text(smilDocument(contentRef("https://cdn.example/second.m3u8")), 200, kSMILType);
+        if (calls++ == 0) return Reply::text(providerSMILDocument(providerContentRef("https://cdn.example/first.m3u8")), 200, kProviderSMILType).hold();
+        return Reply::text(providerSMILDocument(providerContentRef("https://cdn.example/second.m3u8")), 200, kProviderSMILType);
     });
     auto p = provider(configuration("P1"));
     NotificationRecorder metadata(kQOLMDidLoadPlatformMetadata, Value(p));
@@ -214,7 +214,7 @@ TEST_F(QOLMPlatformResourceProviderTest, TwoKickOffsGiveTwoLoadsAndTheLaterCompl
 }
 
 TEST_F(QOLMPlatformResourceProviderTest, AfterCleanupNothingOfAPendingLoadArrives) {
-    server.get("/s/Wq7Tzk/OK", Reply::text(smilDocument(contentRef("https://cdn.example/v.m3u8")), 200, kSMILType).hold());
+    server.get("/s/Wq7Tzk/OK", Reply::text(providerSMILDocument(providerContentRef("https://cdn.example/v.m3u8")), 200, kProviderSMILType).hold());
     server.get("/s/Wq7Tzk/BAD", Reply::text("Media is not available").hold());
     for (const char* pid : {"OK", "BAD"}) {
         SCOPED_TRACE(pid);
@@ -233,7 +233,7 @@ TEST_F(QOLMPlatformResourceProviderTest, AfterCleanupNothingOfAPendingLoadArrive
 }
 
 TEST_F(QOLMPlatformResourceProviderTest, CleanupDropsTheModel) {
-    serve("P1", contentRef("https://cdn.example/v.m3u8"));
+    serve("P1", providerContentRef("https://cdn.example/v.m3u8"));
     auto p = provider(configuration("P1"));
     p->kickOffResourceLoad();
     ASSERT_TRUE(waitForEvents(1));
@@ -246,7 +246,7 @@ TEST_F(QOLMPlatformResourceProviderTest, CleanupDropsTheModel) {
 }
 
 TEST_F(QOLMPlatformResourceProviderTest, CaptionURLAndTitlePreferences) {
-    serve("P1", contentRef("https://cdn.example/v.m3u8", "tp:ClosedCaptionURL=\"https://cdn.example/smil-cc.xml\""));
+    serve("P1", providerContentRef("https://cdn.example/v.m3u8", "tp:ClosedCaptionURL=\"https://cdn.example/smil-cc.xml\""));
     auto config = configuration("P1");
     config->setVideoTitle("Configured title");
     auto p = provider(config);

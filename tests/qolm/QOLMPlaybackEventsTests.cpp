@@ -27,7 +27,17 @@
 #include "platform/text/Locale.h"
 #include "tests/qolm/QOLMPlaylistTestSupport.h"
 
-using namespace platform;
+using platform::AVMediaCharacteristicLegible;
+using platform::AVPlayerItemPtr;
+using platform::AVPlayerItemStatus;
+using platform::CMTimeMake;
+using platform::Error;
+using platform::MediaTestDriver;
+using platform::Notification;
+using platform::NotificationCenter;
+using platform::TrustStore;
+using platform::Value;
+using platform::makeError;
 
 namespace ztr::test {
 namespace {
@@ -315,7 +325,7 @@ TEST_F(QOLMPlaybackEventsTest, OnlyAStitchedSessionProviderHearsOfTimeJumps) {
 
 // --- Captions carried in the stream ---
 
-std::string legibleMaster(const std::vector<std::string>& languages) {
+std::string eventsLegibleMaster(const std::vector<std::string>& languages) {
     std::string text = "#EXTM3U\n#EXT-X-VERSION:4\n";
     int n = 0;
     for (const auto& language : languages) {
@@ -346,7 +356,7 @@ TEST_F(QOLMPlaybackEventsTest, InStreamCaptionsFollowThePreferredLanguage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options.size() > 1 ? c.options[0] + "," + c.options[1] : "");
         platform::Locale::setPreferredLanguages(c.preferred);
-        server.get("/master.m3u8", Reply::text(legibleMaster(c.options), 200, kPlaylistType));
+        server.get("/master.m3u8", Reply::text(eventsLegibleMaster(c.options), 200, kPlaylistType));
         auto fresh = QOLMPlaylistManager::create();
         if (c.enabled) fresh->setWebVTTCaptionDisplayEnabled(*c.enabled);
         auto configuration = std::make_shared<QOLMURLResourceConfiguration>();
@@ -374,7 +384,7 @@ TEST_F(QOLMPlaybackEventsTest, InStreamCaptionsFollowThePreferredLanguage) {
 
 TEST_F(QOLMPlaybackEventsTest, TurningInStreamCaptionsOnActsOnThePlayingItem) {
     platform::Locale::setPreferredLanguages({"es"});
-    server.get("/master.m3u8", Reply::text(legibleMaster({"en", "es-419"}), 200, kPlaylistType));
+    server.get("/master.m3u8", Reply::text(eventsLegibleMaster({"en", "es-419"}), 200, kPlaylistType));
     auto configuration = std::make_shared<QOLMURLResourceConfiguration>();
     configuration->setAssetURLString(server.url("/master.m3u8"));
     manager->loadAndPlayResourceProviders({QOLMURLResourceProvider::create(configuration)});

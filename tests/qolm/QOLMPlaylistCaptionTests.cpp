@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "QOLMCCRecord.h"
@@ -14,7 +16,15 @@
 #include "platform/text/MutableAttributedString.h"
 #include "tests/qolm/QOLMPlaylistTestSupport.h"
 
-using namespace platform;
+using platform::AVPlayerItemPtr;
+using platform::AVPlayerItemStatus;
+using platform::CMTimeMake;
+using platform::MediaTestDriver;
+using platform::Notification;
+using platform::NotificationCenter;
+using platform::ObserverToken;
+using platform::Value;
+using platform::VirtualClock;
 
 namespace ztr::test {
 namespace {
@@ -30,7 +40,8 @@ constexpr const char* kPlaylistCaptionFile =
     "<p begin=\"00:00:06.00\" end=\"00:00:08.00\">four</p>"
     "</div></body></tt>";
 
-// Every caption post, with the virtual time it arrived at.
+// Every caption post, with the virtual time it arrived at and the item the
+// posting player had current at that moment.
 class PlaylistCaptionRecorder {
 public:
     explicit PlaylistCaptionRecorder(VirtualClock& clock) : clock_(clock) {
@@ -40,11 +51,14 @@ public:
                 texts.push_back(record && record->ccText() ? record->ccText()->string() : "?");
                 times.push_back(clock_.now());
                 senders.push_back(n.object);
+                auto player = n.object.objectAs<QOLMPlayer>();
+                currentItems.push_back(player ? player->currentItem() : nullptr);
             });
     }
     std::vector<std::string> texts;
     std::vector<double> times;
     std::vector<Value> senders;
+    std::vector<AVPlayerItemPtr> currentItems;
 
 private:
     VirtualClock& clock_;
@@ -69,6 +83,15 @@ protected:
         recorder.reset();
         QOLMPlaylistTest::TearDown();
     }
+    // Runs main-queue work for a few real milliseconds, so that work handed
+    // back from other threads meanwhile runs at the current virtual time.
+    void pumpMainQueueBriefly() {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+        while (std::chrono::steady_clock::now() < until) {
+            settle();
+            std::this_thread::yield();
+        }
+    }
 
     std::unique_ptr<PlaylistCaptionRecorder> recorder;
 };
@@ -90,7 +113,11 @@ TEST_F(QOLMPlaylistCaptionTest, OnePostPerCueEnteredAndNoneWhileAnAdIsCurrent) {
     ASSERT_TRUE(runUntil([&] { return recorder->texts.size() == 3; }));
     EXPECT_EQ(recorder->texts, (std::vector<std::string>{"one", "two", "three"}));
 
-    // An ad takes the player while the content waits inside "four".
+    // An ad takes the player while the content waits inside "four". Cue
+    // searches run off the main thread: a search of a tick taken during the
+    // ad may finish once the content is back, and then rightly posts "four"
+    // (the content is there). What must never happen is a post while the ad
+    // is current.
     manager->player()->pause();
     manager->player()->seekToTime(CMTimeMake(650, 100));
     settle();
@@ -98,14 +125,17 @@ TEST_F(QOLMPlaylistCaptionTest, OnePostPerCueEnteredAndNoneWhileAnAdIsCurrent) {
     MediaTestDriver::setStatus(*ad, AVPlayerItemStatus::ReadyToPlay);
     manager->player()->replaceCurrentItemWithPlayerItem(ad);
     manager->player()->play();
-    advance(2);
+    for (int tick = 0; tick < 8; ++tick) {
+        advance(0.25);
+        pumpMainQueueBriefly();  // lets a search that ignored the ad post now, while the ad is current
+    }
+    EXPECT_EQ(recorder->texts.size(), 3u);
     manager->player()->replaceCurrentItemWithPlayerItem(content);
-    double adEnded = now();
     manager->player()->play();
     advance(0.5);
     ASSERT_TRUE(runUntil([&] { return recorder->texts.size() == 4; }));
     EXPECT_EQ(recorder->texts.back(), "four");
-    EXPECT_GT(recorder->times.back(), adEnded);  // not while the ad was current
+    for (const auto& current : recorder->currentItems) EXPECT_EQ(current, content);
 
     // Back into the cue posted last: nothing new.
     manager->player()->seekToTime(CMTimeMake(620, 100));

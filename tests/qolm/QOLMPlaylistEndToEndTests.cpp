@@ -21,27 +21,29 @@
 #include "tools/feed-server/FeedManifest.h"
 #include "tools/feed-server/FeedServer.h"
 
-using namespace platform;
+using platform::Notification;
+using platform::NotificationCenter;
+using platform::Value;
 
 namespace ztr::test {
 namespace {
 
 // The sample feeds' documents name the server's default address; a copy
 // served from a free port names that port instead.
-constexpr const char* kFeedsDefaultHost = "127.0.0.1:8765";
+constexpr const char* kEndToEndFeedsDefaultHost = "127.0.0.1:8765";
 
-std::string readWhole(const std::filesystem::path& path) {
+std::string endToEndReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-void rewriteHost(const std::filesystem::path& path, const std::string& host) {
-    std::string text = readWhole(path);
-    for (std::size_t at = text.find(kFeedsDefaultHost); at != std::string::npos;
-         at = text.find(kFeedsDefaultHost, at + host.size()))
-        text.replace(at, std::string(kFeedsDefaultHost).size(), host);
+void endToEndRewriteHost(const std::filesystem::path& path, const std::string& host) {
+    std::string text = endToEndReadFile(path);
+    for (std::size_t at = text.find(kEndToEndFeedsDefaultHost); at != std::string::npos;
+         at = text.find(kEndToEndFeedsDefaultHost, at + host.size()))
+        text.replace(at, std::string(kEndToEndFeedsDefaultHost).size(), host);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
@@ -62,7 +64,7 @@ protected:
         std::string host = "127.0.0.1:" + std::to_string(feedServer->port());
         for (const char* file : {"qolm/player_config.xml", "qolm/smil/ZtrDemo0001.smil",
                                  "media/harbor-footbridge/master.m3u8", "media/harbor-footbridge/captions.xml"})
-            rewriteHost(feeds.file(file), host);
+            endToEndRewriteHost(feeds.file(file), host);
         // Nothing answers for the default documents: only the host's own document counts.
         QOLMConfigOperation::setPlayerConfigurationHost("127.0.0.1:1");
         QOLMConfigOperation::setGenericConfigurationHost("127.0.0.1:1");

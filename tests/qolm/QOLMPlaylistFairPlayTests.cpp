@@ -11,11 +11,20 @@
 #include "QOLMPlayerItem.h"
 #include "QOLMPlaylistManager.h"
 #include "platform/foundation/Error.h"
+#include "platform/media/AVError.h"
 #include "platform/media/AVURLAsset.h"
 #include "platform/media/MediaTestDriver.h"
 #include "tests/qolm/QOLMPlaylistTestSupport.h"
 
-using namespace platform;
+using platform::Error;
+using platform::Value;
+using platform::makeError;
+using platform::MediaTestDriver;
+using platform::AVPlayerItemStatus;
+using platform::AVErrorUnknown;
+using platform::AVURLAsset;
+using platform::ErrorPtr;
+using platform::URL;
 
 namespace ztr::test {
 namespace {
@@ -118,6 +127,33 @@ TEST_F(QOLMPlaylistFairPlayTest, AKeyFailureDetachesTheItemPostsTheErrorAndEndsT
     settle();
     EXPECT_EQ(trace->count(kQOLMFairplayError), 1u);
     EXPECT_TRUE(log->contains("QOLM - Dropped a FairPlay error of an item that is no longer playing - late"));
+}
+
+TEST_F(QOLMPlaylistFairPlayTest, AnItemFailingForItsKeyBeforeTheKeyErrorArrivesIsOneFairPlayError) {
+    manager->setFairplayCert(std::string("CERT"));
+    manager->setFairplaySessionId("s1");
+    manager->setFairplayTicket("t1");
+    auto provider = protectedProvider("locked");
+    auto next = urlProvider("/short.m3u8", "next");
+    manager->loadAndPlayResourceProviders({provider, next});
+    ASSERT_TRUE(waitForCount(kQOLMDidStartPlayingContent, 1));
+    auto item = manager->currentPlayerItem();
+    auto keyError = makeError(kQOLMFairPlayErrorDomain, -50009, "CKC Request returned error");
+
+    // The item's failure reaches the main queue before the key exchange reports why.
+    MediaTestDriver::failDuringPlayback(*item, makeAVError(AVErrorUnknown, "The content key could not be loaded.", keyError));
+    settle();
+    EXPECT_EQ(trace->count(kQOLMPlaybackFailed), 0u);
+    EXPECT_EQ(manager->currentResourceProvider(), provider);
+    EXPECT_TRUE(log->contains("QOLM - Playback failure left to the FairPlay error - "));
+
+    manager->failedWith(*keyExchangeOf(item), keyError);
+    settle();
+    ASSERT_EQ(trace->count(kQOLMFairplayError), 1u);
+    EXPECT_EQ(trace->all(kQOLMFairplayError)[0].userInfo[kQOLMEventErrorKey].objectAs<Error>(), keyError);
+    EXPECT_EQ(trace->count(kQOLMPlaybackFailed), 0u);
+    EXPECT_EQ(manager->currentResourceProvider(), next);
+    ASSERT_TRUE(waitForCount(kQOLMDidStartPlayingContent, 2));
 }
 
 TEST_F(QOLMPlaylistFairPlayTest, ASessionExpiryTakesTheHostsNewTicketAtOnce) {

@@ -20,7 +20,9 @@
 #include "platform/media/AVQueuePlayer.h"
 #include "tests/qolm/QOLMPlaylistTestSupport.h"
 
-using namespace platform;
+using platform::AVPlayerItemPtr;
+using platform::Value;
+using platform::CMTimeGetSeconds;
 
 namespace ztr::test {
 namespace {

@@ -12,7 +12,8 @@
 #include "platform/foundation/Error.h"
 #include "tests/qolm/QOLMPlaylistTestSupport.h"
 
-using namespace platform;
+using platform::Error;
+using platform::Value;
 
 namespace ztr::test {
 namespace {

@@ -6,9 +6,9 @@ namespace {
 
 using platform::Value;
 
-Value member(const Value& dictionary, const char* key) { return dictionary.isDictionary() ? dictionary[key] : Value(); }
+Value itemMember(const Value& dictionary, const char* key) { return dictionary.isDictionary() ? dictionary[key] : Value(); }
 
-Value path(const Value& source, const char* size) { return member(member(member(source, "images"), size), "path"); }
+Value path(const Value& source, const char* size) { return itemMember(itemMember(itemMember(source, "images"), size), "path"); }
 
 // Missing, null, empty texts and empty collections become the empty text;
 // anything else keeps its value, as text.

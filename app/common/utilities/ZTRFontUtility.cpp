@@ -32,7 +32,7 @@ constexpr unsigned long kMaxLines = 3;
 // is that whole number, not one line less.
 constexpr double kQuotientTolerance = 1e-9;
 
-std::string textOf(const Value& value) {
+std::string fontTextOf(const Value& value) {
     if (const std::string* s = value.asString()) return *s;
     if (value.isNone() || value.isNull()) return {};
     if (value.isNumber()) return value.stringValue();
@@ -105,8 +105,8 @@ ZTRFontUtility::MutableAttrString redOver(ZTRFontUtility::MutableAttrString text
 }
 
 ZTRFontUtility::MutableAttrString byline(const Value& author, const Value& other) {
-    std::string source = textOf(other);
-    std::string line = isMissing(author) ? source : textOf(author) + ZTRFontUtility::kSeparator + source;
+    std::string source = fontTextOf(other);
+    std::string line = isMissing(author) ? source : fontTextOf(author) + ZTRFontUtility::kSeparator + source;
     return fontCopy(kRegular, 12, Value(platform::utf16::uppercase(line)));
 }
 
@@ -125,14 +125,14 @@ std::shared_ptr<platform::UIColor> ZTRFontUtility::darkGreyColor() {
 ZTRFontUtility::AttrString ZTRFontUtility::textFont(const std::string& fontName, double size, const Value& text) {
     platform::Dictionary attributes;
     if (auto font = Font::fontWithName(fontName, size)) attributes.set(platform::NSFontAttributeName, Value(font));
-    return AttributedString::make(textOf(text), std::move(attributes));
+    return AttributedString::make(fontTextOf(text), std::move(attributes));
 }
 
 ZTRFontUtility::MutableAttrString ZTRFontUtility::attrString(const Value& text, bool inverse) {
     auto colour = inverse ? platform::UIColor::whiteColor() : darkGreyColor();
     platform::Dictionary attributes;
     attributes.set(platform::NSForegroundColorAttributeName, Value(colour));
-    return MutableAttributedString::make(textOf(text), std::move(attributes));
+    return MutableAttributedString::make(fontTextOf(text), std::move(attributes));
 }
 
 // --- Widths ---
@@ -305,7 +305,7 @@ ZTRFontUtility::MutableAttrString ZTRFontUtility::iphoneBookmarkTitle(const Valu
 }
 
 ZTRFontUtility::MutableAttrString ZTRFontUtility::iphoneBookmarkSubTitle(const Value& date, const Value& topic) {
-    std::string text = textOf(date) + kSeparator + textOf(topic) + kSeparator;
+    std::string text = fontTextOf(date) + kSeparator + fontTextOf(topic) + kSeparator;
     return redOver(fontCopy(kRegular, 12, Value(text)));
 }
 
@@ -314,7 +314,7 @@ ZTRFontUtility::MutableAttrString ZTRFontUtility::ipadBookmarkTitle(const Value&
 }
 
 ZTRFontUtility::MutableAttrString ZTRFontUtility::ipadBookmarkSubTitle(const Value& date, const Value& topic) {
-    std::string text = textOf(date) + kSeparator + textOf(topic);
+    std::string text = fontTextOf(date) + kSeparator + fontTextOf(topic);
     return redOver(fontCopy(kRegular, 14, Value(text)));
 }
 
@@ -323,10 +323,10 @@ ZTRFontUtility::MutableAttrString ZTRFontUtility::ipadArticleSubTitle(const Valu
     if (count == 0) return fontCopy(kRegular, 12, Value(""));
     // The joined text and where each part ends in it (a skipped part ends
     // where the text stood when it was skipped).
-    std::string text = textOf(parts.at(0));
+    std::string text = fontTextOf(parts.at(0));
     std::vector<std::size_t> ends{platform::utf16::length(text)};
     for (std::size_t i = 1; i < count; ++i) {
-        std::string part = textOf(parts.at(i));
+        std::string part = fontTextOf(parts.at(i));
         if (!part.empty()) text += kSeparator + part;
         ends.push_back(platform::utf16::length(text));
     }
@@ -342,7 +342,7 @@ ZTRFontUtility::AttrString ZTRFontUtility::ipadAssetMeta(const Value& text) {
     platform::Dictionary attributes;
     attributes.set(platform::NSForegroundColorAttributeName, Value(redColor()));
     attributes.set(platform::NSFontAttributeName, Value(Font::fontWithName(kRegular, 15)));
-    return AttributedString::make(platform::utf16::uppercase(textOf(text)), std::move(attributes));
+    return AttributedString::make(platform::utf16::uppercase(fontTextOf(text)), std::move(attributes));
 }
 
 // --- HTML converters ---
@@ -363,7 +363,7 @@ ZTRFontUtility::MutableAttrString ZTRFontUtility::attributedStringWithHTML(const
 }
 
 unsigned long ZTRFontUtility::numberOfParagrapsInText(const Value& text) {
-    std::string s = textOf(text);
+    std::string s = fontTextOf(text);
     static const std::string kEnd = "</p>";
     unsigned long count = 0;
     for (auto at = s.find(kEnd); at != std::string::npos; at = s.find(kEnd, at + kEnd.size())) ++count;

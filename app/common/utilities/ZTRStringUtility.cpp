@@ -24,7 +24,7 @@ constexpr std::string_view kShowTitles[] = {
     "VERANDAH HOUR", "CAPITOL TABLE",
 };
 
-std::string textOf(const Value& value) {
+std::string stringTextOf(const Value& value) {
     if (const std::string* s = value.asString()) return *s;
     return value.isNone() || value.isNull() ? std::string() : value.description();
 }
@@ -67,7 +67,7 @@ bool ZTRStringUtility::isZTRShowTopic(const std::string& text) {
 
 std::string ZTRStringUtility::permalinkFromSlug(const std::string& slug, const Value& contentType) {
     std::string host = ZTRSettings::shared()->host();
-    std::string type = textOf(contentType);
+    std::string type = stringTextOf(contentType);
     if (type.empty()) return host + slug;
     return host + type + "/" + slug;
 }
@@ -86,7 +86,7 @@ std::shared_ptr<MutableAttributedString> ZTRStringUtility::subTitleAttrStringFro
     Value zone = item["datePublished"].isDictionary() ? item["datePublished"]["timezone"] : Value();
     if (zone.isNone() || zone.isNull()) zone = item["timezone"];
     std::string time = ZTRDateUtility::timestampForDate(item["publishedDate"], zone, false).value_or("");
-    std::string text = time + ZTRFontUtility::kSeparator + textOf(item["topic"]) + ZTRFontUtility::kSeparator;
+    std::string text = time + ZTRFontUtility::kSeparator + stringTextOf(item["topic"]) + ZTRFontUtility::kSeparator;
 
     platform::Dictionary attributes;
     attributes.set(platform::NSFontAttributeName, Value(platform::Font::fontWithName("HelveticaNeue", 13)));

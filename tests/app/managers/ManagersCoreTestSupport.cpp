@@ -16,6 +16,12 @@ void ManagerTest::SetUp() {
     AppTest::SetUp();
     platform::Locale::setCurrentIdentifier("en_US");
     platform::TimeZone::setDefault(platform::TimeZone::timeZoneWithName("Asia/Tokyo"));
+    // The app's image catalog, so that named images (icons, bookmark buttons) load.
+    std::string images = platform::files::join(bundle->path(), "Images");
+    platform::files::createDirectories(images);
+    auto catalog = platform::files::read(std::string(ZTR_SOURCE_DIR) + "/app/resources/Images/Catalog.plist");
+    ASSERT_TRUE(catalog);
+    ASSERT_TRUE(platform::files::writeAtomically(platform::files::join(images, "Catalog.plist"), *catalog));
     ZTRUser::sharedUser()->setDeviceName(ZTRDeviceUtility::deviceName());
     root = std::make_shared<platform::UIViewController>();
     topScreen = std::make_shared<platform::UIViewController>();

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "model_managers/ZTRModelManager.h"
@@ -11,6 +12,11 @@
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
 #include "tests/app/AppTestSupport.h"
+
+namespace platform {
+// Values print as the platform's description in test failures.
+inline void PrintTo(const Value& value, std::ostream* stream) { *stream << value.description(); }
+}  // namespace platform
 
 namespace ztr::test {
 

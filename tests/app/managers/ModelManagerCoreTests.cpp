@@ -290,6 +290,10 @@ TEST_F(ModelManagerCoreTest, TheThinBasesBindTheirServicesNamesAndContexts) {
     // Copying and coding are trivial.
     auto shared = std::make_shared<ZTRBaseFeatureManager>();
     EXPECT_EQ(shared->copyWithZone(), shared);
+    Value coder = Value::dictionary();
+    shared->encodeWithCoder(coder);
+    EXPECT_EQ(coder.count(), 0u);
+    EXPECT_EQ(shared->initWithCoder(coder), shared);
 }
 
 TEST_F(ModelManagerCoreTest, TheStoryContextReadsTheDataOfTheResponse) {

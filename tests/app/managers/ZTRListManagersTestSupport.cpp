@@ -1,6 +1,7 @@
 #include "tests/app/managers/ZTRListManagersTestSupport.h"
 
 #include "platform/foundation/FileManager.h"
+#include "platform/kits/SpotlightIndexKit.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Font.h"
 #include "platform/text/TextAttachment.h"
@@ -11,6 +12,26 @@
 using platform::Value;
 
 namespace ztr::test {
+
+namespace {
+
+// An index that answers every deletion with an error, so that the app finds
+// Spotlight unavailable and a load of the "latest" door indexes nothing: the
+// indexer would otherwise wait, on a queue of its own, for item builders that
+// finish on the main queue, which these tests do not run to the end.
+class ListManagersUnavailableSpotlightIndex : public platform::CSSearchableIndex {
+public:
+    void deleteSearchableItemsWithDomainIdentifiers(std::vector<std::string>, Completion completion) override {
+        if (completion) completion(platform::makeError("ListManagersTest", 1, "Spotlight is off in these tests", {}));
+    }
+};
+
+}  // namespace
+
+void ListManagerTest::SetUp() {
+    ManagerTest::SetUp();
+    platform::CSSearchableIndex::setDefaultSearchableIndex(std::make_shared<ListManagersUnavailableSpotlightIndex>());
+}
 
 Value ListManagerTest::listFixture(const std::string& name) {
     auto text = platform::files::read(std::string(ZTR_TEST_FIXTURES_DIR) + "/app/lists/" + name);

@@ -25,6 +25,9 @@ struct StyledRun {
 // made-up feed items and readers of styled texts.
 class ListManagerTest : public ManagerTest {
 protected:
+    // Spotlight is unavailable here: a "latest" load indexes nothing.
+    void SetUp() override;
+
     // A JSON file of tests/fixtures/app/lists, parsed.
     static platform::Value listFixture(const std::string& name);
 

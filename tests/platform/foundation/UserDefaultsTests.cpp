@@ -20,7 +20,7 @@ namespace plist = platform::plist;
 
 namespace {
 
-class Thing : public platform::Object {
+class DefaultsThing : public platform::Object {
 public:
     std::string className() const override { return "ZTRThing"; }
 };
@@ -130,7 +130,7 @@ TEST_F(UserDefaultsTest, StoredValuesAreCopiesAndOnlyPropertyListsAreTaken) {
     const std::pair<const char*, Value> refused[] = {
         {"null", Value::null()},
         {"URL", Value::urlWithString("https://example.com/")},
-        {"object", Value(std::make_shared<Thing>())},
+        {"object", Value(std::make_shared<DefaultsThing>())},
         {"null inside an array", Value::array({Value(1), Value::null()})},
         {"text with NUL", Value(std::string("a\0b", 3))},
     };

@@ -13,7 +13,6 @@ using namespace platform;
 namespace ztr::test {
 namespace {
 
-double seconds(const CMTime& t) { return CMTimeGetSeconds(t); }
 
 class PlayerItemLoadingTest : public MediaTest {
 protected:
@@ -32,9 +31,9 @@ TEST_F(PlayerItemLoadingTest, StatusIsObservedWithOldAndNewValuesAndDurationCome
     ASSERT_EQ(status.changes.size(), 1u);
     EXPECT_EQ(status.changes[0]["old"].integerValue(), 0);
     EXPECT_EQ(status.changes[0]["new"].integerValue(), 1);
-    EXPECT_DOUBLE_EQ(seconds(item->duration()), 25.5);
+    EXPECT_DOUBLE_EQ(CMTimeGetSeconds(item->duration()), 25.5);
     ASSERT_EQ(duration.changes.size(), 1u);
-    EXPECT_DOUBLE_EQ(seconds(*MediaValue::timeFrom(duration.changes[0]["new"])), 25.5);
+    EXPECT_DOUBLE_EQ(CMTimeGetSeconds(*MediaValue::timeFrom(duration.changes[0]["new"])), 25.5);
     EXPECT_TRUE(item->isPlaybackLikelyToKeepUp());
     ASSERT_EQ(item->seekableTimeRanges().size(), 1u);
     EXPECT_EQ(CMTimeRangeGetEnd(item->seekableTimeRanges()[0]), item->duration());
@@ -64,7 +63,7 @@ TEST_F(PlayerItemLoadingTest, ALivePlaylistHasAnIndefiniteDuration) {
     EXPECT_TRUE(CMTimeIsIndefinite(item->duration()));
     EXPECT_EQ(item->accessLog()->events()[0]->playbackType, "LIVE");
     ASSERT_EQ(item->seekableTimeRanges().size(), 1u);
-    EXPECT_DOUBLE_EQ(seconds(item->seekableTimeRanges()[0].duration), 18.0);
+    EXPECT_DOUBLE_EQ(CMTimeGetSeconds(item->seekableTimeRanges()[0].duration), 18.0);
 }
 
 TEST_F(PlayerItemLoadingTest, AMasterPlaylistIsFollowedToItsFirstVariant) {
@@ -80,7 +79,7 @@ TEST_F(PlayerItemLoadingTest, AMasterPlaylistIsFollowedToItsFirstVariant) {
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].path, "/show/master.m3u8");
     EXPECT_EQ(requests[1].path, "/show/video/720p.m3u8");
-    EXPECT_NEAR(seconds(item->duration()), 10.01, 1e-9);
+    EXPECT_NEAR(CMTimeGetSeconds(item->duration()), 10.01, 1e-9);
     EXPECT_EQ(item->presentationSize(), (CGSize{1280, 720}));
     ASSERT_EQ(item->tracks().size(), 2u);
     EXPECT_EQ(item->tracks()[0]->assetTrack()->mediaType(), AVMediaTypeVideo);
@@ -183,7 +182,7 @@ TEST_F(PlayerItemLoadingTest, AssetKeysLoadAsynchronouslyAndLoadingCanBeCancelle
     EXPECT_EQ(asset->statusOfValueForKey("duration"), AVKeyValueStatus::Loading);
     ASSERT_TRUE(runUntil([&] { return completions == 1; }));
     EXPECT_EQ(asset->statusOfValueForKey("tracks"), AVKeyValueStatus::Loaded);
-    EXPECT_DOUBLE_EQ(seconds(asset->duration()), 25.5);
+    EXPECT_DOUBLE_EQ(CMTimeGetSeconds(asset->duration()), 25.5);
     EXPECT_TRUE(asset->isPlayable());
     asset->loadValuesAsynchronouslyForKeys({"duration"}, [&] { ++completions; });
     EXPECT_EQ(completions, 1) << "later, even when already loaded";

@@ -15,7 +15,6 @@ using namespace platform;
 namespace ztr::test {
 namespace {
 
-double seconds(const CMTime& t) { return CMTimeGetSeconds(t); }
 
 class PlayerTest : public PlatformTest {
 protected:
@@ -36,22 +35,22 @@ protected:
 TEST_F(PlayerTest, TimeAdvancesWithTheClockOnlyWhileTheRateIsAboveZero) {
     auto item = readyItem();
     advance(10);
-    EXPECT_EQ(seconds(player->currentTime()), 0);
+    EXPECT_EQ(CMTimeGetSeconds(player->currentTime()), 0);
     EXPECT_EQ(player->timeControlStatus(), AVPlayerTimeControlStatus::Paused);
 
     player->setRate(1);
     EXPECT_EQ(player->timeControlStatus(), AVPlayerTimeControlStatus::Playing);
     advance(10);
-    EXPECT_EQ(seconds(player->currentTime()), 10);
-    EXPECT_EQ(seconds(item->currentTime()), 10);
+    EXPECT_EQ(CMTimeGetSeconds(player->currentTime()), 10);
+    EXPECT_EQ(CMTimeGetSeconds(item->currentTime()), 10);
 
     player->setRate(0);
     advance(5);
-    EXPECT_EQ(seconds(player->currentTime()), 10);
+    EXPECT_EQ(CMTimeGetSeconds(player->currentTime()), 10);
 
     player->setRate(2);
     advance(2.5);
-    EXPECT_EQ(seconds(player->currentTime()), 15);
+    EXPECT_EQ(CMTimeGetSeconds(player->currentTime()), 15);
     player->pause();
     player->play();
     EXPECT_EQ(player->rate(), 1.0f);
@@ -65,7 +64,7 @@ TEST_F(PlayerTest, AnItemThatIsNotReadyDoesNotAdvanceAndThePlayerWaits) {
     player->play();
     advance(5);
     EXPECT_EQ(item->status(), AVPlayerItemStatus::Unknown);
-    EXPECT_EQ(seconds(player->currentTime()), 0);
+    EXPECT_EQ(CMTimeGetSeconds(player->currentTime()), 0);
     EXPECT_EQ(player->timeControlStatus(), AVPlayerTimeControlStatus::WaitingToPlayAtSpecifiedRate);
     EXPECT_EQ(player->reasonForWaitingToPlay(), AVPlayerWaitingWhileEvaluatingBufferingRateReason);
 
@@ -73,7 +72,7 @@ TEST_F(PlayerTest, AnItemThatIsNotReadyDoesNotAdvanceAndThePlayerWaits) {
     settle();
     EXPECT_EQ(item->status(), AVPlayerItemStatus::ReadyToPlay);
     advance(3);
-    EXPECT_EQ(seconds(player->currentTime()), 3);
+    EXPECT_EQ(CMTimeGetSeconds(player->currentTime()), 3);
 }
 
 TEST_F(PlayerTest, RateIsObservableAndAnnouncedOnlyWhenItChanges) {
@@ -97,7 +96,7 @@ TEST_F(PlayerTest, PeriodicObserversTickEveryIntervalOnlyWhilePlaying) {
     readyItem();
     std::vector<double> ticks;
     auto token = player->addPeriodicTimeObserverForInterval(CMTimeMake(1, 2), nullptr,
-                                                            [&](const CMTime& t) { ticks.push_back(seconds(t)); });
+                                                            [&](const CMTime& t) { ticks.push_back(CMTimeGetSeconds(t)); });
     advance(2);
     EXPECT_TRUE(ticks.empty()) << "no ticks while paused";
 
@@ -158,7 +157,7 @@ TEST_F(PlayerTest, BoundaryObserversFireWhenPlaybackPassesTheirTimes) {
     readyItem();
     std::vector<double> fired;
     player->addBoundaryTimeObserverForTimes({CMTimeMake(7, 1), CMTimeMake(5, 1)}, nullptr,
-                                            [&] { fired.push_back(seconds(player->currentTime())); });
+                                            [&] { fired.push_back(CMTimeGetSeconds(player->currentTime())); });
     player->play();
     advance(6);
     EXPECT_EQ(fired, (std::vector<double>{5}));
@@ -181,17 +180,17 @@ TEST_F(PlayerTest, SeeksCompleteOnTheMainQueueAndANewerSeekCancelsThePendingOne)
     player->seekToTime(CMTimeMake(40, 1), kCMTimeZero, kCMTimeZero, [&](bool f) { done.emplace_back(2, f); });
     settle();
     EXPECT_EQ(done, (std::vector<std::pair<int, bool>>{{1, false}, {2, true}}));
-    EXPECT_EQ(seconds(player->currentTime()), 40);
+    EXPECT_EQ(CMTimeGetSeconds(player->currentTime()), 40);
     EXPECT_EQ(jumps.count(), 2u);
 
     // Bounds: past the end lands on the end, before the start on the start.
     player->seekToTime(CMTimeMake(1000, 1), [&](bool f) { done.emplace_back(3, f); });
     settle();
-    EXPECT_EQ(seconds(player->currentTime()), 60);
+    EXPECT_EQ(CMTimeGetSeconds(player->currentTime()), 60);
     player->seekToTime(CMTimeMake(-5, 1), [&](bool f) { done.emplace_back(4, f); });
     player->seekToTime(kCMTimeInvalid, [&](bool f) { done.emplace_back(5, f); });
     settle();
-    EXPECT_EQ(seconds(player->currentTime()), 0);
+    EXPECT_EQ(CMTimeGetSeconds(player->currentTime()), 0);
     EXPECT_EQ(done.back(), (std::pair<int, bool>{5, false}));
     EXPECT_EQ(done[done.size() - 2], (std::pair<int, bool>{4, false})) << "replaced by the invalid seek";
 }
@@ -208,7 +207,7 @@ TEST_F(PlayerTest, ASeekBeforeTheItemIsReadyFinishesWhenItIsReadyOrFailsWithIt) 
     MediaTestDriver::setStatus(*item, AVPlayerItemStatus::ReadyToPlay);
     settle();
     EXPECT_EQ(done, (std::vector<bool>{true}));
-    EXPECT_EQ(seconds(item->currentTime()), 12);
+    EXPECT_EQ(CMTimeGetSeconds(item->currentTime()), 12);
 
     auto other = MediaTestDriver::scriptedItem(media);
     player->insertItem(other, nullptr);
@@ -236,7 +235,7 @@ TEST_F(PlayerTest, AtItsEndAPlainPlayerPausesAndALiveItemNeverEnds) {
     EXPECT_EQ(ended.count(), 1u);
     EXPECT_EQ(plain->rate(), 0.0f);
     EXPECT_EQ(plain->currentItem(), item);
-    EXPECT_EQ(seconds(plain->currentTime()), 20);
+    EXPECT_EQ(CMTimeGetSeconds(plain->currentTime()), 20);
     // Playing again at the end does nothing until a seek moves away from it.
     plain->play();
     advance(5);
@@ -252,14 +251,14 @@ TEST_F(PlayerTest, AtItsEndAPlainPlayerPausesAndALiveItemNeverEnds) {
     EXPECT_TRUE(CMTimeIsIndefinite(live->duration()));
     livePlayer->play();
     advance(3600);
-    EXPECT_EQ(seconds(livePlayer->currentTime()), 3600);
+    EXPECT_EQ(CMTimeGetSeconds(livePlayer->currentTime()), 3600);
     ASSERT_EQ(live->seekableTimeRanges().size(), 1u);
-    EXPECT_EQ(seconds(CMTimeRangeGetEnd(live->seekableTimeRanges()[0])), 3630) << "a 30 s window, an hour on";
+    EXPECT_EQ(CMTimeGetSeconds(CMTimeRangeGetEnd(live->seekableTimeRanges()[0])), 3630) << "a 30 s window, an hour on";
     // Back a minute, then to the live edge.
     livePlayer->seekToTime(CMTimeMake(3540, 1));
-    EXPECT_EQ(seconds(livePlayer->currentTime()), 3540);
+    EXPECT_EQ(CMTimeGetSeconds(livePlayer->currentTime()), 3540);
     livePlayer->seekToTime(kCMTimePositiveInfinity);
-    EXPECT_EQ(seconds(livePlayer->currentTime()), 3630);
+    EXPECT_EQ(CMTimeGetSeconds(livePlayer->currentTime()), 3630);
     bool finished = true;
     livePlayer->seekToTime(kCMTimeIndefinite, [&](bool f) { finished = f; });
     settle();
@@ -300,13 +299,13 @@ TEST_F(PlayerTest, StallStopsTimeUntilRecoveryAndIsAnnounced) {
     EXPECT_EQ(player->timeControlStatus(), AVPlayerTimeControlStatus::WaitingToPlayAtSpecifiedRate);
     EXPECT_EQ(player->reasonForWaitingToPlay(), AVPlayerWaitingToMinimizeStallsReason);
     advance(5);
-    EXPECT_EQ(seconds(player->currentTime()), 4);
+    EXPECT_EQ(CMTimeGetSeconds(player->currentTime()), 4);
 
     MediaTestDriver::recoverFromStall(*item);
     EXPECT_TRUE(keepUp.changes.back()["new"].boolValue());
     EXPECT_EQ(player->timeControlStatus(), AVPlayerTimeControlStatus::Playing);
     advance(2);
-    EXPECT_EQ(seconds(player->currentTime()), 6);
+    EXPECT_EQ(CMTimeGetSeconds(player->currentTime()), 6);
     EXPECT_EQ(item->accessLog()->events().back()->numberOfStalls, 1);
     EXPECT_EQ(item->accessLog()->events().back()->durationWatched, 6);
 }
@@ -352,7 +351,7 @@ TEST_F(PlayerTest, ATimeJumpMovesThePlayheadAndIsAnnounced) {
     MediaTestDriver::jumpTime(*item, CMTimeMake(20, 1));
     EXPECT_EQ(jumps.count(), 1u);
     advance(1);
-    EXPECT_EQ(seconds(player->currentTime()), 21);
+    EXPECT_EQ(CMTimeGetSeconds(player->currentTime()), 21);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@ using namespace platform;
 namespace ztr::test {
 namespace {
 
-double seconds(const CMTime& t) { return CMTimeGetSeconds(t); }
 
 std::shared_ptr<AVPlayerItem> scripted(double duration, ErrorPtr loadError = nullptr) {
     ScriptedMedia media;
@@ -42,7 +41,7 @@ TEST_F(QueuePlayerTest, AnItemThatEndsPostsAndTheQueueAdvancesToTheNext) {
     EXPECT_EQ(current.changes[0]["old"].object(), first);
     EXPECT_EQ(current.changes[0]["new"].object(), second);
     advance(5);
-    EXPECT_EQ(seconds(player->currentTime()), 5);
+    EXPECT_EQ(CMTimeGetSeconds(player->currentTime()), 5);
 
     // The last item ends: the queue is empty and the player stops.
     advance(3);
@@ -67,12 +66,12 @@ TEST_F(QueuePlayerTest, AFailedItemStaysCurrentUntilRemovedAndTheNextThenPlays) 
     EXPECT_EQ(player->currentItem(), broken);
     EXPECT_EQ(player->timeControlStatus(), AVPlayerTimeControlStatus::WaitingToPlayAtSpecifiedRate);
     EXPECT_EQ(next->status(), AVPlayerItemStatus::ReadyToPlay) << "queued items load ahead";
-    EXPECT_EQ(seconds(next->currentTime()), 0);
+    EXPECT_EQ(CMTimeGetSeconds(next->currentTime()), 0);
 
     player->removeItem(broken);
     EXPECT_EQ(player->currentItem(), next);
     advance(4);
-    EXPECT_EQ(seconds(player->currentTime()), 4);
+    EXPECT_EQ(CMTimeGetSeconds(player->currentTime()), 4);
 }
 
 TEST_F(QueuePlayerTest, FailingDuringPlaybackPostsTheErrorAndStopsTime) {
@@ -95,7 +94,7 @@ TEST_F(QueuePlayerTest, FailingDuringPlaybackPostsTheErrorAndStopsTime) {
     EXPECT_EQ(status.changes[0]["old"].integerValue(), 1);
     EXPECT_EQ(status.changes[0]["new"].integerValue(), 2);
     advance(5);
-    EXPECT_EQ(seconds(item->currentTime()), 5);
+    EXPECT_EQ(CMTimeGetSeconds(item->currentTime()), 5);
     EXPECT_EQ(player->currentItem(), item);
 
     // The driver's explicit failure during playback posts as well.
@@ -136,13 +135,13 @@ TEST_F(QueuePlayerTest, AnItemInsertedIntoAnEmptyPlayingQueuePlaysWhenReady) {
     auto item = scripted(30);
     player->insertItem(item, nullptr);
     advance(2);  // loads at the first turn, then plays
-    EXPECT_EQ(seconds(player->currentTime()), 2);
+    EXPECT_EQ(CMTimeGetSeconds(player->currentTime()), 2);
     auto replacement = scripted(30);
     player->replaceCurrentItemWithPlayerItem(replacement);
     EXPECT_EQ(player->items(), (std::vector<AVPlayerItemPtr>{replacement}));
     advance(1);
-    EXPECT_EQ(seconds(replacement->currentTime()), 1);
-    EXPECT_EQ(seconds(item->currentTime()), 2) << "the removed item keeps its time";
+    EXPECT_EQ(CMTimeGetSeconds(replacement->currentTime()), 1);
+    EXPECT_EQ(CMTimeGetSeconds(item->currentTime()), 2) << "the removed item keeps its time";
 }
 
 // The framework's way of building on the engine: subclasses that observe

@@ -163,7 +163,9 @@ TEST(HTTPProcessExitTest, RequestsInFlightDoNotCrashTheExit) {
         {
             LoopbackServer slow;
             slow.get("/held", Reply::json("{}").hold());
-            auto session = new HTTPSession();  // never destroyed: its request is still running at exit
+            // Never destroyed: its request is still running at exit. Held by a
+            // static so the leak checker sees it as reachable, not lost.
+            static HTTPSession* session = new HTTPSession();
             session->GET(slow.url("/held"), nullptr, nullptr);
             slow.waitForHeld(1);
             std::exit(7);

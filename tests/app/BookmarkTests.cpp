@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/utilities/ZTRFontUtility.h"
+#include "main/ZTRUser.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/kits/KitRecorder.h"
+#include "platform/text/AttributeNames.h"
+#include "platform/text/AttributedString.h"
+#include "platform/text/Font.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImage.h"
+#include "settings/ZTRSettings.h"
+#include "tests/app/managers/ManagersCoreTestSupport.h"
+
+using platform::Value;
+
+namespace ztr::test {
+namespace {
+
+class BookmarkTest : public ManagerTest {
+protected:
+    static std::string folder() { return platform::files::join(platform::Sandbox::documents(), "BookmarkFolder"); }
+    static std::string itemFile(const std::string& slug) { return platform::files::join(folder(), slug); }
+    static std::string indexFile() { return itemFile("BookmarkArray"); }
+    static Value bookmarks() { return ZTRUser::sharedUser()->bookmarks(); }
+    static std::vector<std::string> slugs() {
+        std::vector<std::string> out;
+        Value index = bookmarks();
+        if (!index.isArray()) return out;
+        for (const Value& summary : index.arrayRef()) out.push_back(summary["slug"].stringValue());
+        return out;
+    }
+    // The index as a restart would see it.
+    static std::vector<std::string> storedSlugs() {
+        ZTRUser::sharedUser()->setBookmarks(Value::array());
+        ZTRUser::loadBookmark();
+        return slugs();
+    }
+    static std::vector<std::string> trackedActions() {
+        std::vector<std::string> out;
+        for (const auto& call : platform::KitRecorder::shared()->calls("MarketingAnalytics", "trackAction"))
+            out.push_back(call.arguments[0].stringValue());
+        return out;
+    }
+    // Expects the "Error Message" alert with the message, then dismisses it.
+    void expectErrorAlert(const std::string& message) {
+        auto shown = alert();
+        ASSERT_TRUE(shown) << "no alert for " << message;
+        EXPECT_EQ(shown->title(), "Error Message");
+        EXPECT_EQ(shown->message(), message);
+        ASSERT_EQ(shown->actions().size(), 1u);
+        EXPECT_EQ(shown->actions()[0]->title(), "OK");
+        EXPECT_EQ(shown->actions()[0]->style(), platform::UIAlertActionStyle::Cancel);
+        dismissAlert();
+    }
+    void expectNoAlert() { EXPECT_EQ(alert(), nullptr); }
+    static Value story(const std::string& slug) {
+        return Value::dictionary({{"title", "Title of " + slug}, {"typeName", "content_article"}, {"slug", slug}});
+    }
+    static std::string defaultShare() { return ZTRSettings::shared()->linkByType(ZTRLink::defaultShare); }
+};
+
+TEST_F(BookmarkTest, SummariesKeepTheAddOrderAcrossARestart) {
+    Value context = Value::dictionary({{"articleId", "7"}});
+    for (const char* slug : {"harbor-vote", "comet-map", "bakery-ten"})
+        EXPECT_TRUE(ZTRUser::saveBookmarkFile(slug, story(slug), context));
+    expectNoAlert();
+    EXPECT_EQ(slugs(), (std::vector<std::string>{"harbor-vote", "comet-map", "bakery-ten"}));
+    EXPECT_TRUE(ZTRUser::checkBookmark("comet-map"));
+    EXPECT_FALSE(ZTRUser::checkBookmark("comet"));
+    EXPECT_EQ(storedSlugs(), (std::vector<std::string>{"harbor-vote", "comet-map", "bakery-ten"}));
+
+    auto adds = platform::KitRecorder::shared()->calls("MarketingAnalytics", "trackAction");
+    ASSERT_EQ(adds.size(), 3u);
+    EXPECT_EQ(adds[0].arguments[0], Value("trackBookmarkAdd"));
+    EXPECT_EQ(adds[0].arguments[1], context);
+
+    // The item's file holds the display dictionary exactly as it was passed.
+    EXPECT_EQ(ZTRUser::readBookmarkFile("comet-map"), story("comet-map"));
+}
+
+TEST_F(BookmarkTest, TheSummaryFieldsFollowTheContentWithTheirFallbacks) {
+    struct Case {
+        const char* name;
+        Value content;
+        Value expected;  // keys that must be present with these values
+        std::vector<const char*> absent;
+    };
+    std::string share = defaultShare();
+    ASSERT_FALSE(share.empty());
+    const Case cases[] = {
+        {"bare",
+         Value::dictionary(),
+         Value::dictionary({{"subTitle", ""},
+                            {"contentType", ""},
+                            {"image", Value::dictionary()},
+                            {"slug", "s"},
+                            {"mpxPublicId", ""},
+                            {"permalink", share}}),
+         {"title", "author", "topic", "source", "publishedDate", "is360", "dek", "description"}},
+        {"headline and video PID",
+         Value::dictionary({{"headline", "H"}, {"videoPID", "P1"}, {"publishedDate", "Jan 15, 2027"}}),
+         Value::dictionary({{"title", "H"}, {"mpxPublicId", "P1"}, {"publishedDate", "Jan 15, 2027"}}),
+         {}},
+        {"everything",
+         Value::dictionary({{"title", "T"},
+                            {"headline", "H"},
+                            {"subTitle", "Sub"},
+                            {"typeName", "content_video"},
+                            {"image", "http://img/x.png"},
+                            {"author", "A"},
+                            {"topic", "Tp"},
+                            {"source", "So"},
+                            {"publishedDate", "long"},
+                            {"publishedDateShort", "short"},
+                            {"mpxPublicId", "M"},
+                            {"videoPID", "P"},
+                            {"is360", "1"},
+                            {"permalink", "http://site/x"}}),
+         Value::dictionary({{"title", "T"},
+                            {"subTitle", "Sub"},
+                            {"contentType", "content_video"},
+                            {"image", "http://img/x.png"},
+                            {"author", "A"},
+                            {"topic", "Tp"},
+                            {"source", "So"},
+                            {"publishedDate", "short"},
+                            {"mpxPublicId", "M"},
+                            {"is360", "1"},
+                            {"permalink", "http://site/x"}}),
+         {"dek", "description"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Value summary = ZTRUser::bookmarkSummary("s", c.content);
+        for (const auto& [key, value] : c.expected.dictRef()) EXPECT_EQ(summary[key], value) << key;
+        for (const char* key : c.absent) EXPECT_TRUE(summary[key].isNone()) << key;
+    }
+    // The summary's keys in the table's order.
+    std::vector<std::string> keys;
+    Value full = ZTRUser::bookmarkSummary("s", cases[2].content);
+    for (const auto& [key, value] : full.dictRef()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"title", "subTitle", "contentType", "image", "slug", "author", "topic",
+                                              "source", "publishedDate", "mpxPublicId", "is360", "permalink"}));
+
+    // On a tablet "dek" and "description" are always there.
+    usePad();
+    Value pad = ZTRUser::bookmarkSummary("s", Value::dictionary({{"dek", "D"}}));
+    EXPECT_EQ(pad["dek"], Value("D"));
+    EXPECT_EQ(pad["description"], Value(""));
+}
+
+TEST_F(BookmarkTest, SavingAStoredItemAgainKeepsItAndRestoresAMissingSummary) {
+    ASSERT_TRUE(ZTRUser::saveBookmarkFile("harbor-vote", story("harbor-vote"), Value::dictionary()));
+    // Saved again with other content: YES, the file and the index unchanged, still reported.
+    EXPECT_TRUE(ZTRUser::saveBookmarkFile("harbor-vote", story("other"), Value::dictionary()));
+    EXPECT_EQ(slugs(), std::vector<std::string>{"harbor-vote"});
+    EXPECT_EQ(ZTRUser::readBookmarkFile("harbor-vote"), story("harbor-vote"));
+    EXPECT_EQ(trackedActions(), (std::vector<std::string>{"trackBookmarkAdd", "trackBookmarkAdd"}));
+
+    // The file is there but the index lost its summary: the summary comes back.
+    ZTRUser::updateBookmark(Value::array());
+    ZTRUser::sharedUser()->setBookmarks(Value::array());
+    EXPECT_TRUE(ZTRUser::saveBookmarkFile("harbor-vote", story("other"), Value::dictionary()));
+    EXPECT_EQ(slugs(), std::vector<std::string>{"harbor-vote"});
+    EXPECT_EQ(storedSlugs(), std::vector<std::string>{"harbor-vote"});
+    EXPECT_EQ(ZTRUser::readBookmarkFile("harbor-vote"), story("harbor-vote"));
+    expectNoAlert();
+}
+
+TEST_F(BookmarkTest, DeletingRemovesFileAndSummaryAndAGoneFileIsNoError) {
+    for (const char* slug : {"a1", "b2", "c3"}) ASSERT_TRUE(ZTRUser::saveBookmarkFile(slug, story(slug), Value()));
+    platform::KitRecorder::shared()->clear();
+    Value context = Value::dictionary({{"articleId", "9"}});
+
+    EXPECT_TRUE(ZTRUser::deleteAndUpdateBookmarkFile("b2", context));
+    EXPECT_FALSE(platform::files::exists(itemFile("b2")));
+    EXPECT_EQ(storedSlugs(), (std::vector<std::string>{"a1", "c3"}));
+    auto removes = platform::KitRecorder::shared()->calls("MarketingAnalytics", "trackAction");
+    ASSERT_EQ(removes.size(), 1u);
+    EXPECT_EQ(removes[0].arguments[0], Value("trackBookmarkRemove"));
+    EXPECT_EQ(removes[0].arguments[1], context);
+
+    // The item's file is already gone: the summary goes without an alert.
+    ASSERT_TRUE(platform::files::remove(itemFile("c3")));
+    EXPECT_TRUE(ZTRUser::deleteAndUpdateBookmarkFile("c3", context));
+    expectNoAlert();
+    EXPECT_EQ(storedSlugs(), std::vector<std::string>{"a1"});
+
+    // A slug the index lacks: NO, nothing changes, no alert, nothing reported.
+    platform::KitRecorder::shared()->clear();
+    EXPECT_FALSE(ZTRUser::deleteAndUpdateBookmarkFile("zz", context));
+    expectNoAlert();
+    EXPECT_TRUE(trackedActions().empty());
+    EXPECT_EQ(slugs(), std::vector<std::string>{"a1"});
+
+    // The file-only removal leaves the index to the caller.
+    EXPECT_TRUE(ZTRUser::deleteBookmarFile("a1", context));
+    EXPECT_EQ(slugs(), std::vector<std::string>{"a1"});
+    EXPECT_FALSE(platform::files::exists(itemFile("a1")));
+
+    // An empty index: "Remove bookmark failed".
+    ZTRUser::sharedUser()->setBookmarks(Value::array());
+    EXPECT_FALSE(ZTRUser::deleteAndUpdateBookmarkFile("a1", context));
+    expectErrorAlert("Remove bookmark failed");
+}
+
+TEST_F(BookmarkTest, ASlugThatIsNotOnePlainPathComponentNamesNoFile) {
+    // A file beside the folder that "../x" would reach.
+    ASSERT_TRUE(platform::files::writeAtomically(platform::files::join(platform::Sandbox::documents(), "x"), "keep"));
+    ASSERT_TRUE(ZTRUser::saveBookmarkFile("kept", story("kept"), Value()));
+    for (const char* slug : {"../x", "a/b", "", "."}) {
+        SCOPED_TRACE(std::string("slug '") + slug + "'");
+        platform::KitRecorder::shared()->clear();
+        EXPECT_FALSE(ZTRUser::saveBookmarkFile(slug, story("evil"), Value()));
+        expectErrorAlert("writeToFile failed");
+        EXPECT_EQ(trackedActions(), std::vector<std::string>{"trackBookmarkAdd"});
+        EXPECT_TRUE(ZTRUser::readBookmarkFile(slug).isNone());
+        expectErrorAlert("readFile failed");
+        EXPECT_FALSE(ZTRUser::deleteBookmarFile(slug, Value()));
+        expectErrorAlert("removeItemAtPath failed");
+        EXPECT_FALSE(ZTRUser::checkBookmark(slug));
+    }
+    EXPECT_EQ(platform::files::read(platform::files::join(platform::Sandbox::documents(), "x")), std::string("keep"));
+    EXPECT_FALSE(platform::files::exists(platform::files::join(folder(), "a")));
+    EXPECT_EQ(storedSlugs(), std::vector<std::string>{"kept"});
+}
+
+TEST_F(BookmarkTest, StyledTextsComeBackFromTheItemFile) {
+    auto title = ZTRFontUtility::textFont("HelveticaNeue-Thin", 27, Value("Harbor vote"));
+    Value content = Value::dictionary({{"title", Value(title)},
+                                       {"items", Value::array({Value::dictionary({{"headline", "h"}})})},
+                                       {"count", Value(12)}});
+    ASSERT_TRUE(ZTRUser::saveBookmarkFile("styled", content, Value()));
+    Value read = ZTRUser::readBookmarkFile("styled");
+    auto text = read["title"].objectAs<platform::AttributedString>();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->string(), "Harbor vote");
+    auto font = text->attributesAtIndex(0).get(platform::NSFontAttributeName).objectAs<platform::Font>();
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->fontName(), "HelveticaNeue-Thin");
+    EXPECT_EQ(font->pointSize(), 27);
+    EXPECT_EQ(read["items"], content["items"]);
+    EXPECT_EQ(read["count"], Value(12));
+}
+
+TEST_F(BookmarkTest, DamagedFilesReadAsNothingAndLoseNothingStored) {
+    ASSERT_TRUE(ZTRUser::saveBookmarkFile("good", story("good"), Value()));
+    auto indexBefore = platform::files::read(indexFile());
+    ASSERT_TRUE(indexBefore);
+
+    // A damaged item file: "readFile failed" and nothing.
+    ASSERT_TRUE(platform::files::writeAtomically(itemFile("good"), "not an archive"));
+    EXPECT_TRUE(ZTRUser::readBookmarkFile("good").isNone());
+    expectErrorAlert("readFile failed");
+    // A missing one too.
+    EXPECT_TRUE(ZTRUser::readBookmarkFile("missing").isNone());
+    expectErrorAlert("readFile failed");
+
+    // A damaged index leaves the in-memory index as it was.
+    ASSERT_TRUE(platform::files::writeAtomically(indexFile(), "bplist00 damaged"));
+    ZTRUser::sharedUser()->setBookmarks(Value::array({Value::dictionary({{"slug", "memory"}})}));
+    ZTRUser::loadBookmark();
+    EXPECT_EQ(slugs(), std::vector<std::string>{"memory"});
+
+    // An index that cannot be written: the alert, the in-memory change kept.
+    std::filesystem::remove(indexFile());
+    std::filesystem::create_directory(indexFile());
+    ASSERT_TRUE(platform::files::writeAtomically(platform::files::join(indexFile(), "block"), "x"));
+    EXPECT_TRUE(ZTRUser::saveBookmarkFile("next", story("next"), Value()));
+    expectErrorAlert("writeToFile failed");
+    EXPECT_EQ(slugs(), (std::vector<std::string>{"memory", "next"}));
+}
+
+TEST_F(BookmarkTest, TheButtonImageFollowsTheFaceColourAndTheIndex) {
+    struct Face {
+        const char* face;
+        const char* off;
+        const char* on;
+    };
+    const Face faces[] = {
+        {"iPad", "bookmark_button-44x44-", "bookmark_on_button-44x44-"},
+        {"red", "bookmarks-red-27x27-", "bookmarks-red-on-27x27-"},
+        {"gray", "bookmarks-gray-27x27-", "bookmarks-gray-on-27x27-"},
+        {"iPadShow", "bookmarkcircle_button-42x42-", "bookmark-on-42x42"},
+        {"iPhoneBookmark-dossaryfiles", "dossaryfiles-bookmarks", "dossaryfiles-bookmarksOn"},
+        {"iPhoneBookmark-quorrelreport", "quorrelreport-bookmarks", "quorrelreport-bookmarksOn"},
+        {"iPhoneBookmark-ztrsunrow", "ztrsunrow-bookmarks", "ztrsunrow-bookmarksOn"},
+        {"iPhoneBookmark-nightdesk", "nightdesk-bookmarks_new", "nightdesk-bookmarksOn"},
+        {"iPhoneBookmark-capitoltable", "capitoltable-bookmarks", "capitoltable-bookmarksOn"},
+        {"iPhoneBookmark-verandahhour", "verandahhour-bookmarks", "verandahhour-bookmarksOn"},
+        {"black", "bookmarks-black-27x27-", "bookmarks-black-on-27x27-"},
+        {"purple", "bookmarks-black-27x27-", "bookmarks-black-on-27x27-"},
+    };
+    ASSERT_TRUE(ZTRUser::saveBookmarkFile("saved", story("saved"), Value()));
+    for (const auto& f : faces) {
+        SCOPED_TRACE(f.face);
+        auto button = std::make_shared<platform::UIButton>();
+        ZTRUser::bookmarkBtn(button, "unsaved", f.face);
+        auto off = button->imageForState(platform::UIControlStateNormal);
+        ASSERT_TRUE(off);
+        EXPECT_EQ(off->name(), f.off);
+        ZTRUser::bookmarkBtn(button, "saved", f.face);
+        auto on = button->imageForState(platform::UIControlStateNormal);
+        ASSERT_TRUE(on);
+        EXPECT_EQ(on->name(), f.on);
+    }
+}
+
+}  // namespace
+}  // namespace ztr::test

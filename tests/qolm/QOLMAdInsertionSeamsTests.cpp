@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QOLMConstants.h"
+#include "QOLMDAIResourceConfiguration.h"
+#include "QOLMDAIResourceProvider.h"
+#include "QOLMIMAContentPlayhead.h"
+#include "QOLMIMAResourceConfiguration.h"
+#include "QOLMIMAResourceProvider.h"
+#include "QOLMMDialogResourceConfiguration.h"
+#include "QOLMMDialogResourceProvider.h"
+#include "QOLMPlatformResourceConfiguration.h"
+#include "QOLMPlayer.h"
+#include "QOLMVMAPResourceConfiguration.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/media/MediaTestDriver.h"
+#include "tests/qolm/QOLMPlaybackTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+using platform::Value;
+
+namespace ztr::test {
+namespace {
+
+class QOLMAdInsertionSeamsTest : public PlatformTest {};
+
+TEST_F(QOLMAdInsertionSeamsTest, ConfigurationsStartFromTheirDefaultsAndBuildOnThePlatformOne) {
+    QOLMIMAResourceConfiguration ima;
+    EXPECT_EQ(ima.preferredAdBitrate(), 0);
+    EXPECT_FALSE(ima.usePerAdLoader());
+    EXPECT_EQ(ima.imaAdLoadTimeOut(), 0);
+    EXPECT_FALSE(ima.imaAdLoadTimeOutBasedOnAVFrameStart());
+    EXPECT_TRUE(ima.showAdCountdown());
+    EXPECT_EQ(ima.multiBitRateURLString(), QOLMPlatformResourceConfiguration::defaultPlatformCallURLString());
+    EXPECT_FALSE(ima.pid());
+    EXPECT_EQ(ima.declaredPropertyNames(),
+              (std::vector<std::string>{"preferredAdBitrate", "usePerAdLoader", "imaAdLoadTimeOut",
+                                        "imaAdLoadTimeOutBasedOnAVFrameStart", "showAdCountdown"}));
+    ima.setValueForKey("preferredAdBitrate", Value(300));
+    ima.setValueForKey("pid", Value("p1"));  // inherited properties answer too
+    EXPECT_EQ(ima.preferredAdBitrate(), 300);
+    EXPECT_EQ(ima.valueForKey("pid"), Value("p1"));
+
+    QOLMVMAPResourceConfiguration vmap;
+    EXPECT_EQ(vmap.preferredAdBitrate(), 0);
+    EXPECT_EQ(vmap.adLoadTimeOut(), 0);
+    EXPECT_FALSE(vmap.debugVASTTracking());
+    EXPECT_EQ(vmap.declaredPropertyNames(),
+              (std::vector<std::string>{"preferredAdBitrate", "adLoadTimeOut", "debugVASTTracking"}));
+
+    QOLMMDialogResourceConfiguration stitched;
+    EXPECT_FALSE(stitched.resumeStreamOnExpiry());
+    EXPECT_FALSE(stitched.preventAdSkippingOnAirPlay());
+    stitched.setValueForKey("preventAdSkippingOnAirPlay", Value(true));
+    EXPECT_TRUE(stitched.preventAdSkippingOnAirPlay());
+
+    QOLMDAIResourceConfiguration dai;
+    EXPECT_EQ(dai.className(), "QOLMDAIResourceConfiguration");
+    EXPECT_TRUE(dai.declaredPropertyNames().empty());
+}
+
+// Each provider whose playback is not built in: the exact configuration
+// class only, and a load that fails at once instead of waiting for ever.
+TEST_F(QOLMAdInsertionSeamsTest, ProvidersThatCannotPlaySaySoWhenLoaded) {
+    struct Case {
+        const char* name;
+        std::function<QOLMResourceProviderPtr(QOLMResourceConfigurationPtr)> create;
+        std::function<QOLMResourceConfigurationPtr()> configuration;
+        std::string description;
+    };
+    const Case cases[] = {
+        {"QOLMIMAResourceProvider", [](auto c) { return QOLMIMAResourceProvider::create(c); },
+         [] { return std::make_shared<QOLMIMAResourceConfiguration>(); },
+         "QOLMIMAResourceProvider is not available: client-side ad playback is not built in"},
+        {"QOLMDAIResourceProvider", [](auto c) { return QOLMDAIResourceProvider::create(c); },
+         [] { return std::make_shared<QOLMDAIResourceConfiguration>(); },
+         "QOLMDAIResourceProvider is not available: dynamic ad insertion is not built in"},
+        {"QOLMMDialogResourceProvider", [](auto c) { return QOLMMDialogResourceProvider::create(c); },
+         [] { return std::make_shared<QOLMMDialogResourceConfiguration>(); },
+         "QOLMMDialogResourceProvider is not available: stitched-ad sessions are not built in"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NotificationRecorder refused(kQOLMResourceConfigurationFailed);
+        // The platform configuration they all build on is not theirs.
+        EXPECT_FALSE(c.create(std::make_shared<QOLMPlatformResourceConfiguration>()));
+        ASSERT_EQ(refused.count(), 1u);
+        EXPECT_EQ(refused.received[0].userInfo[kQOLMEventErrorKey].objectAs<platform::Error>()->code(), -1001);
+
+        auto provider = c.create(c.configuration());
+        ASSERT_TRUE(provider);
+        EXPECT_EQ(provider->className(), c.name);
+        auto delegate = std::make_shared<RecordingProviderDelegate>();
+        provider->setDelegate(delegate);
+        NotificationRecorder kicked(kQOLMReourceLoadKickedOff);
+        provider->kickOffResourceLoad();
+        EXPECT_EQ(kicked.count(), 1u);
+        EXPECT_EQ(delegate->calls, std::vector<std::string>{"failed 100 " + c.description});
+        EXPECT_FALSE(provider->resourcePlayerItem());
+        EXPECT_FALSE(provider->resolvedContentURLString());
+        EXPECT_FALSE(provider->assetType());
+
+        provider->cleanup();  // a cleaned-up provider reports nothing more
+        provider->kickOffResourceLoad();
+        EXPECT_EQ(delegate->calls.size(), 1u);
+    }
+}
+
+TEST_F(QOLMAdInsertionSeamsTest, AStitchedSessionProviderTakesTheConfiguredCaptions) {
+    auto configuration = std::make_shared<QOLMMDialogResourceConfiguration>();
+    auto provider = QOLMMDialogResourceProvider::create(configuration);
+    EXPECT_FALSE(provider->resolvedClosedCaptionURLString());  // no inner platform provider in this build
+    EXPECT_FALSE(provider->platformResourceProvider());
+    configuration->setSidecarClosedCaptionURLString("https://cdn.test/captions.xml");
+    EXPECT_EQ(provider->resolvedClosedCaptionURLString(), "https://cdn.test/captions.xml");
+    auto dai = QOLMDAIResourceProvider::create(std::make_shared<QOLMDAIResourceConfiguration>());
+    EXPECT_EQ(dai->adInterstitials(), Value::array());
+}
+
+TEST_F(QOLMAdInsertionSeamsTest, TheContentPlayheadFollowsThePlayersItemWithoutKeepingThePlayer) {
+    auto player = std::make_shared<QOLMPlayer>();
+    auto playhead = std::make_shared<QOLMIMAContentPlayhead>(player);
+    EXPECT_EQ(playhead->currentTime(), 0);  // no current item
+    auto item = platform::MediaTestDriver::scriptedItem();
+    platform::MediaTestDriver::setStatus(*item, platform::AVPlayerItemStatus::ReadyToPlay);
+    player->replaceCurrentItemWithPlayerItem(item);
+    player->seekToTime(platform::CMTimeMake(1250, 100));
+    settle();
+    EXPECT_DOUBLE_EQ(playhead->currentTime(), 12.5);
+    // The kit sees the playhead only through its interface.
+    std::shared_ptr<platform::IMAContentPlayhead> asKit = playhead;
+    EXPECT_DOUBLE_EQ(asKit->currentTime(), 12.5);
+    player.reset();
+    EXPECT_EQ(playhead->currentTime(), 0);  // the player is gone
+    EXPECT_EQ(QOLMIMAContentPlayhead(nullptr).currentTime(), 0);
+}
+
+}  // namespace
+}  // namespace ztr::test
