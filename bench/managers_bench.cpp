@@ -231,6 +231,15 @@ void BM_RowDek(benchmark::State& state) {
 }
 BENCHMARK(BM_RowDek)->Unit(benchmark::kMicrosecond);
 
+// A dek without markup, which needs no HTML import.
+void BM_RowPlainDek(benchmark::State& state) {
+    managersBenchEnvironment();
+    platform::Value text("Harbor Town's council voted six to one on Tuesday evening to build a footbridge across "
+                         "the Marrow River, linking the old market to the new rail halt and the ferry.");
+    for (auto _ : state) benchmark::DoNotOptimize(ZTRListRowBuilder::dek(text));
+}
+BENCHMARK(BM_RowPlainDek)->Unit(benchmark::kMicrosecond);
+
 void BM_RowShortTimestamp(benchmark::State& state) {
     managersBenchEnvironment();
     platform::Value date("2027-01-14 21:30:00");

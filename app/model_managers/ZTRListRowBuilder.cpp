@@ -1,17 +1,64 @@
 #include "model_managers/ZTRListRowBuilder.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "common/utilities/ZTRFontUtility.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/StringUtils.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Font.h"
+#include "platform/text/ParagraphStyle.h"
 #include "platform/text/TextAttachment.h"
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UIImage.h"
 
 using platform::Value;
+
+namespace {
+
+// The text of a dek without markup, whitespace collapsed as the HTML import
+// collapses it (runs become one blank, none at either end); nothing when the
+// text needs the import: markup or entities, bytes the HTML parser rewrites
+// (carriage returns, other control characters) or text that is not UTF-8.
+std::optional<std::string> listRowPlainDekText(const std::string& html) {
+    if (!platform::strings::isValidUTF8(html)) return std::nullopt;
+    std::string out;
+    out.reserve(html.size());
+    bool pendingBlank = false;
+    for (char c : html) {
+        auto byte = static_cast<unsigned char>(c);
+        if (c == '<' || c == '&' || byte == 0x7F) return std::nullopt;
+        if (c == ' ' || c == '\t' || c == '\n') {
+            pendingBlank = true;
+            continue;
+        }
+        if (byte < 0x20) return std::nullopt;
+        if (pendingBlank && !out.empty()) out += ' ';
+        pendingBlank = false;
+        out += c;
+    }
+    return out;
+}
+
+// The dek of a plain text as the import makes it: the text in the implied
+// paragraph (so ended by a line break) in the body style's Georgia 17 in
+// black, then the dek's paragraph style over the whole text.
+std::shared_ptr<platform::MutableAttributedString> listRowPlainDek(const std::string& text) {
+    if (text.empty()) return platform::MutableAttributedString::make();
+    auto paragraph = std::make_shared<platform::ParagraphStyle>();
+    paragraph->lineHeightMultiple = 1.1;
+    paragraph->lineBreakMode = platform::NSLineBreakMode::ByWordWrapping;
+    paragraph->paragraphSpacing = 17;
+    platform::Dictionary attributes;
+    attributes.set(platform::NSFontAttributeName, Value(platform::Font::fontWithName("Georgia", 17)));
+    attributes.set(platform::NSForegroundColorAttributeName, Value(platform::UIColor::blackColor()));
+    attributes.set(platform::NSParagraphStyleAttributeName, Value(paragraph));
+    return platform::MutableAttributedString::make(text + "\n", std::move(attributes));
+}
+
+}  // namespace
 
 bool ZTRListRowBuilder::isEmpty(const Value& value) {
     switch (value.kind()) {
@@ -59,6 +106,9 @@ Value ZTRListRowBuilder::styled(const char* fontName, double size, const Value& 
 Value ZTRListRowBuilder::dek(const Value& html) {
     Value checked = requireText(html);
     const std::string* text = checked.asString();
+    // Most deks are plain text: the HTML parse and walk would only give back
+    // the same text in the body style.
+    if (auto plain = listRowPlainDekText(text ? *text : std::string())) return Value(listRowPlainDek(*plain));
     auto imported = ZTRFontUtility::attributedStringWithHTML(ZTRFontUtility::styledHTMLwithHTML(text ? *text : ""));
     return imported ? Value(imported) : Value();
 }

@@ -4,10 +4,14 @@
 
 #include <unicode/calendar.h>
 #include <unicode/datefmt.h>
+#include <unicode/decimfmt.h>
+#include <unicode/dcfmtsym.h>
 #include <unicode/dtfmtsym.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
+
+#include <unordered_map>
 
 #include "platform/text/Locale.h"
 #include "platform/text/TimeZone.h"
@@ -27,17 +31,103 @@ icu::DateFormat::EStyle icuStyle(DateFormatterStyle style) {
 }
 
 
+// Whether the formatter writes (and so reads) plain ASCII digits.
+bool dateFormatterUsesASCIIDigits(const icu::DateFormat& format) {
+    auto* decimal = dynamic_cast<const icu::DecimalFormat*>(format.getNumberFormat());
+    if (!decimal) return false;
+    const icu::DecimalFormatSymbols* symbols = decimal->getDecimalFormatSymbols();
+    return symbols && symbols->getConstSymbol(icu::DecimalFormatSymbols::kZeroDigitSymbol) == icu::UnicodeString(u'0');
+}
+
 }  // namespace
 
+// The ICU formatter of one configuration and the calendar parses fill.
+// Creating a SimpleDateFormat (pattern compile, locale data, zone) costs far
+// more than a format or parse, and list builds convert hundreds of dates
+// with the same few configurations, so each thread keeps the ones it made.
+// ICU formatters are not thread-safe: the cache is per thread, never shared.
 struct DateFormatter::Engine {
     std::unique_ptr<icu::DateFormat> format;
+    std::unique_ptr<icu::Calendar> parseCalendar;
+    // Strict "yyyy-MM-dd HH:mm:ss" on the Gregorian calendar with ASCII
+    // digits: texts of exactly that form are read by hand (see below).
+    bool numericDateTime = false;
+
+    using Cache = std::unordered_map<std::string, std::unique_ptr<Engine>>;
+    static Cache& threadCache() {
+        thread_local Cache cache;
+        return cache;
+    }
 };
+
+namespace {
+
+// Configurations a thread keeps; past this the cache starts over, so
+// arbitrary patterns cannot grow it without bound.
+constexpr std::size_t kDateFormatterCacheLimit = 64;
+
+// The feeds' date form, common enough to read without ICU's parser.
+constexpr std::string_view kNumericDateTimePattern = "yyyy-MM-dd HH:mm:ss";
+
+int dateFormatterDigits(std::string_view text, std::size_t at, std::size_t count) {
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+bool dateFormatterIsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+// The fields of "dddd-dd-dd dd:dd:dd" when every one is in range (years
+// 1000 to 9999); nothing for any other text, which then goes to ICU. ICU's
+// strict parse sets exactly these fields for such a text, so setting them
+// directly gives the same date.
+struct DateFormatterNumericFields {
+    int year, month, day, hour, minute, second;
+};
+
+std::optional<DateFormatterNumericFields> dateFormatterNumericFields(std::string_view text) {
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
+        text[16] != ':')
+        return std::nullopt;
+    DateFormatterNumericFields f{dateFormatterDigits(text, 0, 4),  dateFormatterDigits(text, 5, 2),
+                                 dateFormatterDigits(text, 8, 2),  dateFormatterDigits(text, 11, 2),
+                                 dateFormatterDigits(text, 14, 2), dateFormatterDigits(text, 17, 2)};
+    static constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (f.year < 1000 || f.month < 1 || f.month > 12 || f.day < 1 || f.hour < 0 || f.hour > 23 || f.minute < 0 ||
+        f.minute > 59 || f.second < 0 || f.second > 59)
+        return std::nullopt;
+    int days = kDaysInMonth[f.month - 1] + (f.month == 2 && dateFormatterIsLeapYear(f.year) ? 1 : 0);
+    if (f.day > days) return std::nullopt;
+    return f;
+}
+
+void appendDateFormatterKeyPart(std::string& key, std::string_view part) {
+    key += std::to_string(part.size());
+    key += ':';
+    key += part;
+}
+
+void appendDateFormatterOptionalKeyPart(std::string& key, const std::optional<std::string>& part) {
+    if (!part) {
+        key += '-';
+        return;
+    }
+    appendDateFormatterKeyPart(key, *part);
+}
+
+}  // namespace
 
 DateFormatter::DateFormatter() : locale_(Locale::currentIdentifier()), zone_(TimeZone::defaultTimeZone()) {}
 
+DateFormatter::DateFormatter(std::shared_ptr<TimeZone> zone)
+    : locale_(Locale::currentIdentifier()), zone_(zone ? std::move(zone) : TimeZone::defaultTimeZone()) {}
+
 DateFormatter::~DateFormatter() = default;
 
-void DateFormatter::invalidate() { engine_.reset(); }
+void DateFormatter::invalidate() { key_.clear(); }
 
 void DateFormatter::setDateFormat(std::string pattern) {
     pattern_ = std::move(pattern);
@@ -79,8 +169,24 @@ void DateFormatter::setLenient(bool lenient) {
     invalidate();
 }
 
+const std::string& DateFormatter::cacheKey() const {
+    if (!key_.empty()) return key_;
+    // Every setting the ICU formatter is made from, each length-prefixed.
+    appendDateFormatterKeyPart(key_, pattern_);
+    appendDateFormatterKeyPart(key_, locale_);
+    appendDateFormatterKeyPart(key_, zone_->icuIdentifier());
+    appendDateFormatterOptionalKeyPart(key_, am_);
+    appendDateFormatterOptionalKeyPart(key_, pm_);
+    key_ += std::to_string(static_cast<int>(dateStyle_));
+    key_ += std::to_string(static_cast<int>(timeStyle_));
+    key_ += lenient_ ? 'L' : 'S';
+    return key_;
+}
+
 DateFormatter::Engine& DateFormatter::engine() const {
-    if (engine_) return *engine_;
+    auto& cache = Engine::threadCache();
+    const std::string& key = cacheKey();
+    if (auto found = cache.find(key); found != cache.end()) return *found->second;
     auto engine = std::make_unique<Engine>();
     UErrorCode status = U_ZERO_ERROR;
     icu::Locale locale(locale_.c_str());
@@ -107,8 +213,14 @@ DateFormatter::Engine& DateFormatter::engine() const {
             }
         }
     }
-    engine_ = std::move(engine);
-    return *engine_;
+    if (engine->format) {
+        engine->parseCalendar.reset(engine->format->getCalendar()->clone());
+        engine->numericDateTime = pattern_ == kNumericDateTimePattern && !lenient_ &&
+                                  std::string_view(engine->parseCalendar->getType()) == "gregorian" &&
+                                  dateFormatterUsesASCIIDigits(*engine->format);
+    }
+    if (cache.size() >= kDateFormatterCacheLimit) cache.clear();
+    return *cache.emplace(key, std::move(engine)).first->second;
 }
 
 std::string DateFormatter::AMSymbol() const {
@@ -141,8 +253,18 @@ std::optional<Date> DateFormatter::dateFromString(std::string_view text) const {
     auto& e = engine();
     if (!e.format) return std::nullopt;
     icu::UnicodeString input = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    std::unique_ptr<icu::Calendar> calendar(e.format->getCalendar()->clone());
+    if (!e.parseCalendar) return std::nullopt;
+    icu::Calendar* calendar = e.parseCalendar.get();
     calendar->clear();
+    if (e.numericDateTime) {
+        if (auto f = dateFormatterNumericFields(text)) {
+            calendar->set(f->year, f->month - 1, f->day, f->hour, f->minute, f->second);
+            UErrorCode status = U_ZERO_ERROR;
+            UDate ms = calendar->getTime(status);
+            if (U_FAILURE(status)) return std::nullopt;
+            return Date{ms / 1000.0};
+        }
+    }
     calendar->set(2000, UCAL_JANUARY, 1, 0, 0, 0);
     icu::ParsePosition position(0);
     e.format->parse(input, *calendar, position);

@@ -22,6 +22,9 @@ enum class DateFormatterStyle { None = 0, Short = 1, Medium = 2, Long = 3, Full 
 class DateFormatter : public Object {
 public:
     DateFormatter();
+    // In the given zone from the start (nullptr: the device's zone), which
+    // spares looking up the device's zone when the caller sets its own.
+    explicit DateFormatter(std::shared_ptr<TimeZone> zone);
     ~DateFormatter() override;
     DateFormatter(const DateFormatter&) = delete;
     DateFormatter& operator=(const DateFormatter&) = delete;
@@ -48,8 +51,10 @@ public:
     std::string className() const override { return "NSDateFormatter"; }
 
 private:
+    // The ICU formatter of this configuration, from the calling thread's cache.
     struct Engine;
     Engine& engine() const;
+    const std::string& cacheKey() const;
     void invalidate();
 
     std::string pattern_;
@@ -60,7 +65,8 @@ private:
     DateFormatterStyle dateStyle_ = DateFormatterStyle::None;
     DateFormatterStyle timeStyle_ = DateFormatterStyle::None;
     bool lenient_ = false;
-    mutable std::unique_ptr<Engine> engine_;
+    // The cache key of the current settings; empty until first needed.
+    mutable std::string key_;
 };
 
 using NSDateFormatter = DateFormatter;

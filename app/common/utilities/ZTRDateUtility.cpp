@@ -6,6 +6,8 @@
 #include "platform/text/TimeZone.h"
 #include "platform/text/UTF16.h"
 
+#include <unordered_map>
+
 using platform::DateFormatter;
 using platform::TimeZone;
 using platform::Value;
@@ -17,6 +19,21 @@ constexpr long kOneDayLessOneSecond = 86399;
 std::optional<std::string> textOf(const Value& value) {
     if (const std::string* s = value.asString()) return *s;
     return std::nullopt;
+}
+
+// Zones by name, as TimeZone::timeZoneWithName gives them. Checking a name
+// loads the zone from the ICU database, and every row of a feed names the
+// same one or two zones, so each thread keeps the answers it has had (the
+// zone database does not change while the program runs). Bounded so that
+// arbitrary names cannot grow it.
+std::shared_ptr<TimeZone> dateUtilityZoneNamed(const std::string& name) {
+    constexpr std::size_t kDateUtilityZoneCacheLimit = 32;
+    thread_local std::unordered_map<std::string, std::shared_ptr<TimeZone>> zones;
+    if (auto found = zones.find(name); found != zones.end()) return found->second;
+    auto zone = TimeZone::timeZoneWithName(name);
+    if (zones.size() >= kDateUtilityZoneCacheLimit) zones.clear();
+    zones.emplace(name, zone);
+    return zone;
 }
 
 }  // namespace
@@ -48,13 +65,12 @@ std::optional<std::string> ZTRDateUtility::timestampForDate(const Value& text, c
     auto input = textOf(text);
     if (!input) return std::nullopt;
     std::string zoneName = textOf(timeZoneName).value_or("");
-    auto inputZone =
-        zoneName == "UTC" ? TimeZone::timeZoneWithAbbreviation(zoneName) : TimeZone::timeZoneWithName(zoneName);
+    // "UTC" by abbreviation is the zone named "UTC".
+    auto inputZone = dateUtilityZoneNamed(zoneName);
 
-    DateFormatter parser;
+    DateFormatter parser(inputZone);
     parser.setAMSymbol("AM");
     parser.setPMSymbol("PM");
-    parser.setTimeZone(inputZone);
     parser.setDateFormat(kFeedDateFormat);
     auto date = parser.dateFromString(*input);
     if (!date) return std::nullopt;
@@ -72,8 +88,7 @@ std::optional<std::string> ZTRDateUtility::timestampForDate(const Value& text, c
         parser.setDateFormat(outputFormat);
         written = parser.stringFromDate(*date);
     } else {
-        DateFormatter writer;
-        writer.setTimeZone(TimeZone::timeZoneWithName(kDisplayTimeZone));
+        DateFormatter writer(dateUtilityZoneNamed(kDisplayTimeZone));
         writer.setDateFormat(outputFormat);
         written = writer.stringFromDate(*date);
     }
@@ -83,10 +98,9 @@ std::optional<std::string> ZTRDateUtility::timestampForDate(const Value& text, c
 long ZTRDateUtility::timeInSeconds(const Value& text) {
     auto input = textOf(text);
     if (!input) return 0;
-    auto utc = TimeZone::timeZoneWithName("UTC");
-    DateFormatter formatter;
+    auto utc = dateUtilityZoneNamed("UTC");
+    DateFormatter formatter(utc);
     formatter.setLocaleIdentifier("en_US_POSIX");
-    formatter.setTimeZone(utc);
     formatter.setDateFormat("mm:ss");
     auto date = formatter.dateFromString(*input);
     if (!date) return 0;
