@@ -5,6 +5,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/text/Font.h"
 #include "platform/ui/UIWindow.h"
 #include "settings/ZTRSettings.h"
 
@@ -78,4 +79,19 @@ std::shared_ptr<UIAlertController> ZTRViewUtil::showAccessiblitySettings(
 std::shared_ptr<UIAlertController> ZTRViewUtil::showAlertWithTitle(const std::string& title,
                                                                    const std::string& message) {
     return UIAlertController_ZTRNews::showOnTopScreen(title, message, "OK");
+}
+
+std::shared_ptr<ZTRContentTitleView> ZTRViewUtil::createTitleViewForSize(int sizeClass) {
+    using platform::Font;
+    if (sizeClass == 2) {
+        auto view = ZTRContentTitleView::make(platform::CGRectZero, {50, 112, 30, 112}, 11);
+        view->titleLabel()->setFont(Font::fontWithName("Helvetica Neue", 64));
+        view->subTitleLabel()->setFont(Font::systemFontOfSize(13));
+        return view;
+    }
+    auto view = ZTRContentTitleView::make(platform::CGRectZero, {35, 25, 25, 25}, 20);
+    view->titleLabel()->setFont(Font::fontWithName("Helvetica Neue", 31));
+    view->subTitleLabel()->setFont(Font::systemFontOfSize(12));
+    view->authorLabel()->setFont(Font::systemFontOfSize(12));
+    return view;
 }

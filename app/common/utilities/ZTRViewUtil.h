@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "common/components/ZTRContentTitleView.h"
+
 namespace platform {
 class UIAlertController;
 class UIViewController;
@@ -49,4 +51,7 @@ public:
     // showAlertWithTitle:message: an alert with one "OK", presented by the top screen.
     static std::shared_ptr<platform::UIAlertController> showAlertWithTitle(const std::string& title,
                                                                            const std::string& message);
+    // createTitleViewForSize: the title block of the picture and video headers;
+    // 2 is the regular (iPad) size, anything else the compact one.
+    static std::shared_ptr<ZTRContentTitleView> createTitleViewForSize(int sizeClass);
 };

@@ -9,8 +9,10 @@
 #include "common/utilities/ZTRViewUtil.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/text/Font.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIColor.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UINavigationBar.h"
@@ -299,6 +301,7 @@ TEST_F(NavigationBarTest, TranslucentBar) {
 
 namespace {
 class FollowingViewTest : public ztr::test::PlatformTest {};
+class TitleViewTest : public ztr::test::PlatformTest {};
 }  // namespace
 
 TEST_F(FollowingViewTest, KeepsBelowTheTopViewOrAtTheFollower) {
@@ -328,4 +331,30 @@ TEST_F(FollowingViewTest, KeepsBelowTheTopViewOrAtTheFollower) {
     following->setFrame(platform::CGRectMake(1, 2, 3, 4));
     following->updatePosition(false, 0);
     EXPECT_EQ(following->frame(), platform::CGRectMake(1, 2, 3, 4));
+}
+
+TEST_F(TitleViewTest, TitleBlocksForTheTwoSizeClasses) {
+    struct Case {
+        int sizeClass;
+        platform::UIEdgeInsets insets;
+        float gap;
+        double titleSize, subTitleSize;
+        bool authorFontSet;
+    };
+    for (const Case& c : {Case{2, {50, 112, 30, 112}, 11, 64, 13, false}, Case{1, {35, 25, 25, 25}, 20, 31, 12, true},
+                          Case{0, {35, 25, 25, 25}, 20, 31, 12, true}}) {
+        SCOPED_TRACE(c.sizeClass);
+        auto view = ZTRViewUtil::createTitleViewForSize(c.sizeClass);
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->frame(), platform::CGRectZero);
+        EXPECT_EQ(view->contentInset(), c.insets);
+        EXPECT_EQ(view->insetBetweenTitleAndSubTitleLabel(), c.gap);
+        EXPECT_FALSE(view->translatesAutoresizingMaskIntoConstraints());
+        EXPECT_TRUE(view->backgroundColor()->isEqual(*platform::UIColor::whiteColor()));
+        EXPECT_EQ(view->subviews().size(), 4u);
+        EXPECT_EQ(view->titleLabel()->font()->fontName(), "HelveticaNeue");
+        EXPECT_EQ(view->titleLabel()->font()->pointSize(), c.titleSize);
+        EXPECT_EQ(view->subTitleLabel()->font()->pointSize(), c.subTitleSize);
+        EXPECT_EQ(view->authorLabel()->font()->pointSize(), c.authorFontSet ? 12 : 17);
+    }
 }
