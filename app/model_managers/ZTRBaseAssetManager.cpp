@@ -14,24 +14,12 @@ void ZTRBaseAssetManager::loadModel(const Type& type, Block block) {
 }
 
 void ZTRBaseAssetManager::assetLoad(SharedManagerGetter shared, const Type& type, Block block, bool responseLog) {
-    auto manager = shared();
-    auto service = manager->service();
-    if (!service) {
-        reportMissingService(std::move(block));
-        return;
-    }
-    service->requestService(
-        type,
-        [shared, block, responseLog](const platform::HTTPTaskPtr&, const Value& response) {
-            if (responseLog) ZTR_LOG(DEBUG, "responseObject: %@", response);
-            auto current = shared();
-            current->serializeModel(response);
-            if (block) block(current->asset(), nullptr);
-        },
-        [block](const platform::HTTPTaskPtr&, const platform::ErrorPtr& error) {
-            ZTR_LOG(DEBUG, "Error: %@", Value(error));
-            if (block) block(Value(), error);
-        });
+    requestFeed(shared(), type, block, [shared, block, responseLog](const Value& response) {
+        if (responseLog) ZTR_LOG(DEBUG, "responseObject: %@", response);
+        auto current = shared();
+        current->serializeModel(response);
+        if (block) block(current->asset(), nullptr);
+    });
 }
 
 Value ZTRBaseAssetManager::collectTrackingContext(const Value& response) {

@@ -17,23 +17,11 @@ void ZTRBaseListManager::loadModel(const Type& type, Block block) {
 }
 
 void ZTRBaseListManager::listLoad(SharedManagerGetter shared, const Type& type, Block block) {
-    auto manager = shared();
-    auto service = manager->service();
-    if (!service) {
-        reportMissingService(std::move(block));
-        return;
-    }
-    service->requestService(
-        type,
-        [shared, block](const platform::HTTPTaskPtr&, const Value& response) {
-            auto current = shared();
-            current->serializeModel(response);
-            if (block) block(current->assetList(), nullptr);
-        },
-        [block](const platform::HTTPTaskPtr&, const platform::ErrorPtr& error) {
-            ZTR_LOG(DEBUG, "Error: %@", Value(error));
-            if (block) block(Value(), error);
-        });
+    requestFeed(shared(), type, block, [shared, block](const Value& response) {
+        auto current = shared();
+        current->serializeModel(response);
+        if (block) block(current->assetList(), nullptr);
+    });
 }
 
 void ZTRBaseListManager::serializeModel(const Value& response) {

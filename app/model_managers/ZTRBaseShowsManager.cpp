@@ -17,24 +17,12 @@ void ZTRBaseShowsManager::loadModel(const Type& type, Block block) {
 }
 
 void ZTRBaseShowsManager::showLoad(ShowsManagerGetter shared, const Type& type, Block block) {
-    auto manager = shared();
-    auto service = manager->service();
-    if (!service) {
-        reportMissingService(std::move(block));
-        return;
-    }
-    service->requestService(
-        type,
-        [shared, block, type](const platform::HTTPTaskPtr&, const Value& response) {
-            ZTR_LOG(DEBUG, "responseObject: %@; type: %@", response, type ? Value(*type) : Value());
-            auto current = shared();
-            current->serializeModel(response, type);
-            if (block) block(current->assetList(), nullptr);
-        },
-        [block](const platform::HTTPTaskPtr&, const platform::ErrorPtr& error) {
-            ZTR_LOG(DEBUG, "Error: %@", Value(error));
-            if (block) block(Value(), error);
-        });
+    requestFeed(shared(), type, block, [shared, block, type](const Value& response) {
+        ZTR_LOG(DEBUG, "responseObject: %@; type: %@", response, type ? Value(*type) : Value());
+        auto current = shared();
+        current->serializeModel(response, type);
+        if (block) block(current->assetList(), nullptr);
+    });
 }
 
 void ZTRBaseShowsManager::serializeModel(const Value&, const Type&) {}

@@ -6,6 +6,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/Log.h"
 
 using platform::Value;
 
@@ -40,6 +41,24 @@ void ZTRModelManager::reportMissingService(Block block) {
     platform::DispatchQueue::main()->async([block] {
         if (block) block(Value(), platform::makeError(kErrorDomain, kNoServiceErrorCode, "No feed service"));
     });
+}
+
+void ZTRModelManager::requestFeed(const std::shared_ptr<ZTRModelManager>& manager, const Type& type, Block block,
+                                  std::function<void(const Value& response)> onResponse) {
+    auto service = manager ? manager->service() : nullptr;
+    if (!service) {
+        reportMissingService(std::move(block));
+        return;
+    }
+    service->requestService(
+        type,
+        [onResponse = std::move(onResponse)](const platform::HTTPTaskPtr&, const Value& response) {
+            onResponse(response);
+        },
+        [block = std::move(block)](const platform::HTTPTaskPtr&, const platform::ErrorPtr& error) {
+            ZTR_LOG(DEBUG, "Error: %@", Value(error));
+            if (block) block(Value(), error);
+        });
 }
 
 bool ZTRModelManager::isEmptyFeedValue(const Value& value) {

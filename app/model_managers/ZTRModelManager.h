@@ -108,6 +108,11 @@ protected:
     void touchTimestamp();
     // The error a load gets when the manager has no service, on the main queue.
     static void reportMissingService(Block block);
+    // Requests `type` through the manager's service: `onResponse` gets the
+    // answer; a failure reaches the block as (none, error) after a debug line;
+    // a manager without a service reports that instead.
+    static void requestFeed(const std::shared_ptr<ZTRModelManager>& manager, const Type& type, Block block,
+                            std::function<void(const platform::Value& response)> onResponse);
 
 private:
     std::shared_ptr<ZTRServiceProtocol> service_;
