@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/foundation/URL.h"
@@ -50,11 +51,31 @@ struct SimpleSelector {
     std::string id;
 };
 
+using HTMLDeclarations = std::vector<std::pair<std::string, std::string>>;
+
 struct Rule {
     std::vector<SimpleSelector> parts;  // ancestors first, the element last
     int specificity = 0;
     std::size_t order = 0;
-    std::vector<std::pair<std::string, std::string>> declarations;
+    // Shared by every selector of one block: a long selector list copies nothing.
+    std::shared_ptr<const HTMLDeclarations> declarations;
+};
+
+// How far up a descendant selector looks for its ancestors. Real pages nest far
+// less; the parser itself stops nesting at a few hundred levels.
+constexpr std::size_t kHTMLImportMaxAncestorWalk = 64;
+
+// Applying a declaration reads its value afresh: it costs about as much as this
+// many selector comparisons.
+constexpr std::size_t kHTMLImportDeclarationCost = 16;
+
+// Counts the import's work (elements, selector comparisons, declarations) against
+// a limit, so that no document costs more than a bounded amount of time.
+struct HTMLWorkBudget {
+    std::size_t used = 0;
+    std::size_t limit = 0;
+    bool spent() const { return used > limit; }
+    void charge(std::size_t steps) { used += steps; }
 };
 
 struct ElementInfo {
@@ -107,7 +128,7 @@ std::optional<SimpleSelector> parseCompound(std::string_view text) {
     return s;
 }
 
-void parseStyleSheet(std::string_view css, std::vector<Rule>& rules) {
+void parseStyleSheet(std::string_view css, std::vector<Rule>& rules, HTMLWorkBudget& budget) {
     std::string text;
     // Comments out.
     for (std::size_t i = 0; i < css.size(); ++i) {
@@ -135,8 +156,10 @@ void parseStyleSheet(std::string_view css, std::vector<Rule>& rules) {
         std::string body = text.substr(open + 1, (j > open + 1 ? j - 1 : open + 1) - open - 1);
         i = j;
         if (prelude.empty() || prelude[0] == '@') continue;  // media queries and the like do not apply here
-        auto declarations = parseDeclarations(body);
+        auto declarations = std::make_shared<const HTMLDeclarations>(parseDeclarations(body));
+        budget.charge(1 + declarations->size());
         for (const auto& selectorText : split(prelude, ',')) {
+            if (budget.spent()) return;
             Rule rule;
             bool ok = true;
             std::string sel = strings::trim(selectorText);
@@ -157,6 +180,7 @@ void parseStyleSheet(std::string_view css, std::vector<Rule>& rules) {
                                     ((compound->tag.empty() || compound->tag == "*") ? 0 : 1);
                 rule.parts.push_back(std::move(*compound));
             }
+            budget.charge(1 + rule.parts.size());
             if (!ok || rule.parts.empty()) continue;
             rule.order = rules.size();
             rule.declarations = declarations;
@@ -165,7 +189,9 @@ void parseStyleSheet(std::string_view css, std::vector<Rule>& rules) {
     }
 }
 
-bool matches(const SimpleSelector& s, const ElementInfo& e) {
+bool matches(const SimpleSelector& s, const ElementInfo& e, HTMLWorkBudget& budget) {
+    budget.charge(1 + s.classes.size() * e.classes.size());
+    if (budget.spent()) return false;
     if (!s.tag.empty() && s.tag != "*" && s.tag != e.tag) return false;
     if (!s.id.empty() && s.id != e.id) return false;
     for (const auto& c : s.classes)
@@ -173,17 +199,59 @@ bool matches(const SimpleSelector& s, const ElementInfo& e) {
     return true;
 }
 
-bool matches(const Rule& rule, const std::vector<ElementInfo>& chain) {
-    if (chain.empty() || !matches(rule.parts.back(), chain.back())) return false;
-    // Ancestors in order, each found further up than the last.
+bool matches(const Rule& rule, const std::vector<ElementInfo>& chain, HTMLWorkBudget& budget) {
+    if (chain.empty() || !matches(rule.parts.back(), chain.back(), budget)) return false;
+    // Ancestors in order, each found further up than the last, within the walk's reach.
     std::ptrdiff_t at = static_cast<std::ptrdiff_t>(chain.size()) - 2;
+    const std::ptrdiff_t top =
+        std::max<std::ptrdiff_t>(0, static_cast<std::ptrdiff_t>(chain.size()) - 1 -
+                                        static_cast<std::ptrdiff_t>(kHTMLImportMaxAncestorWalk));
     for (std::ptrdiff_t p = static_cast<std::ptrdiff_t>(rule.parts.size()) - 2; p >= 0; --p) {
-        while (at >= 0 && !matches(rule.parts[static_cast<std::size_t>(p)], chain[static_cast<std::size_t>(at)])) --at;
-        if (at < 0) return false;
+        while (at >= top && !matches(rule.parts[static_cast<std::size_t>(p)], chain[static_cast<std::size_t>(at)], budget))
+            --at;
+        if (at < top) return false;
         --at;
     }
     return true;
 }
+
+// The rules filed under their last simple selector's most telling part (id, else
+// a class, else the tag), so an element is only checked against rules that can
+// match it.
+class HTMLRuleIndex {
+public:
+    explicit HTMLRuleIndex(const std::vector<Rule>& rules) {
+        for (std::size_t i = 0; i < rules.size(); ++i) {
+            const SimpleSelector& last = rules[i].parts.back();
+            if (!last.id.empty()) byId_[last.id].push_back(i);
+            else if (!last.classes.empty()) byClass_[last.classes.front()].push_back(i);
+            else if (!last.tag.empty() && last.tag != "*") byTag_[last.tag].push_back(i);
+            else universal_.push_back(i);
+        }
+    }
+
+    // Indices of the rules worth checking against `e`, in document order.
+    void candidates(const ElementInfo& e, std::vector<std::size_t>& out, HTMLWorkBudget& budget) const {
+        out.assign(universal_.begin(), universal_.end());
+        addFrom(byTag_, e.tag, out, budget);
+        if (!e.id.empty()) addFrom(byId_, e.id, out, budget);
+        for (const auto& c : e.classes) addFrom(byClass_, c, out, budget);
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+    }
+
+private:
+    using Buckets = std::unordered_map<std::string, std::vector<std::size_t>>;
+    static void addFrom(const Buckets& buckets, const std::string& key, std::vector<std::size_t>& out,
+                        HTMLWorkBudget& budget) {
+        budget.charge(1);
+        auto found = buckets.find(key);
+        if (found != buckets.end()) out.insert(out.end(), found->second.begin(), found->second.end());
+    }
+
+    Buckets byId_, byClass_, byTag_;
+    std::vector<std::size_t> universal_;
+};
 
 // ---------------------------------------------------------------------------
 // Computed style
@@ -345,15 +413,32 @@ std::string attribute(xmlNode* node, const char* name) {
     return out;
 }
 
+Dictionary htmlAttributesForStyle(const Style& style) {
+    Dictionary attributes;
+    auto font = Font::fontWithName(style.family, style.size);
+    if (!font) font = Font::fontWithName("Times New Roman", style.size);
+    if (style.bold) font = font->boldVariant();
+    if (style.italic) font = font->italicVariant();
+    attributes.set(NSFontAttributeName, Value(font));
+    attributes.set(NSForegroundColorAttributeName, Value(style.color));
+    auto paragraph = std::make_shared<ParagraphStyle>();
+    paragraph->alignment = style.alignment;
+    if (style.lineHeight > 0) paragraph->minimumLineHeight = paragraph->maximumLineHeight = style.lineHeight;
+    if (style.lineHeightMultiple > 0) paragraph->lineHeightMultiple = style.lineHeightMultiple;
+    attributes.set(NSParagraphStyleAttributeName, Value(paragraph));
+    if (style.underline) attributes.set(NSUnderlineStyleAttributeName, Value(NSUnderlineStyleSingle));
+    if (!style.link.empty()) {
+        auto url = URL::parse(style.link);
+        attributes.set(NSLinkAttributeName, url ? Value(*url) : Value(style.link));
+    }
+    return attributes;
+}
+
 class Walker {
 public:
-    Walker(std::vector<Rule> rules, bool plain, std::shared_ptr<Font> defaultFont)
-        : rules_(std::move(rules)), plain_(plain), out_(MutableAttributedString::make()) {
-        if (defaultFont) {
-            base_.family = defaultFont->fontName();
-            base_.size = defaultFont->pointSize();
-        }
-    }
+    Walker(std::vector<Rule> rules, bool plain, const Style& base, HTMLWorkBudget& budget)
+        : rules_(std::move(rules)), index_(rules_), plain_(plain), base_(base), budget_(budget),
+          out_(MutableAttributedString::make()) {}
 
     std::shared_ptr<MutableAttributedString> run(xmlNode* root) {
         std::vector<ElementInfo> chain;
@@ -363,7 +448,7 @@ public:
 
 private:
     void visitChildren(xmlNode* node, const Style& style, std::vector<ElementInfo>& chain, bool isRoot = false) {
-        for (xmlNode* child = isRoot ? node : node->children; child; child = child->next) {
+        for (xmlNode* child = isRoot ? node : node->children; child && !budget_.spent(); child = child->next) {
             if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
                 if (child->content) text(reinterpret_cast<const char*>(child->content), style);
             } else if (child->type == XML_ELEMENT_NODE) {
@@ -375,6 +460,7 @@ private:
     void element(xmlNode* node, const Style& parent, std::vector<ElementInfo>& chain) {
         std::string tag = strings::asciiLowercase(reinterpret_cast<const char*>(node->name));
         if (among(tag, kSkipped)) return;
+        budget_.charge(1);
         ElementInfo info;
         info.tag = tag;
         info.id = attribute(node, "id");
@@ -386,15 +472,34 @@ private:
         style.hidden = false;
         tagDefaults(tag, node, style, parent.size);
         std::vector<const Rule*> applicable;
-        for (const auto& rule : rules_)
-            if (matches(rule, chain)) applicable.push_back(&rule);
+        index_.candidates(info, candidates_, budget_);
+        for (std::size_t i : candidates_) {
+            if (budget_.spent()) break;
+            if (matches(rules_[i], chain, budget_)) applicable.push_back(&rules_[i]);
+        }
+        if (budget_.spent()) {
+            chain.pop_back();
+            return;
+        }
         std::stable_sort(applicable.begin(), applicable.end(), [](const Rule* a, const Rule* b) {
             return a->specificity != b->specificity ? a->specificity < b->specificity : a->order < b->order;
         });
-        for (const Rule* rule : applicable)
-            for (const auto& [name, value] : rule->declarations) applyDeclaration(style, name, value, parent.size);
-        for (const auto& [name, value] : parseDeclarations(attribute(node, "style")))
+        for (const Rule* rule : applicable) {
+            for (const auto& [name, value] : *rule->declarations) {
+                if (budget_.spent()) break;
+                budget_.charge(kHTMLImportDeclarationCost + value.size() / 16);
+                applyDeclaration(style, name, value, parent.size);
+            }
+        }
+        for (const auto& [name, value] : parseDeclarations(attribute(node, "style"))) {
+            if (budget_.spent()) break;
+            budget_.charge(kHTMLImportDeclarationCost);
             applyDeclaration(style, name, value, parent.size);
+        }
+        if (budget_.spent()) {
+            chain.pop_back();
+            return;
+        }
 
         if (!style.hidden) {
             bool block = among(tag, kBlocks);
@@ -506,30 +611,14 @@ private:
         last_ = text.back();
     }
 
-    Dictionary attributesFor(const Style& style) const {
-        Dictionary attributes;
-        auto font = Font::fontWithName(style.family, style.size);
-        if (!font) font = Font::fontWithName("Times New Roman", style.size);
-        if (style.bold) font = font->boldVariant();
-        if (style.italic) font = font->italicVariant();
-        attributes.set(NSFontAttributeName, Value(font));
-        attributes.set(NSForegroundColorAttributeName, Value(style.color));
-        auto paragraph = std::make_shared<ParagraphStyle>();
-        paragraph->alignment = style.alignment;
-        if (style.lineHeight > 0) paragraph->minimumLineHeight = paragraph->maximumLineHeight = style.lineHeight;
-        if (style.lineHeightMultiple > 0) paragraph->lineHeightMultiple = style.lineHeightMultiple;
-        attributes.set(NSParagraphStyleAttributeName, Value(paragraph));
-        if (style.underline) attributes.set(NSUnderlineStyleAttributeName, Value(NSUnderlineStyleSingle));
-        if (!style.link.empty()) {
-            auto url = URL::parse(style.link);
-            attributes.set(NSLinkAttributeName, url ? Value(*url) : Value(style.link));
-        }
-        return attributes;
-    }
+    Dictionary attributesFor(const Style& style) const { return htmlAttributesForStyle(style); }
 
     std::vector<Rule> rules_;
+    HTMLRuleIndex index_;
+    std::vector<std::size_t> candidates_;
     bool plain_;
     Style base_;
+    HTMLWorkBudget& budget_;
     std::shared_ptr<MutableAttributedString> out_;
     bool pendingSpace_ = false;
     Style pendingStyle_;
@@ -537,25 +626,61 @@ private:
     char last_ = 0;
 };
 
-void collectStyleSheets(xmlNode* node, std::vector<Rule>& rules) {
-    for (xmlNode* n = node; n; n = n->next) {
+void collectStyleSheets(xmlNode* node, std::vector<Rule>& rules, HTMLWorkBudget& budget) {
+    for (xmlNode* n = node; n && !budget.spent(); n = n->next) {
         if (n->type == XML_ELEMENT_NODE && strings::asciiLowercase(reinterpret_cast<const char*>(n->name)) == "style") {
             std::string css;
             for (xmlNode* c = n->children; c; c = c->next)
                 if (c->content) css += reinterpret_cast<const char*>(c->content);
-            parseStyleSheet(css, rules);
+            parseStyleSheet(css, rules, budget);
         }
-        if (n->children) collectStyleSheets(n->children, rules);
+        if (n->children) collectStyleSheets(n->children, rules, budget);
     }
+}
+
+// The fallback past the work limit: the words a reader would see, in order,
+// with every run of white space (and every block or line break) as one space.
+void collectHTMLDocumentText(xmlNode* node, std::string& out, bool& pendingSpace) {
+    for (xmlNode* n = node; n; n = n->next) {
+        if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
+            for (const char* p = n->content ? reinterpret_cast<const char*>(n->content) : ""; *p; ++p) {
+                if (isHTMLSpace(*p)) {
+                    pendingSpace = true;
+                    continue;
+                }
+                if (pendingSpace && !out.empty()) out += ' ';
+                pendingSpace = false;
+                out += *p;
+            }
+        } else if (n->type == XML_ELEMENT_NODE) {
+            std::string tag = strings::asciiLowercase(reinterpret_cast<const char*>(n->name));
+            if (among(tag, kSkipped)) continue;
+            bool separate = tag == "br" || tag == "td" || tag == "th" || among(tag, kBlocks);
+            if (separate) pendingSpace = true;
+            collectHTMLDocumentText(n->children, out, pendingSpace);
+            if (separate) pendingSpace = true;
+        }
+    }
+}
+
+Style htmlBaseStyle(const std::shared_ptr<Font>& defaultFont) {
+    Style base;
+    if (defaultFont) {
+        base.family = defaultFont->fontName();
+        base.size = defaultFont->pointSize();
+    }
+    return base;
 }
 
 struct DocumentDeleter {
     void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
 };
 
-std::shared_ptr<MutableAttributedString> import(std::string_view html, bool plain, std::shared_ptr<Font> defaultFont) {
+std::shared_ptr<MutableAttributedString> import(std::string_view html, bool plain, const std::shared_ptr<Font>& defaultFont,
+                                                std::size_t workLimit, HTMLImporter::Statistics* statistics) {
     static std::once_flag once;
     std::call_once(once, [] { xmlInitParser(); });
+    if (statistics) *statistics = {};
     if (html.empty() || html.size() > static_cast<std::size_t>(INT32_MAX)) return nullptr;
     // No network, no error output, recover from broken markup; the text is UTF-8 whatever it claims.
     std::unique_ptr<xmlDoc, DocumentDeleter> doc(
@@ -564,25 +689,37 @@ std::shared_ptr<MutableAttributedString> import(std::string_view html, bool plai
     if (!doc) return nullptr;
     xmlNode* root = xmlDocGetRootElement(doc.get());
     if (!root) return MutableAttributedString::make();
+    HTMLWorkBudget budget{0, workLimit};
+    Style base = htmlBaseStyle(defaultFont);
     std::vector<Rule> rules;
-    collectStyleSheets(root, rules);
-    Walker walker(std::move(rules), plain, std::move(defaultFont));
-    return walker.run(root);
+    collectStyleSheets(root, rules, budget);
+    std::shared_ptr<MutableAttributedString> result;
+    if (!budget.spent()) result = Walker(std::move(rules), plain, base, budget).run(root);
+    if (statistics) {
+        statistics->work = budget.used;
+        statistics->fellBackToText = budget.spent();
+    }
+    if (!budget.spent()) return result;
+    std::string text;
+    bool pendingSpace = false;
+    collectHTMLDocumentText(root, text, pendingSpace);
+    return MutableAttributedString::make(text, htmlAttributesForStyle(base));
 }
 
 }  // namespace
 
 std::shared_ptr<MutableAttributedString> HTMLImporter::attributedStringFromHTML(std::string_view html) {
-    return import(html, false, nullptr);
+    return import(html, false, nullptr, Options().workLimit, nullptr);
 }
 
 std::shared_ptr<MutableAttributedString> HTMLImporter::attributedStringFromHTML(std::string_view html,
-                                                                                const Options& options) {
-    return import(html, false, options.defaultFont);
+                                                                                const Options& options,
+                                                                                Statistics* statistics) {
+    return import(html, false, options.defaultFont, options.workLimit, statistics);
 }
 
-std::string HTMLImporter::plainTextFromHTML(std::string_view html) {
-    auto text = import(html, true, nullptr);
+std::string HTMLImporter::plainTextFromHTML(std::string_view html, Statistics* statistics) {
+    auto text = import(html, true, nullptr, Options().workLimit, statistics);
     if (!text) return {};
     std::string s = text->string();
     // No-break spaces read as spaces in a terminal.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,18 +19,33 @@ class MutableAttributedString;
 // their characters and whitespace collapses as in a browser. Scripts, styles
 // and the head are never shown; nothing is fetched or run (images become
 // attachments that only keep their address).
+//
+// The work of one import is bounded: style rules are looked up by their last
+// selector, descendant selectors look a limited way up, and past a limit of
+// steps (elements, selector comparisons, declarations) the document's text is
+// returned unstyled, so that no feed can hold up the queue that imports it.
 struct HTMLImporter {
+    // Ordinary deks take a few hundred steps, long styled pages some tens of thousands.
+    static constexpr std::size_t kDefaultWorkLimit = 2'000'000;
+
     struct Options {
         // The font of text the HTML does not style (default: Times New Roman 12, as the platform's import).
         std::shared_ptr<Font> defaultFont;
+        std::size_t workLimit = kDefaultWorkLimit;
+    };
+
+    struct Statistics {
+        std::size_t work = 0;         // steps taken
+        bool fellBackToText = false;  // the limit was passed: the result is the unstyled text
     };
 
     // nullptr when the input cannot be read as a document (an empty input).
     static std::shared_ptr<MutableAttributedString> attributedStringFromHTML(std::string_view html);
     static std::shared_ptr<MutableAttributedString> attributedStringFromHTML(std::string_view html,
-                                                                             const Options& options);
+                                                                             const Options& options,
+                                                                             Statistics* statistics = nullptr);
     // The text a reader sees, paragraphs separated by blank lines, for the terminal.
-    static std::string plainTextFromHTML(std::string_view html);
+    static std::string plainTextFromHTML(std::string_view html, Statistics* statistics = nullptr);
 };
 
 }  // namespace platform

@@ -81,7 +81,19 @@ void MutableAttributedString::insertAttributedString(const AttributedString& tex
 }
 
 void MutableAttributedString::appendAttributedString(const AttributedString& text) {
-    replaceCharactersInRange(Range{text_.size(), 0}, text);
+    // Runs are kept merged, so only the seam needs a look: a page imported piece by
+    // piece must not re-merge every earlier run on each piece.
+    std::u16string newText = text.utf16();
+    std::vector<AttributeRun> newRuns = text.runs();
+    text_ += newText;
+    for (auto& run : newRuns) {
+        if (run.range.length == 0) continue;
+        if (!runs_.empty() && runs_.back().attributes == run.attributes) {
+            runs_.back().length += run.range.length;
+        } else {
+            runs_.push_back({run.range.length, std::move(run.attributes)});
+        }
+    }
 }
 
 void MutableAttributedString::deleteCharactersInRange(Range range) {

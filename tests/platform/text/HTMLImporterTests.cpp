@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/foundation/URL.h"
 #include "platform/text/Font.h"
 #include "platform/text/HTMLImporter.h"
@@ -97,4 +101,99 @@ TEST_F(HTMLImporterTest, BrokenMarkupIsRecovered) {
     ASSERT_TRUE(img);
     EXPECT_EQ(img->length(), 6u);  // "a ", the attachment character, " b", "\n"
     EXPECT_TRUE(img->attributeAtIndex(NSAttachmentAttributeName, 2).isObject());
+}
+
+namespace {
+
+// A style sheet of `count` rules built by `rule(i)`, then `body`.
+std::string withRules(int count, const std::function<std::string(int)>& rule, const std::string& body) {
+    std::string html = "<style>";
+    for (int i = 0; i < count; ++i) html += rule(i);
+    return html + "</style>" + body;
+}
+
+}  // namespace
+
+TEST_F(HTMLImporterTest, RulesAreLookedUpByTheirLastSelector) {
+    // Thousands of rules, each for a class, id or tag the dek does not use: only the ones that can apply are tried.
+    auto sheet = [](int i) {
+        const std::string n = std::to_string(i);
+        return ".k" + n + "{font-size:" + std::to_string(10 + i % 7) + "px} #n" + n + "{color:red} q" + n +
+               " {font-style:italic} ";
+    };
+    const std::string dek = "<p class=\"k2\">Read <b class=\"other k5\">this</b> <span id=\"n3\">now</span></p>";
+    HTMLImporter::Statistics sheetOnly;
+    HTMLImporter::attributedStringFromHTML(withRules(3000, sheet, "<br>"), {}, &sheetOnly);
+    HTMLImporter::Statistics statistics;
+    auto s = HTMLImporter::attributedStringFromHTML(withRules(3000, sheet, dek), {}, &statistics);
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(statistics.fellBackToText);
+    EXPECT_LT(statistics.work - sheetOnly.work, 100u);  // a few steps an element, whatever the number of rules
+    EXPECT_EQ(s->string(), "Read this now\n");
+    EXPECT_DOUBLE_EQ(fontAt(*s, 0)->pointSize(), 12);
+    EXPECT_DOUBLE_EQ(fontAt(*s, find(*s, u"this"))->pointSize(), 15);
+    EXPECT_TRUE(s->attributeAtIndex(NSForegroundColorAttributeName, find(*s, u"now")) == Value(UIColor::redColor()));
+}
+
+TEST_F(HTMLImporterTest, HostileDocumentsEndAsTheirTextPastTheWorkLimit) {
+    std::string deep;  // as deep as the parser nests, a word on every level
+    std::string words;
+    for (int i = 0; i < 250; ++i) {
+        deep += "<div class=\"d\">w" + std::to_string(i) + " ";
+        words += (i ? " w" : "w") + std::to_string(i);
+    }
+    std::string wide;  // thousands of styled paragraphs
+    std::string paragraphs;
+    for (int i = 0; i < 4000; ++i) {
+        wide += "<p class=\"a b c\"><i>p" + std::to_string(i) + "</i></p>";
+        paragraphs += (i ? " p" : "p") + std::to_string(i);
+    }
+    auto manyClasses = [](const std::string& prefix) {
+        std::string list;
+        for (int i = 0; i < 100; ++i) list += prefix + "c" + std::to_string(i);
+        return list;
+    };
+    std::string classy;
+    std::string classyText;
+    for (int i = 0; i < 20; ++i) {
+        classy += "<p class=\"" + manyClasses(" ") + "\">c" + std::to_string(i) + "</p>";
+        classyText += (i ? " c" : "c") + std::to_string(i);
+    }
+    struct Case {
+        const char* name;
+        std::string html;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        // Descendant rules whose element matches everywhere and whose ancestor is never found.
+        {"deep", withRules(2000, [](int i) { return ".absent" + std::to_string(i) + " div.d{color:red}"; }, deep),
+         words},
+        // Universal rules with long declaration lists, applied to every element.
+        {"wide", withRules(300, [](int) { return "* {color:blue;font-weight:bold;font-size:14px;line-height:2}"; }, wide),
+         paragraphs},
+        // Compound selectors of many classes against elements of many classes.
+        {"classes", withRules(50, [&](int) { return manyClasses(".") + "{color:red}"; }, classy), classyText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HTMLImporter::Statistics statistics;
+        auto s = HTMLImporter::attributedStringFromHTML(c.html, {}, &statistics);
+        ASSERT_TRUE(s);
+        EXPECT_TRUE(statistics.fellBackToText);
+        EXPECT_LT(statistics.work, HTMLImporter::kDefaultWorkLimit + 20'000);  // within one step of the limit
+        EXPECT_EQ(s->string(), c.text);
+        EXPECT_EQ(fontAt(*s, 0)->fontName(), "TimesNewRomanPSMT");
+        EXPECT_TRUE(s->attributeAtIndex(NSForegroundColorAttributeName, 0) == Value(UIColor::blackColor()));
+        EXPECT_EQ(HTMLImporter::plainTextFromHTML(c.html), c.text);
+    }
+
+    // The same documents are styled when the caller allows the work.
+    HTMLImporter::Options generous;
+    generous.workLimit = 1'000'000'000;
+    HTMLImporter::Statistics statistics;
+    auto styled = HTMLImporter::attributedStringFromHTML(cases[2].html, generous, &statistics);
+    ASSERT_TRUE(styled);
+    EXPECT_FALSE(statistics.fellBackToText);
+    EXPECT_GT(statistics.work, HTMLImporter::kDefaultWorkLimit);
+    EXPECT_TRUE(styled->attributeAtIndex(NSForegroundColorAttributeName, 0) == Value(UIColor::redColor()));
 }
