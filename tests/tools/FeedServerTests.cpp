@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +17,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/FileManager.h"
@@ -238,6 +244,136 @@ TEST_F(FeedServerTest, EditedFeedIsServedWithoutRestart) {
     response = client->Get("/feed");
     ASSERT_TRUE(response);
     EXPECT_EQ(response->status, 500);
+}
+
+TEST_F(FeedServerTest, BodiesAreCompressedOnlyWhenAskedAndOncePerFile) {
+    std::string feed = R"({"response":{"data":{"main":[)";
+    for (int i = 0; i < 200; ++i) feed += (i ? R"(,{"slug":"story-)" : R"({"slug":"story-)") + std::to_string(i) + "\"}";
+    feed += "]}}}";
+    writeFile(dir.path(), "big.json", feed);
+    serve(R"([{"path": "/feed", "file": "big.json"}, {"path": "/blob", "file": "blob.bin"}])");
+
+    struct Case {
+        std::optional<std::string> acceptEncoding;
+        std::string contentEncoding;  // empty: the plain body
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, ""},
+        {"identity", ""},
+        {"br;q=0, gzip;q=0", ""},
+        {"*;q=0", ""},
+        {"gzip", "gzip"},
+        {"br;q=0, gzip", "gzip"},
+        {"deflate, gzip, br", "br"},
+        {"*", "br"},
+        {"gzip", "gzip"},
+        {"br", "br"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.acceptEncoding.value_or("(none)"));
+        httplib::Headers headers;
+        if (c.acceptEncoding) headers.emplace("Accept-Encoding", *c.acceptEncoding);
+        auto response = client->Get("/feed", headers);
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->status, 200);
+        EXPECT_EQ(response->get_header_value("Content-Encoding"), c.contentEncoding);
+        EXPECT_EQ(response->get_header_value("Vary"), "Accept-Encoding");
+        EXPECT_EQ(response->body, feed);  // the client decodes what was encoded
+        if (c.contentEncoding.empty()) {
+            EXPECT_EQ(response->get_header_value("Content-Length"), std::to_string(feed.size()));
+        } else {
+            EXPECT_LT(std::stoul(response->get_header_value("Content-Length")), feed.size() / 4);
+        }
+    }
+    // Each encoding was made once; HEAD and later answers reuse it.
+    EXPECT_EQ(server->compressionCount(), 2u);
+    auto head = client->Head("/feed", {{"Accept-Encoding", "br"}});
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->get_header_value("Content-Encoding"), "br");
+    EXPECT_EQ(server->compressionCount(), 2u);
+
+    // An edited file is compressed again, once.
+    const std::string edited = feed + "\n";
+    writeFile(dir.path(), "big.json", edited);
+    for (int i = 0; i < 2; ++i) {
+        auto response = client->Get("/feed", {{"Accept-Encoding", "br"}});
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->body, edited);
+    }
+    EXPECT_EQ(server->compressionCount(), 3u);
+
+    // Bodies that do not compress go out as they are.
+    auto blob = client->Get("/blob", {{"Accept-Encoding", "br, gzip"}});
+    ASSERT_TRUE(blob);
+    EXPECT_EQ(blob->get_header_value("Content-Encoding"), "");
+    EXPECT_EQ(blob->body, "\x01\x02");
+    EXPECT_EQ(server->compressionCount(), 3u);
+}
+
+// One HTTP/1.1 exchange on an open connection: the answer's head and body.
+std::pair<std::string, std::string> exchange(int socket, const std::string& request) {
+    if (send(socket, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) return {};
+    std::string data;
+    char buffer[4096];
+    std::size_t headEnd = std::string::npos;
+    std::size_t length = 0;
+    while (headEnd == std::string::npos || data.size() < headEnd + 4 + length) {
+        pollfd p{socket, POLLIN, 0};
+        if (poll(&p, 1, 20000) <= 0) break;
+        ssize_t n = recv(socket, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        data.append(buffer, static_cast<std::size_t>(n));
+        if (headEnd == std::string::npos && (headEnd = data.find("\r\n\r\n")) != std::string::npos) {
+            auto at = data.find("Content-Length: ");
+            if (at != std::string::npos && at < headEnd) length = std::stoul(data.substr(at + 16));
+        }
+    }
+    if (headEnd == std::string::npos) return {data, ""};
+    return {data.substr(0, headEnd), data.substr(headEnd + 4)};
+}
+
+TEST_F(FeedServerTest, ConnectionsAnswerWithoutNagleDelay) {
+    serve(R"([{"path": "/feed", "file": "latest-phone.json"}, {"path": "/ticker", "file": "ticker.xml"}])");
+    int client = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(client, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(server->port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    // Two requests on one connection, neither asking for compression: plain bodies.
+    auto [head, body] = exchange(client, "GET /feed HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_EQ(head.rfind("HTTP/1.1 200", 0), 0u) << head;
+    EXPECT_EQ(head.find("Content-Encoding"), std::string::npos) << head;
+    EXPECT_EQ(body, R"({"response":{"data":{"main":[{"slug":"exact"}]}}})");
+    std::tie(head, body) = exchange(client, "GET /ticker HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_EQ(head.rfind("HTTP/1.1 200", 0), 0u) << head;
+    EXPECT_EQ(body, "<ztrNewsTicker active=\"true\"/>");
+
+    // The server's end of this connection, still open for the next request, sends at once.
+    sockaddr_in local{};
+    socklen_t localSize = sizeof local;
+    ASSERT_EQ(getsockname(client, reinterpret_cast<sockaddr*>(&local), &localSize), 0);
+    int serverEnd = -1;
+    for (const auto& item : fs::directory_iterator("/proc/self/fd")) {
+        const int fd = std::atoi(item.path().filename().c_str());
+        sockaddr_in peer{};
+        socklen_t peerSize = sizeof peer;
+        sockaddr_in own{};
+        socklen_t ownSize = sizeof own;
+        if (fd != client && getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) == 0 &&
+            peer.sin_family == AF_INET && peer.sin_port == local.sin_port &&
+            getsockname(fd, reinterpret_cast<sockaddr*>(&own), &ownSize) == 0 && own.sin_port == address.sin_port) {
+            serverEnd = fd;
+        }
+    }
+    ASSERT_GE(serverEnd, 0);
+    int noDelay = 0;
+    socklen_t size = sizeof noDelay;
+    ASSERT_EQ(getsockopt(serverEnd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &size), 0);
+    EXPECT_NE(noDelay, 0);
+    close(client);
 }
 
 TEST_F(FeedServerTest, BusyPortIsReportedAndStopIsRepeatable) {

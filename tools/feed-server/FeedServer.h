@@ -1,11 +1,15 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "tools/feed-server/FeedManifest.h"
 
@@ -18,7 +22,9 @@ struct Response;
 namespace ztr::feedserver {
 
 // The local feed server: answers requests on 127.0.0.1 from a feed folder,
-// only through its manifest, on a thread of its own.
+// only through its manifest, on a thread of its own. Text bodies are
+// compressed (brotli, else gzip) only for a client whose Accept-Encoding asks
+// for it, and each file once for as long as it stays the same.
 class FeedServer {
 public:
     static constexpr int kDefaultPort = 8765;
@@ -45,12 +51,33 @@ public:
 
     const FeedManifest& manifest() const { return manifest_; }
 
+    // How many bodies have been compressed since start (each file once per
+    // encoding and version; later answers reuse the stored bytes).
+    std::size_t compressionCount() const { return compressions_; }
+
     // The folder served when none is named: the installed feeds next to the
     // executable (<prefix>/share/ztrnews/feeds), else the source tree's.
     static std::string defaultRoot();
 
 private:
+    // The encodings a body is sent in; Identity when the client asks for none we make.
+    enum class Encoding { Identity, Gzip, Brotli };
+    // What a compressed body was made from: a file's identity and size, or nothing for the index.
+    struct Source {
+        unsigned long long device = 0, inode = 0, size = 0;
+        long long modifiedSeconds = 0, modifiedNanoseconds = 0;
+        bool operator==(const Source&) const = default;
+    };
+    struct Compressed {
+        Source source;
+        std::shared_ptr<const std::string> bytes;
+    };
+
     void answer(const httplib::Request& request, httplib::Response& response) const;
+    // `body` compressed in `encoding`: the stored bytes while `source` is what
+    // they were made from, else compressed now and stored under `cacheKey`.
+    std::shared_ptr<const std::string> compressedBody(const std::string& cacheKey, Encoding encoding, const Source& source,
+                                                      const std::function<std::optional<std::string>()>& body) const;
     void log(const std::string& line) const;
 
     FeedManifest manifest_;
@@ -61,6 +88,9 @@ private:
     int port_ = 0;
     std::function<void(const std::string&)> requestLog_;
     mutable std::mutex logMutex_;
+    mutable std::mutex cacheMutex_;
+    mutable std::map<std::pair<std::string, Encoding>, Compressed> compressed_;
+    mutable std::atomic<std::size_t> compressions_{0};
 };
 
 }  // namespace ztr::feedserver
