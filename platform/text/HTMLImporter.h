@@ -25,7 +25,7 @@ class MutableAttributedString;
 // steps (elements, selector comparisons, declarations) the document's text is
 // returned unstyled, so that no feed can hold up the queue that imports it.
 struct HTMLImporter {
-    // Ordinary deks take a few hundred steps, long styled pages some tens of thousands.
+    // A dek takes a few hundred steps, a 40 KB page styled by a few dozen rules about a hundred thousand.
     static constexpr std::size_t kDefaultWorkLimit = 2'000'000;
 
     struct Options {

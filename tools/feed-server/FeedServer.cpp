@@ -78,7 +78,8 @@ bool compressibleType(std::string_view contentType) {
            type == "application/xhtml+xml";
 }
 
-// Whether Accept-Encoding takes `coding` (an explicit q=0, or none named and no "*", refuses it).
+// Whether an Accept-Encoding header takes the coding called any of `names`
+// (q=0 refuses it; a coding not named is taken only through "*").
 bool acceptsCoding(const std::string& header, std::initializer_list<std::string_view> names) {
     std::optional<bool> named;
     bool any = false;
@@ -265,7 +266,7 @@ void FeedServer::answer(const httplib::Request& request, httplib::Response& resp
             std::shared_ptr<const std::string> body =
                 encoding == Encoding::Identity
                     ? std::make_shared<const std::string>(index_)
-                    : compressedBody("/", encoding, Source{}, [this] { return std::optional<std::string>(index_); });
+                    : compressedBody("(index)", encoding, Source{}, [this] { return std::optional<std::string>(index_); });
             send(body ? body : std::make_shared<const std::string>(index_), "application/json",
                  body ? encoding : Encoding::Identity);
             log(request.method + " " + std::string(target) + " -> 200 (index)");
