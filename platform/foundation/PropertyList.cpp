@@ -476,6 +476,11 @@ private:
         return true;
     }
 
+    // Where object `index` starts, unchecked (for an object already decoded).
+    std::size_t offsetAt(std::uint64_t index) const {
+        return static_cast<std::size_t>(bigEndian(tableOffset_ + index * offsetSize_, offsetSize_));
+    }
+
     // Where object `index` starts, checked to lie in the object area.
     bool offsetOf(std::uint64_t index, std::size_t& at, std::string& problem) const {
         std::uint64_t offset = bigEndian(tableOffset_ + index * offsetSize_, offsetSize_);
@@ -543,8 +548,10 @@ private:
         std::size_t before = budget_;
         if (!charge(sizeof(Value), problem)) return {};
         Value value = decode(index, depth, problem);
-        // Scalars are cheaper to decode again than to look up.
-        if (value.isString() || value.isData() || value.isArray() || value.isDictionary()) {
+        // Scalars and UTF-8 text are as cheap to decode again as to copy;
+        // kept are what is shared (data, containers) or costly to convert.
+        if (value.isData() || value.isArray() || value.isDictionary() ||
+            (value.isString() && static_cast<unsigned char>(bytes_[offsetAt(index)]) >> 4 == 0x6)) {
             decoded_.push_back({value, before - budget_, height_});
             slots_[index] = static_cast<std::uint32_t>(decoded_.size());
         }
