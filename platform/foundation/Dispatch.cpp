@@ -13,7 +13,9 @@ namespace {
 
 // A pool that hands each task to an idle thread, or starts a thread when none
 // is idle, so that tasks which block (synchronous fetches, semaphores) never
-// starve the others. Never destroyed: detached threads may outlive main().
+// starve the others. A thread woken for a task no longer counts as idle, so
+// that a burst gets a thread per task even before the woken ones have taken
+// theirs. Never destroyed: detached threads may outlive main().
 class ThreadPool {
 public:
     static ThreadPool& shared() {
@@ -24,11 +26,13 @@ public:
     void submit(std::function<void()> task) {
         std::unique_lock lock(mutex_);
         tasks_.push_back(std::move(task));
-        if (idle_ == 0 && threads_ < kMaxThreads) {
+        if (idle_ > 0) {
+            --idle_;
+            ++wakeups_;
+            cv_.notify_one();
+        } else if (threads_ < kMaxThreads) {
             ++threads_;
             std::thread([this] { work(); }).detach();
-        } else {
-            cv_.notify_one();
         }
     }
 
@@ -38,10 +42,12 @@ private:
     void work() {
         std::unique_lock lock(mutex_);
         while (true) {
-            while (tasks_.empty()) {
+            if (tasks_.empty()) {
                 ++idle_;
-                cv_.wait(lock);
-                --idle_;
+                cv_.wait(lock, [this] { return wakeups_ > 0; });
+                // The waker counted this thread out of idle_ already.
+                --wakeups_;
+                continue;
             }
             auto task = std::move(tasks_.front());
             tasks_.pop_front();
@@ -56,7 +62,10 @@ private:
     std::condition_variable cv_;
     std::deque<std::function<void()>> tasks_;
     int threads_ = 0;
+    // Threads waiting for work that no submit has claimed yet.
     int idle_ = 0;
+    // Claims made on idle threads that no waiting thread has taken up yet.
+    int wakeups_ = 0;
 };
 
 thread_local std::weak_ptr<DispatchQueue> tCurrentQueue;

@@ -1,15 +1,20 @@
 #include "platform/foundation/FileManager.h"
 
-#include <cerrno>
-#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
-#include <algorithm>
-#include <fstream>
-#include <random>
-#include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <new>
+#include <random>
+#include <set>
+#include <stdexcept>
 
 namespace platform::files {
 namespace fs = std::filesystem;
@@ -17,6 +22,59 @@ namespace fs = std::filesystem;
 namespace {
 void setError(ErrorPtr* error, int code, const std::string& what) {
     if (error) *error = makeError(kFileErrorDomain, code, what + ": " + std::strerror(code));
+}
+
+// Temporaries are named ".<file name>.tmp<digits>" next to the file.
+constexpr std::string_view kTemporaryMarker = ".tmp";
+
+bool isAtomicWriteTemporary(std::string_view name) {
+    auto marker = name.rfind(kTemporaryMarker);
+    if (name.size() < 2 || name[0] != '.' || marker == std::string_view::npos || marker < 2) return false;
+    std::string_view digits = name.substr(marker + kTemporaryMarker.size());
+    return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A writer holds a lock on its temporary for as long as it lives, so one whose
+// lock is free was left by a writer that was killed. Each folder is swept at
+// its first write in the process: later temporaries are removed by the
+// writers themselves.
+void removeStaleTemporaries(const std::string& folder) {
+    static auto* mutex = new std::mutex;
+    static auto* swept = new std::set<std::string>;
+    {
+        std::lock_guard lock(*mutex);
+        if (!swept->insert(folder).second) return;
+    }
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    int dirFd = ::dirfd(dir);
+    while (dirent* entry = ::readdir(dir)) {
+        if (!isAtomicWriteTemporary(entry->d_name)) continue;
+        int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(dirFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// A new temporary under `temp`, locked; -1 with errno on failure. A sweep in
+// another process may take it for stale between its creation and the lock:
+// then it is no longer under its name, and a fresh one is made.
+int createLockedTemporary(const std::string& temp, mode_t permissions) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
+        if (fd < 0) return -1;
+        struct stat mine {}, named {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &mine) == 0 && ::stat(temp.c_str(), &named) == 0 &&
+            mine.st_ino == named.st_ino && mine.st_dev == named.st_dev)
+            return fd;
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -56,37 +114,78 @@ bool createDirectories(const std::string& path, ErrorPtr* error) {
 }
 
 std::optional<std::string> read(const std::string& path, ErrorPtr* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         setError(error, errno ? errno : ENOENT, "cannot read " + path);
         return std::nullopt;
     }
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) {
-        setError(error, EIO, "cannot read " + path);
+    std::string bytes;
+    int failure = 0;
+    try {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(static_cast<std::size_t>(st.st_size));
+        char buffer[65536];
+        while (true) {
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) failure = errno ? errno : EIO;
+            if (n <= 0) break;
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        }
+    } catch (const std::bad_alloc&) {
+        failure = ENOMEM;
+    } catch (const std::length_error&) {
+        failure = ENOMEM;
+    }
+    ::close(fd);
+    if (failure) {
+        setError(error, failure, "cannot read " + path);
         return std::nullopt;
     }
-    return out.str();
+    return bytes;
 }
 
 bool writeAtomically(const std::string& path, std::string_view bytes, ErrorPtr* error, mode_t permissions) {
     std::string folder = deletingLastPathComponent(path);
     if (folder.empty()) folder = ".";
+    removeStaleTemporaries(folder);
     static thread_local std::mt19937_64 random{std::random_device{}()};
-    std::string temp = join(folder, "." + lastPathComponent(path) + ".tmp" + std::to_string(random()));
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions);
+    std::string temp = join(folder, "." + lastPathComponent(path) + std::string(kTemporaryMarker) + std::to_string(random()));
+    // The content is written while the file has no name, so a writer killed
+    // meanwhile leaves nothing behind; it gets its temporary name only for the
+    // moment before the rename.
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, permissions);
+    bool unnamed = fd >= 0;
+    if (!unnamed) fd = createLockedTemporary(temp, permissions);
     if (fd < 0) {
         setError(error, errno, "cannot create " + temp);
         return false;
     }
+    if (unnamed) ::flock(fd, LOCK_EX);
     // The umask must not widen or narrow what the caller asked for.
     bool ok = ::fchmod(fd, permissions) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
     int saved = errno;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-        if (ok) saved = errno;
-        ::unlink(temp.c_str());
+    if (ok && unnamed) {
+        std::string self = "/proc/self/fd/" + std::to_string(fd);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            // Without /proc the unnamed file cannot be linked: write it again the named way.
+            ::close(fd);
+            fd = createLockedTemporary(temp, permissions);
+            if (fd < 0) {
+                setError(error, errno, "cannot create " + temp);
+                return false;
+            }
+            ok = ::fchmod(fd, permissions) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+            saved = errno;
+        }
+    }
+    bool renamed = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+    if (ok && !renamed) saved = errno;
+    if (!renamed) ::unlink(temp.c_str());
+    // Closing releases the lock that kept the temporary from being taken for stale.
+    bool closed = ::close(fd) == 0;
+    if (!closed && renamed) saved = errno;
+    if (!renamed || !closed) {
         setError(error, saved ? saved : EIO, "cannot write " + path);
         return false;
     }

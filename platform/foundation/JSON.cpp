@@ -6,7 +6,9 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <utility>
 
 namespace platform::json {
@@ -249,9 +251,23 @@ Value parse(std::string_view bytes, ErrorPtr* error, ReadOptions options) {
     if (error) *error = nullptr;
     // A UTF-8 byte order mark some servers send is not part of the text.
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-    if (bytes.size() > kReusedParserLimit) return Reader().parse(bytes, error, options);
-    thread_local Reader reader;
-    return reader.parse(bytes, error, options);
+    // A document too large for memory is refused like any other bad one
+    // rather than ending the program.
+    try {
+        if (bytes.size() > kReusedParserLimit) return Reader().parse(bytes, error, options);
+        thread_local Reader reader;
+        return reader.parse(bytes, error, options);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    if (error) {
+        try {
+            *error = readError("Not enough memory to read the document");
+        } catch (...) {
+            *error = nullptr;
+        }
+    }
+    return {};
 }
 
 std::optional<std::string> serialize(const Value& value, bool pretty, ErrorPtr* error) {

@@ -1,6 +1,8 @@
 #include "platform/foundation/KeyedArchive.h"
 
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/URL.h"
@@ -112,10 +114,19 @@ bool encode(const Value& value, std::size_t depth, Value& out, std::string& prob
 
 bool decode(const Value& value, std::size_t depth, Value& out, std::string& problem);
 
+// Reading takes only the forms encode() writes, so that whatever is read can
+// be written again: a key or text the writer would refuse or tag, or a date
+// stored untagged, is not of its making.
+bool writtenAsIs(const Value& value) { return plist::isWritable(value, plist::Format::Binary); }
+
 bool decodeEntries(const Value& dictionary, std::size_t depth, Value& out, std::string& problem) {
     Dictionary entries;
     entries.reserve(dictionary.count());
     for (const auto& [key, item] : dictionary.dictRef()) {
+        if (!writtenAsIs(Value(key))) {
+            problem = "a dictionary key that cannot be archived";
+            return false;
+        }
         Value decoded;
         if (!decode(item, depth + 1, decoded, problem)) return false;
         if (decoded.isNone()) {
@@ -191,12 +202,18 @@ bool decode(const Value& value, std::size_t depth, Value& out, std::string& prob
             out = Value(std::move(items));
             return true;
         }
+        case Value::Kind::String:
+            if (!writtenAsIs(value)) {
+                problem = "untagged text that the archive would have tagged";
+                return false;
+            }
+            out = value;
+            return true;
         case Value::Kind::Bool:
         case Value::Kind::Integer:
         case Value::Kind::Double:
-        case Value::Kind::String:
-        case Value::Kind::Data:
-        case Value::Kind::Date: out = value; return true;
+        case Value::Kind::Data: out = value; return true;
+        case Value::Kind::Date: problem = "a date stored untagged"; return false;
         default: problem = "unexpected " + value.className(); return false;
     }
 }
@@ -240,7 +257,13 @@ Value unarchive(std::string_view bytes, ErrorPtr* error) {
     if (top.isNone()) return fail("archive without a root");
     Value root;
     std::string problem;
-    if (!decode(top, 0, root, problem)) return fail(problem);
+    try {
+        if (!decode(top, 0, root, problem)) return fail(problem);
+    } catch (const std::bad_alloc&) {
+        return fail("not enough memory to read the archive");
+    } catch (const std::length_error&) {
+        return fail("not enough memory to read the archive");
+    }
     return root;
 }
 

@@ -6,6 +6,7 @@
 #include <simdjson.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <chrono>
@@ -13,6 +14,8 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/foundation/FileManager.h"
@@ -29,8 +32,15 @@ namespace platform::plist {
 namespace {
 
 constexpr const char* kCorruptText = "The data couldn't be read because it isn't in the correct format.";
+constexpr const char* kOutOfMemoryProblem = "not enough memory to read the property list";
 // Nesting deeper than this is refused, in both directions.
 constexpr std::size_t kMaxDepth = 512;
+// What a binary list may grow to once decoded, in bytes of values and text:
+// generous for real documents (a reference is one byte that becomes a Value),
+// small enough that a few kilobytes of references to one large string are
+// refused rather than copied into gigabytes.
+constexpr std::size_t kBudgetFloor = std::size_t{32} << 20;
+constexpr std::size_t kBudgetPerByte = 256;
 // Seconds between 1970-01-01 and 2001-01-01, the epoch of plist dates.
 constexpr double kEpoch2001 = 978307200.0;
 // Dates further than this from 1970 (about 3 million years) are refused.
@@ -45,6 +55,17 @@ ErrorPtr readError(const std::string& problem) {
 ErrorPtr writeError(const std::string& problem) {
     Value info = Value::dictionary({{"NSDebugDescription", Value(problem)}});
     return makeError(kPropertyListErrorDomain, kPropertyListWriteInvalidError, problem, info);
+}
+
+// The decoding's memory is free again here; should the error itself not fit,
+// the caller still gets none, only without the reason.
+void reportOutOfMemory(ErrorPtr* error) noexcept {
+    if (!error) return;
+    try {
+        *error = readError(kOutOfMemoryProblem);
+    } catch (...) {
+        *error = nullptr;
+    }
 }
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -205,6 +226,7 @@ public:
             std::size_t piece = std::min<std::size_t>(bytes.size() - offset, 1 << 30);
             bool last = offset + piece == bytes.size();
             if (XML_Parse(parser_, bytes.data() + offset, static_cast<int>(piece), last) != XML_STATUS_OK) {
+                if (outOfMemory_) throw std::bad_alloc();
                 if (problem_.empty()) problem_ = XML_ErrorString(XML_GetErrorCode(parser_));
                 return fail(error, problem_ + " at line " + std::to_string(XML_GetCurrentLineNumber(parser_)) +
                                        ", column " + std::to_string(XML_GetCurrentColumnNumber(parser_)));
@@ -237,12 +259,31 @@ private:
         XML_StopParser(parser_, XML_FALSE);
     }
 
-    static void XMLCALL onStart(void* self, const XML_Char* name, const XML_Char**) {
-        static_cast<XMLReader*>(self)->start(name);
+    // No exception may cross expat's C frames: running out of memory in a
+    // handler stops the parse with the usual error instead.
+    template <class Handler>
+    static void guarded(void* self, Handler handler) {
+        auto* reader = static_cast<XMLReader*>(self);
+        if (reader->outOfMemory_) return;
+        try {
+            handler(*reader);
+        } catch (const std::bad_alloc&) {
+            reader->outOfMemory_ = true;
+        } catch (const std::length_error&) {
+            reader->outOfMemory_ = true;
+        }
+        if (reader->outOfMemory_) XML_StopParser(reader->parser_, XML_FALSE);
     }
-    static void XMLCALL onEnd(void* self, const XML_Char* name) { static_cast<XMLReader*>(self)->end(name); }
+    static void XMLCALL onStart(void* self, const XML_Char* name, const XML_Char**) {
+        guarded(self, [name](XMLReader& reader) { reader.start(name); });
+    }
+    static void XMLCALL onEnd(void* self, const XML_Char* name) {
+        guarded(self, [name](XMLReader& reader) { reader.end(name); });
+    }
     static void XMLCALL onText(void* self, const XML_Char* text, int length) {
-        static_cast<XMLReader*>(self)->characters(std::string_view(text, static_cast<std::size_t>(length)));
+        guarded(self, [text, length](XMLReader& reader) {
+            reader.characters(std::string_view(text, static_cast<std::size_t>(length)));
+        });
     }
     static void XMLCALL onEntityDecl(void* self, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
                                      const XML_Char*, const XML_Char*, const XML_Char*) {
@@ -369,6 +410,7 @@ private:
     Scalar scalar_ = Scalar::None;
     std::string text_;
     std::string problem_;
+    bool outOfMemory_ = false;
     Value root_;
 };
 
@@ -428,11 +470,15 @@ private:
         }
         objectCount_ = count;
         tableOffset_ = tableOffset;
-        // Shared subtrees are copied (containers are reference types), so
-        // bound the total to stop a small file expanding without limit.
-        budget_ = 4 * bytes_.size() + 65536;
+        budget_ = kBudgetFloor + kBudgetPerByte * bytes_.size();
         onPath_.assign(count, false);
+        slots_.assign(count, 0);
         return true;
+    }
+
+    // Where object `index` starts, unchecked (for an object already decoded).
+    std::size_t offsetAt(std::uint64_t index) const {
+        return static_cast<std::size_t>(bigEndian(tableOffset_ + index * offsetSize_, offsetSize_));
     }
 
     // Where object `index` starts, checked to lie in the object area.
@@ -473,12 +519,46 @@ private:
         return at <= tableOffset_ && count <= (tableOffset_ - at) / size;
     }
 
-    Value object(std::uint64_t index, std::size_t depth, std::string& problem) {
-        if (budget_ == 0) {
-            problem = "too many objects";
-            return {};
+    // Takes `cost` bytes from the budget; false (and the problem) when the
+    // document would grow past it.
+    bool charge(std::size_t cost, std::string& problem) {
+        if (cost > budget_) {
+            problem = "property list too large once decoded";
+            return false;
         }
-        --budget_;
+        budget_ -= cost;
+        return true;
+    }
+
+    // Each reference is charged what it would cost as a copy of its own, so
+    // that the budget bounds the tree however it is walked or copied later;
+    // the object itself is decoded once and shared.
+    Value object(std::uint64_t index, std::size_t depth, std::string& problem) {
+        height_ = 0;
+        if (std::uint32_t slot = slots_[index]) {
+            const Decoded& done = decoded_[slot - 1];
+            if (depth + done.height > kMaxDepth) {
+                problem = "property list nested too deeply";
+                return {};
+            }
+            if (!charge(done.cost, problem)) return {};
+            height_ = done.height;
+            return done.value;
+        }
+        std::size_t before = budget_;
+        if (!charge(sizeof(Value), problem)) return {};
+        Value value = decode(index, depth, problem);
+        // Scalars and UTF-8 text are as cheap to decode again as to copy;
+        // kept are what is shared (data, containers) or costly to convert.
+        if (value.isData() || value.isArray() || value.isDictionary() ||
+            (value.isString() && static_cast<unsigned char>(bytes_[offsetAt(index)]) >> 4 == 0x6)) {
+            decoded_.push_back({value, before - budget_, height_});
+            slots_[index] = static_cast<std::uint32_t>(decoded_.size());
+        }
+        return value;
+    }
+
+    Value decode(std::uint64_t index, std::size_t depth, std::string& problem) {
         std::size_t at;
         if (!offsetOf(index, at, problem)) return {};
         auto marker = static_cast<unsigned char>(bytes_[at++]);
@@ -521,13 +601,13 @@ private:
             case 0x4: {
                 std::uint64_t count;
                 if (!length(info, at, count, problem)) return {};
-                if (!fits(at, count, 1)) break;
+                if (!fits(at, count, 1) || !charge(static_cast<std::size_t>(count), problem)) break;
                 return Value::data(std::string(bytes_.substr(at, static_cast<std::size_t>(count))));
             }
             case 0x5: {
                 std::uint64_t count;
                 if (!length(info, at, count, problem)) return {};
-                if (!fits(at, count, 1)) break;
+                if (!fits(at, count, 1) || !charge(static_cast<std::size_t>(count), problem)) break;
                 std::string_view text = bytes_.substr(at, static_cast<std::size_t>(count));
                 if (!isValidUTF8(text)) {
                     problem = "invalid text in a string object";
@@ -538,7 +618,7 @@ private:
             case 0x6: {
                 std::uint64_t count;
                 if (!length(info, at, count, problem)) return {};
-                if (!fits(at, count, 2)) break;
+                if (!fits(at, count, 2) || !charge(3 * static_cast<std::size_t>(count), problem)) break;
                 auto text = utf16(at, static_cast<std::size_t>(count));
                 if (!text) break;
                 return Value(std::move(*text));
@@ -574,6 +654,7 @@ private:
             return {};
         }
         onPath_[index] = true;
+        std::size_t height = 0;
         Value result = dictionary ? Value(Dictionary()) : Value(Array());
         auto ref = [&](std::uint64_t i, std::uint64_t& out) {
             out = bigEndian(at + static_cast<std::size_t>(i) * refSize_, refSize_);
@@ -599,6 +680,7 @@ private:
                 }
                 Value value = object(valueRef, depth + 1, problem);
                 ok = !value.isNone();
+                height = std::max(height, height_);
                 if (ok) entries.set(key.string(), std::move(value));
             }
         } else {
@@ -610,10 +692,12 @@ private:
                 if (!ok) break;
                 Value item = object(itemRef, depth + 1, problem);
                 ok = !item.isNone();
+                height = std::max(height, height_);
                 if (ok) items.push_back(std::move(item));
             }
         }
         onPath_[index] = false;
+        height_ = height + 1;
         return ok ? result : Value();
     }
 
@@ -643,8 +727,21 @@ private:
     unsigned offsetSize_ = 0, refSize_ = 0;
     std::uint64_t objectCount_ = 0, topObject_ = 0;
     std::size_t tableOffset_ = 0;
+    // What a decoded string, data or container costs again, and how many
+    // container levels it holds.
+    struct Decoded {
+        Value value;
+        std::size_t cost;
+        std::size_t height;
+    };
+
     std::size_t budget_ = 0;
     std::vector<bool> onPath_;
+    // Per object: 0, or 1 + its place in decoded_.
+    std::vector<std::uint32_t> slots_;
+    std::vector<Decoded> decoded_;
+    // Container levels under the object object() returned last.
+    std::size_t height_ = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -764,8 +861,16 @@ Node toNode(const Value& value, Format format) {
 
 Value read(std::string_view bytes, ErrorPtr* error) {
     if (error) *error = nullptr;
-    if (bytes.substr(0, 6) == "bplist") return BinaryReader(bytes).read(error);
-    return XMLReader().read(bytes, error);
+    // Running out of memory is the document's fault as far as callers
+    // (defaults, the URL cache, bookmarks) can tell: it must not end the program.
+    try {
+        if (bytes.substr(0, 6) == "bplist") return BinaryReader(bytes).read(error);
+        return XMLReader().read(bytes, error);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    reportOutOfMemory(error);
+    return {};
 }
 
 Value readFile(const std::string& path, ErrorPtr* error) {

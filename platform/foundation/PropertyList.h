@@ -17,8 +17,11 @@ inline constexpr long long kPropertyListWriteInvalidError = 3851;
 enum class Format { XML, Binary };
 
 // Reads an XML or binary property list. Rejects, with an error, XML with a
-// DOCTYPE that declares entities and binary lists whose offsets, counts or
-// object references are out of range or cyclic. Returns none on error.
+// DOCTYPE that declares entities, binary lists whose offsets, counts or
+// object references are out of range or cyclic or that would grow past a
+// budget (in bytes, a few hundred times the list's size) once decoded, and
+// documents that do not fit in memory. A binary object referred to from
+// several places is decoded once: its containers are shared. Returns none on error.
 Value read(std::string_view bytes, ErrorPtr* error = nullptr);
 Value readFile(const std::string& path, ErrorPtr* error = nullptr);
 

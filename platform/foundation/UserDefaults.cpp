@@ -1,12 +1,17 @@
 #include "platform/foundation/UserDefaults.h"
 
+#include <cstdlib>
 #include <map>
+#include <new>
+#include <set>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Singleton.h"
 
@@ -15,6 +20,24 @@ namespace platform {
 namespace {
 
 constexpr const char* kDefaultIdentifier = "com.ztrnews.app";
+
+// Every live instance, for flushAll() and for scheduled writes that may fire
+// after their instance is gone. Never destroyed: it is used at exit.
+struct LiveDefaults {
+    std::mutex mutex;
+    std::set<UserDefaults*> instances;
+};
+
+LiveDefaults& liveDefaults() {
+    static auto* live = new LiveDefaults;
+    return *live;
+}
+
+// Registered after the static that holds shared instances is made, so that it
+// runs before that static is destroyed at exit.
+void flushAtExit() {
+    std::atexit([] { UserDefaults::flushAll(); });
+}
 
 // The suites handed out so far, one object per name, dropped by the test reset.
 struct SuiteRegistry {
@@ -30,6 +53,8 @@ struct SuiteRegistry {
 
 SuiteRegistry& suiteRegistry() {
     static SuiteRegistry registry;
+    static const bool flushed = (flushAtExit(), true);
+    (void)flushed;
     return registry;
 }
 
@@ -43,6 +68,8 @@ Value copied(const Value& value) { return value.isArray() || value.isDictionary(
 
 std::shared_ptr<UserDefaults> UserDefaults::standard() {
     static SharedInstance<UserDefaults> instance;
+    static const bool flushed = (flushAtExit(), true);
+    (void)flushed;
     return instance.get([] {
         std::string identifier = Bundle::main().bundleIdentifier();
         // The identifier comes from a file: it must not lead the path elsewhere.
@@ -62,7 +89,38 @@ std::shared_ptr<UserDefaults> UserDefaults::suite(const std::string& suiteName) 
     return slot;
 }
 
-UserDefaults::UserDefaults(std::string filePath) : path_(std::move(filePath)), registered_(Dictionary()) {}
+UserDefaults::UserDefaults(std::string filePath) : path_(std::move(filePath)), registered_(Dictionary()) {
+    LiveDefaults& live = liveDefaults();
+    std::lock_guard lock(live.mutex);
+    live.instances.insert(this);
+}
+
+UserDefaults::~UserDefaults() {
+    LiveDefaults& live = liveDefaults();
+    std::lock_guard lock(live.mutex);
+    live.instances.erase(this);
+}
+
+void UserDefaults::flushAll() {
+    LiveDefaults& live = liveDefaults();
+    std::lock_guard lock(live.mutex);
+    for (UserDefaults* defaults : live.instances) defaults->synchronize();
+}
+
+void UserDefaults::changedLocked() {
+    dirty_ = true;
+    double now = clock().now();
+    // A write whose time is long past was dropped with its run loop's work (a test's reset).
+    if (writeScheduled_ && now <= writeDue_ + kWriteDelay) return;
+    writeScheduled_ = true;
+    writeDue_ = now + kWriteDelay;
+    // Changes made meanwhile ride along with this one write.
+    RunLoop::main().scheduleAt(writeDue_, [this] {
+        LiveDefaults& live = liveDefaults();
+        std::lock_guard lock(live.mutex);
+        if (live.instances.count(this)) synchronize();
+    });
+}
 
 void UserDefaults::loadLocked() const {
     if (loaded_) return;
@@ -70,7 +128,13 @@ void UserDefaults::loadLocked() const {
     stored_ = Value(Dictionary());
     if (!files::exists(path_)) return;
     ErrorPtr error;
-    Value contents = plist::readFile(path_, &error);
+    Value contents;
+    try {
+        contents = plist::readFile(path_, &error);
+    } catch (const std::bad_alloc&) {
+        contents = Value();
+        error = nullptr;
+    }
     if (contents.isDictionary()) {
         stored_ = contents;
         return;
@@ -108,13 +172,13 @@ void UserDefaults::setObject(const Value& value, const std::string& key) {
     std::lock_guard lock(mutex_);
     loadLocked();
     stored_.set(key, std::move(copy));
-    dirty_ = true;
+    changedLocked();
 }
 
 void UserDefaults::removeObject(const std::string& key) {
     std::lock_guard lock(mutex_);
     loadLocked();
-    if (stored_.dictRef().remove(key)) dirty_ = true;
+    if (stored_.dictRef().remove(key)) changedLocked();
 }
 
 Value UserDefaults::stringForKey(const std::string& key) const {
@@ -156,6 +220,7 @@ Value UserDefaults::dataForKey(const std::string& key) const {
 
 bool UserDefaults::synchronize() {
     std::lock_guard lock(mutex_);
+    writeScheduled_ = false;
     if (!dirty_) return true;
     ErrorPtr error;
     if (!files::createDirectories(files::deletingLastPathComponent(path_), &error) ||

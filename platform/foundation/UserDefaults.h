@@ -10,9 +10,11 @@ namespace platform {
 
 // The platform's user defaults: a property-list dictionary in a file under
 // Library/Preferences, with registered defaults that answer absent keys and
-// are never written. Setters change memory; synchronize() writes the file
-// atomically when something changed. A damaged file reads as empty (one ERROR
-// log line) and is left alone until the next successful write. Thread-safe.
+// are never written. Setters change memory and schedule one write of the file
+// (atomic) a short time later on the main run loop; synchronize() writes at
+// once, and the shared instances are written at normal exit. A damaged file
+// reads as empty (one ERROR log line) and is left alone until the next
+// successful write. Thread-safe.
 class UserDefaults {
 public:
     // Library/Preferences/<bundle identifier>.plist, loaded on first use.
@@ -20,7 +22,13 @@ public:
     // Library/Preferences/<suite>.plist (the widget keeps its own defaults).
     static std::shared_ptr<UserDefaults> suite(const std::string& suiteName);
 
+    // Changes are written this many seconds (of the process clock) after the first one.
+    static constexpr double kWriteDelay = 1.0;
+
     explicit UserDefaults(std::string filePath);
+    ~UserDefaults();
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
 
     void registerDefaults(const Value& dictionary);
     // Stored value, else registered value, else none; containers come as copies.
@@ -45,12 +53,15 @@ public:
 
     // Writes pending changes; true when nothing was pending or the write succeeded.
     bool synchronize();
+    // Writes the pending changes of every live instance (the program's exit).
+    static void flushAll();
     // Stored and registered values merged (stored win).
     Value dictionaryRepresentation() const;
     const std::string& filePath() const { return path_; }
 
 private:
     void loadLocked() const;
+    void changedLocked();
 
     std::string path_;
     mutable std::mutex mutex_;
@@ -58,6 +69,9 @@ private:
     mutable Value stored_;
     Value registered_;
     bool dirty_ = false;
+    // A write is scheduled for writeDue_ (clock time).
+    bool writeScheduled_ = false;
+    double writeDue_ = 0;
 };
 
 }  // namespace platform

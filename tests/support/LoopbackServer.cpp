@@ -1,15 +1,17 @@
 #include "tests/support/LoopbackServer.h"
 
-#include <dirent.h>
+#include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -19,6 +21,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
+#include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
@@ -36,35 +39,112 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-int portOf(const sockaddr_storage& address) {
-    if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
-    if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
-    return -1;
-}
+// The socket of the connection this server thread is serving now: httplib
+// hands it to no handler, so it is noted on the way in (the plain server's
+// own connection loop, the TLS handshake's callback) for the dropped-connection
+// fault, which shuts it down (the server still owns and closes it).
+thread_local int tConnectionSocket = -1;
 
-// httplib gives handlers no access to their socket. The connection is found
-// among the process's sockets by its two ports and shut down (not closed:
-// the server still owns the descriptor and closes it itself).
-void shutDownConnection(int localPort, int remotePort) {
-    DIR* dir = opendir("/proc/self/fd");
-    if (!dir) return;
-    while (dirent* entry = readdir(dir)) {
-        char* end = nullptr;
-        long fd = std::strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end != '\0') continue;
-        struct stat st {};
-        if (fstat(static_cast<int>(fd), &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
-        sockaddr_storage local{}, peer{};
-        socklen_t localLength = sizeof local, peerLength = sizeof peer;
-        if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local), &localLength) != 0) continue;
-        if (getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0) continue;
-        if (portOf(local) == localPort && portOf(peer) == remotePort) {
-            shutdown(static_cast<int>(fd), SHUT_RDWR);
-            break;
+// A stream over one accepted connection, as httplib's own, with the
+// server's time-outs.
+class ConnectionStream final : public httplib::Stream {
+public:
+    ConnectionStream(int fd, int readTimeoutMs, int writeTimeoutMs)
+        : fd_(fd), readTimeoutMs_(readTimeoutMs), writeTimeoutMs_(writeTimeoutMs) {}
+
+    bool is_readable() const override { return start_ < end_ || ready(POLLIN, readTimeoutMs_); }
+    bool is_writable() const override { return ready(POLLOUT, writeTimeoutMs_); }
+
+    ssize_t read(char* ptr, size_t size) override {
+        if (start_ == end_) {
+            if (!ready(POLLIN, readTimeoutMs_)) return -1;
+            ssize_t n = retry([&] { return ::recv(fd_, buffer_, sizeof buffer_, 0); });
+            if (n <= 0) return n;
+            start_ = 0;
+            end_ = static_cast<std::size_t>(n);
         }
+        std::size_t count = std::min(size, end_ - start_);
+        std::memcpy(ptr, buffer_ + start_, count);
+        start_ += count;
+        return static_cast<ssize_t>(count);
     }
-    closedir(dir);
-}
+
+    ssize_t write(const char* ptr, size_t size) override {
+        if (!is_writable()) return -1;
+        return retry([&] { return ::send(fd_, ptr, size, MSG_NOSIGNAL); });
+    }
+
+    void get_remote_ip_and_port(std::string& ip, int& port) const override { address(::getpeername, ip, port); }
+    void get_local_ip_and_port(std::string& ip, int& port) const override { address(::getsockname, ip, port); }
+    socket_t socket() const override { return fd_; }
+
+private:
+    template <class Call>
+    static ssize_t retry(Call call) {
+        ssize_t n;
+        do n = call();
+        while (n < 0 && errno == EINTR);
+        return n;
+    }
+
+    bool ready(short events, int timeoutMs) const {
+        pollfd p{fd_, events, 0};
+        int n;
+        do n = ::poll(&p, 1, timeoutMs);
+        while (n < 0 && errno == EINTR);
+        return n > 0 && !(p.revents & POLLNVAL);
+    }
+
+    void address(int (*query)(int, sockaddr*, socklen_t*), std::string& ip, int& port) const {
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        if (query(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) return;
+        char text[INET6_ADDRSTRLEN] = {};
+        if (address.ss_family == AF_INET) {
+            const auto& in = reinterpret_cast<const sockaddr_in&>(address);
+            inet_ntop(AF_INET, &in.sin_addr, text, sizeof text);
+            port = ntohs(in.sin_port);
+        } else if (address.ss_family == AF_INET6) {
+            const auto& in6 = reinterpret_cast<const sockaddr_in6&>(address);
+            inet_ntop(AF_INET6, &in6.sin6_addr, text, sizeof text);
+            port = ntohs(in6.sin6_port);
+        }
+        ip = text;
+    }
+
+    int fd_;
+    int readTimeoutMs_, writeTimeoutMs_;
+    char buffer_[4096];
+    std::size_t start_ = 0, end_ = 0;
+};
+
+// httplib's plain server with a connection loop of its own (one request per
+// connection, as the server is configured), so that the handler's thread knows
+// its socket.
+class PlainServer final : public httplib::Server {
+private:
+    bool process_and_close_socket(socket_t sock) override {
+        tConnectionSocket = sock;
+        auto millis = [](time_t sec, time_t usec) { return static_cast<int>(sec * 1000 + usec / 1000); };
+        ConnectionStream stream(sock, millis(read_timeout_sec_, read_timeout_usec_),
+                                millis(write_timeout_sec_, write_timeout_usec_));
+        bool ok = false;
+        // A connection that sends nothing is given up after the keep-alive time, or at stop().
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
+        while (svr_sock_ != INVALID_SOCKET && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{sock, POLLIN, 0};
+            if (::poll(&p, 1, 50) > 0) {
+                bool closed = false;
+                ok = process_request(stream, true, closed, nullptr);
+                break;
+            }
+        }
+        tConnectionSocket = -1;
+        ::shutdown(sock, SHUT_RDWR);
+        ::close(sock);
+        return ok;
+    }
+};
 
 // A self-signed certificate for the given names, written as PEM files.
 std::string makeSelfSignedCertificate(const std::string& certPath, const std::string& keyPath,
@@ -231,9 +311,12 @@ LoopbackServer::LoopbackServer(bool tls, const std::string& subjectAltName) : tl
         auto server = std::make_unique<httplib::SSLServer>(certificatePath().c_str(),
                                                            certificateDir_->file("key.pem").c_str());
         if (!server->is_valid()) throw std::runtime_error("TLS server set-up failed");
+        SSL_CTX_set_info_callback(server->ssl_context(), [](const SSL* ssl, int where, int) {
+            if (where & SSL_CB_HANDSHAKE_START) tConnectionSocket = SSL_get_fd(ssl);
+        });
         server_ = std::move(server);
     } else {
-        server_ = std::make_unique<httplib::Server>();
+        server_ = std::make_unique<PlainServer>();
     }
     // Held requests each take a thread; leave plenty for the rest.
     server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
@@ -351,7 +434,7 @@ void LoopbackServer::handle(const httplib::Request& req, httplib::Response& res)
 
     switch (reply.fault) {
         case Reply::Fault::DroppedConnection:
-            shutDownConnection(req.local_port, req.remote_port);
+            if (tConnectionSocket >= 0) shutdown(tConnectionSocket, SHUT_RDWR);
             res.status = 500;
             return;
         case Reply::Fault::TruncatedBody: {

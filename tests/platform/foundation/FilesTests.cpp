@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
@@ -31,6 +35,31 @@ TEST_F(FilesTest, AtomicWriteReplacesWholeFilesWithTheAskedPermissions) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->domain(), files::kFileErrorDomain);
     EXPECT_FALSE(files::read(files::join(home(), "nothing-here"), &error));
+}
+
+TEST_F(FilesTest, AtomicWritesSweepTemporariesThatKilledWritersLeft) {
+    std::string folder = files::join(home(), "Records");
+    ASSERT_TRUE(files::createDirectories(folder));
+    // Left by writers killed mid-write, and names that only look alike.
+    for (const char* name : {".settings.plist.tmp12345678901234567890", ".a.tmp7", "notes.tmp12", ".notes.tmp",
+                             ".notes.tmpx1", ".tmp5", "keep.plist"}) {
+        int fd = ::open(files::join(folder, name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << name;
+        EXPECT_EQ(::write(fd, "old", 3), 3);
+        ::close(fd);
+    }
+    // A temporary whose writer is alive holds its lock, and stays.
+    std::string live = files::join(folder, ".live.plist.tmp99");
+    int fd = ::open(live.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+    ASSERT_TRUE(files::writeAtomically(files::join(folder, "new.plist"), "new"));
+    EXPECT_EQ(files::contentsOfDirectory(folder),
+              (std::vector<std::string>{".live.plist.tmp99", ".notes.tmp", ".notes.tmpx1", ".tmp5", "keep.plist",
+                                        "new.plist", "notes.tmp12"}));
+    ::close(fd);
+    EXPECT_EQ(files::read(files::join(folder, "new.plist")), "new");
 }
 
 TEST_F(FilesTest, PlainPathComponents) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/foundation/Error.h"
@@ -126,4 +127,48 @@ TEST(KeyedArchiveTest, DamagedForeignAndNewerArchivesAreRefused) {
                          "none inside an array", "nil");
     // The same layout at version 1 reads.
     EXPECT_EQ(archive::unarchive(layout(Value(1), Value(1))), Value(1));
+}
+
+TEST(KeyedArchiveTest, WhatIsReadCanBeWrittenBack) {
+    // Archives made by hand: a property list holds what our writer would
+    // refuse or tag, in places where it never puts it.
+    auto withTop = [](const Value& top, std::string_view placeholder = {}, std::string_view actual = {}) {
+        Value document = Value::dictionary(
+            {{"$archiver", Value("ZTRKeyedArchive")}, {"$version", Value(1)}, {"$top", top}});
+        std::string bytes = binaryList(document);
+        if (!placeholder.empty()) {
+            auto at = bytes.find(placeholder);
+            EXPECT_NE(at, std::string::npos);
+            if (at != std::string::npos) bytes.replace(at, placeholder.size(), actual);
+        }
+        return bytes;
+    };
+    const std::string nulKey("k\0y", 3), nulText("t\0t", 3);
+    struct Case {
+        const char* label;
+        std::string bytes;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"key with NUL", withTop(Value::dictionary({{"k\x01y", Value(1)}}), "k\x01y", nulKey), false},
+        {"untagged text with NUL", withTop(Value::array({Value("t\x01t")}), "t\x01t", nulText), false},
+        {"untagged date", withTop(Value::array({Value::date(1700000000)})), false},
+        {"tagged text with NUL", withTop(Value::dictionary({{"$kind", Value("string")}, {"$value", Value::data(nulText)}})), true},
+        {"tagged dictionary without a tag key",
+         withTop(Value::dictionary({{"$kind", Value("dict")}, {"$value", Value::dictionary({{"a", Value(1)}})}})), true},
+        {"tagged date that is not a number", withTop(Value::dictionary({{"$kind", Value("date")}, {"$value", Value(NAN)}})), true},
+    };
+    for (const auto& c : cases) {
+        platform::ErrorPtr error;
+        Value value = archive::unarchive(c.bytes, &error);
+        EXPECT_EQ(!value.isNone(), c.readable) << c.label;
+        if (value.isNone()) {
+            ASSERT_TRUE(error) << c.label;
+            EXPECT_EQ(error->code(), 4864) << c.label;
+            continue;
+        }
+        auto again = archive::archive(value, &error);
+        ASSERT_TRUE(again) << c.label << ": " << error->localizedDescription();
+        EXPECT_EQ(archive::unarchive(*again).description(), value.description()) << c.label;
+    }
 }

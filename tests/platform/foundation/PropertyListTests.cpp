@@ -70,6 +70,24 @@ struct BinaryList {
     }
 };
 
+// A list whose top array refers `references` times to its one other object.
+std::string sharingList(std::size_t references, const std::string& shared) {
+    BinaryList list;
+    list.offsetSize = list.refSize = 2;
+    std::string array = "\xAF\x11";
+    BinaryList::bigEndian(array, references, 2);
+    for (std::size_t i = 0; i < references; ++i) array += list.ref(1);
+    list.objects = {array, shared};
+    return list.bytes();
+}
+
+// An ASCII string object of `length` bytes.
+std::string longString(std::size_t length) {
+    std::string object = "\x5F\x11";
+    BinaryList::bigEndian(object, length, 2);
+    return object + std::string(length, 's');
+}
+
 // {"key": [7, 7]}, the array's two items one shared object.
 BinaryList validList() {
     BinaryList list;
@@ -240,8 +258,7 @@ TEST(PropertyListTest, XMLReadingRefusesEntitiesAndMalformedLists) {
 }
 
 TEST(PropertyListTest, BinaryReadingChecksEveryOffsetCountAndReference) {
-    // The unharmed list reads, and an object referenced twice becomes two
-    // independent values.
+    // The unharmed list reads, an object referenced twice in both places.
     Value good = plist::read(validList().bytes());
     ASSERT_EQ(good, Value::dictionary({{"key", Value::array({Value(7), Value(7)})}}));
     // UTF-16 text, an unpaired surrogate replaced rather than refused.
@@ -287,7 +304,7 @@ TEST(PropertyListTest, BinaryReadingChecksEveryOffsetCountAndReference) {
     BinaryList expanding;
     for (std::uint64_t i = 0; i < 40; ++i) expanding.objects.push_back(expanding.array({i + 1, i + 1}));
     expanding.objects.push_back(BinaryList::integer(1));
-    cases.push_back({"exponential expansion of shared arrays", expanding, "too many objects"});
+    cases.push_back({"exponential expansion of shared arrays", expanding, "too large"});
 
     BinaryList deep;
     deep.offsetSize = deep.refSize = 2;
@@ -298,6 +315,36 @@ TEST(PropertyListTest, BinaryReadingChecksEveryOffsetCountAndReference) {
     for (const auto& c : cases) expectReadError(c.list.bytes(), c.label, c.fragment);
     for (std::size_t cut : {std::size_t{8}, std::size_t{20}, std::size_t{39}})
         expectReadError(validList().bytes().substr(0, cut), "cut to " + std::to_string(cut) + " bytes");
+}
+
+TEST(PropertyListTest, SharedObjectsAreDecodedOnceAndBoundedByTheirSize) {
+    // A container referenced from many places is one container.
+    BinaryList shared;
+    shared.offsetSize = shared.refSize = 2;
+    {
+        std::string array = "\xAF\x11";
+        BinaryList::bigEndian(array, 1000, 2);
+        for (int i = 0; i < 1000; ++i) array += shared.ref(1);
+        shared.objects = {array, shared.dictionary({2}, {3}), BinaryList::ascii("k"), BinaryList::ascii("v")};
+    }
+    Value items = plist::read(shared.bytes());
+    ASSERT_TRUE(items.isArray());
+    ASSERT_EQ(items.count(), 1000u);
+    EXPECT_EQ(items[0], Value::dictionary({{"k", Value("v")}}));
+    EXPECT_EQ(items[999].identity(), items[0].identity());
+
+    // Text shared a modest number of times reads in full.
+    Value texts = plist::read(sharingList(1000, longString(1000)));
+    ASSERT_TRUE(texts.isArray());
+    EXPECT_EQ(texts[999], Value(std::string(1000, 's')));
+
+    // 32 and 64 KB whose references to one large string would make hundreds
+    // of megabytes are refused with the usual error, without throwing.
+    for (auto [length, references] : {std::pair{16000, 8000}, std::pair{32000, 16000}}) {
+        std::string bytes = sharingList(references, longString(length));
+        std::string label = std::to_string(bytes.size()) + " bytes";
+        EXPECT_NO_THROW(expectReadError(bytes, label, "too large")) << label;
+    }
 }
 
 TEST(PropertyListTest, WritingRefusesWhatAListCannotHold) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "platform/foundation/Dispatch.h"
@@ -128,6 +132,43 @@ TEST_F(RunLoopTest, GroupsAndSemaphoresWaitOnTheClock) {
     EXPECT_EQ(result, 0);
     semaphore.signal();
     EXPECT_TRUE(semaphore.wait(0));
+}
+
+TEST_F(RunLoopTest, ABurstWhoseTasksWaitForEachOtherFinishes) {
+    // Each task of the burst waits until all have started: the pool must give
+    // every one a thread, although the threads left idle by earlier work are
+    // fewer and have not yet taken what they were woken for.
+    constexpr int kTasks = 12;
+    struct State {
+        std::mutex mutex;
+        std::condition_variable cv;
+        int started = 0;
+        int finished = 0;
+    };
+    auto state = std::make_shared<State>();
+    auto wait = [&](auto done) {
+        std::unique_lock lock(state->mutex);
+        // Only a guard against a stall: the waits end as soon as the tasks run.
+        return state->cv.wait_for(lock, std::chrono::seconds(20), done);
+    };
+    for (int i = 0; i < kTasks; ++i)
+        platform::DispatchQueue::global()->async([state] {
+            std::lock_guard lock(state->mutex);
+            ++state->finished;
+            state->cv.notify_all();
+        });
+    ASSERT_TRUE(wait([&] { return state->finished == kTasks; }));
+
+    for (int i = 0; i < kTasks; ++i)
+        platform::DispatchQueue::global()->async([state] {
+            std::unique_lock lock(state->mutex);
+            ++state->started;
+            state->cv.notify_all();
+            if (state->cv.wait_for(lock, std::chrono::seconds(20), [&] { return state->started == kTasks; }))
+                ++state->finished;
+            state->cv.notify_all();
+        });
+    EXPECT_TRUE(wait([&] { return state->finished == 2 * kTasks; }));
 }
 
 TEST_F(RunLoopTest, DispatchAfterUsesTheClock) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -215,4 +217,35 @@ TEST_F(UserDefaultsTest, ConcurrentUseIsSafe) {
     ASSERT_TRUE(defaults->synchronize());
     auto reloaded = fresh();
     for (int t = 0; t < 4; ++t) EXPECT_EQ(reloaded->integerForKey("k" + std::to_string(t)), 199);
+}
+
+TEST_F(UserDefaultsTest, ChangesReachTheDiskInOneWriteShortlyAfter) {
+    auto defaults = fresh();
+    auto inode = [&] {
+        struct stat st {};
+        return ::stat(path().c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    defaults->setBool(true, "ZTROverrideSettings");
+    advance(UserDefaults::kWriteDelay / 2);
+    defaults->setInteger(3, "count");
+    defaults->setObject(Value("x"), "text");
+    EXPECT_FALSE(files::exists(path()));
+    // The later changes ride along with the first one's write.
+    advance(UserDefaults::kWriteDelay / 2);
+    EXPECT_EQ(plist::readFile(path()), Value::dictionary({{"ZTROverrideSettings", Value(true)},
+                                                          {"count", Value(3)},
+                                                          {"text", Value("x")}}));
+    auto written = inode();
+    advance(10 * UserDefaults::kWriteDelay);
+    EXPECT_EQ(inode(), written);
+    EXPECT_EQ(fresh()->objectForKey("count"), Value(3));
+
+    // A removal is written too, and flushAll() writes what is pending at once.
+    defaults->removeObject("text");
+    advance(UserDefaults::kWriteDelay);
+    EXPECT_TRUE(fresh()->objectForKey("text").isNone());
+    defaults->setInteger(4, "count");
+    UserDefaults::flushAll();
+    EXPECT_EQ(fresh()->integerForKey("count"), 4);
+    EXPECT_TRUE(log->lines().empty());
 }
