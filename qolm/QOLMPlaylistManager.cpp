@@ -364,8 +364,9 @@ void QOLMPlaylistManager::handItemToPlayer(const std::shared_ptr<QOLMPlayerItem>
     if (!player->canInsertItem(item, nullptr)) {
         qolmLog("Content item cannot join the player's queue - " + item->description());
         // The provider fails, so that the playlist moves on rather than wait for an item that never plays.
-        playbackFailedWithError(provider, platform::makeError(kQOLMErrorDomain, rawValue(QOLMErrorEvent::avPlayerFailed),
-                                                              kPlaylistRefusedItemDescription));
+        auto refusal = platform::makeError(kQOLMErrorDomain, rawValue(QOLMErrorEvent::avPlayerFailed),
+                                           kPlaylistRefusedItemDescription);
+        playbackFailedWithError(provider, refusal);
         return;
     }
     player->insertItem(item, nullptr);

@@ -210,7 +210,7 @@ TEST(QOLMCCXMLParserText, ATextIsTrimmedOfLineEndsAsAWhole) {
 }
 
 TEST(QOLMCCXMLParserText, DeepNestingOutsideACueParses) {
-    // Every text piece, span and style used to scan the open elements.
+    // Each level holds a text piece and a span: no piece, span or style may cost a walk of the open elements.
     constexpr int kDepth = 200000;
     std::string document = "<tt><head><styling>";
     for (int i = 0; i < kDepth / 2; ++i) document += "<div>\n";

@@ -196,8 +196,8 @@ TEST(QOLMVASTParserTest, TextRunsAreTrimmedOfUnicodeWhiteSpaceAsTheyArrive) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        auto result =
-            parseVASTDocumentWith<QOLMVASTParser>("<VAST><Ad><InLine><AdTitle>" + c.title + "</AdTitle></InLine></Ad></VAST>");
+        auto result = parseVASTDocumentWith<QOLMVASTParser>("<VAST><Ad><InLine><AdTitle>" + c.title +
+                                                            "</AdTitle></InLine></Ad></VAST>");
         auto ads = vastAdsOf(result->content);
         ASSERT_EQ(ads.size(), 1u);
         EXPECT_EQ(ads[0]->title(), c.text);
