@@ -9,6 +9,7 @@
 #include "UIColor_QOLM.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/StringUtils.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Font.h"
 #include "platform/ui/UIColor.h"
@@ -56,14 +57,6 @@ void addCaptionStyle(platform::MutableAttributedString& text, const Value& style
 void removeCaptionStyle(platform::MutableAttributedString& text, const Value& style) {
     if (!style.isDictionary() || text.length() == 0) return;
     for (const auto& [name, value] : style.dictRef()) text.removeAttribute(name, platform::makeRange(0, text.length()));
-}
-
-// Line ends go, spaces stay.
-std::string captionTrimLineEnds(const std::string& run) {
-    std::size_t first = run.find_first_not_of("\r\n");
-    if (first == std::string::npos) return "";
-    std::size_t last = run.find_last_not_of("\r\n");
-    return run.substr(first, last - first + 1);
 }
 
 // The seconds part in hundredths: the whole seconds and at most two digits
@@ -123,17 +116,19 @@ void QOLMCCXMLParser::install() {
 // --- Parsing ---
 
 bool QOLMCCXMLParser::parseCaptionData(const std::string& bytes) {
+    // What an earlier, broken document left open does not reach this one.
+    currentElementStack_.clear();
+    currentStyleStack_.clear();
+    openParagraphs_ = 0;
+    openStylings_ = 0;
+    pendingText_.clear();
+    skippingCue_ = false;
     platform::XMLParser parser(bytes);
     // The platform parser holds its delegate weakly; this handle lives for the parse.
     std::shared_ptr<platform::XMLParserDelegate> self(static_cast<platform::XMLParserDelegate*>(this),
                                                       [](platform::XMLParserDelegate*) {});
     parser.setDelegate(self);
     return parser.parse();
-}
-
-bool QOLMCCXMLParser::isOpen(const std::string& elementName) const {
-    return std::find(currentElementStack_.begin(), currentElementStack_.end(), elementName) !=
-           currentElementStack_.end();
 }
 
 QOLMCCRecord* QOLMCCXMLParser::lastCue() const { return ccRecords_.empty() ? nullptr : ccRecords_.back().get(); }
@@ -189,17 +184,21 @@ Value QOLMCCXMLParser::colorForName(const std::string& name) {
 
 void QOLMCCXMLParser::didStartElement(platform::XMLParser&, const std::string& elementName, const std::string&,
                                       const std::string&, const Attributes& attributes) {
+    flushPendingText();
     currentElementStack_.push_back(elementName);
     if (elementName == "style") {
-        if (isOpen("styling")) styleStart(attributes);
+        if (openStylings_ > 0) styleStart(attributes);
+    } else if (elementName == "styling") {
+        ++openStylings_;
     } else if (elementName == "body") {
         bodyStart(attributes);
     } else if (elementName == "p") {
+        ++openParagraphs_;
         paragraphStart(attributes);
     } else if (elementName == "br") {
-        if (isOpen("p") && !skippingCue_) appendToLastCue("\n");
+        if (openParagraphs_ > 0 && !skippingCue_) appendToLastCue("\n");
     } else if (elementName == "span") {
-        if (isOpen("p") && !skippingCue_) spanStart(attributes);
+        if (openParagraphs_ > 0 && !skippingCue_) spanStart(attributes);
     }
 }
 
@@ -314,13 +313,27 @@ void QOLMCCXMLParser::appendToLastCue(const std::string& text) {
 }
 
 void QOLMCCXMLParser::foundCharacters(platform::XMLParser&, const std::string& string) {
-    if (!isOpen("p") || skippingCue_) return;
-    appendToLastCue(captionTrimLineEnds(string));
+    if (openParagraphs_ == 0 || skippingCue_) return;
+    // The XML layer hands one text over in pieces (at line breaks and
+    // references): the text is trimmed as a whole at the next element.
+    pendingText_ += string;
+}
+
+void QOLMCCXMLParser::flushPendingText() {
+    if (pendingText_.empty()) return;
+    // Line ends go, spaces stay.
+    appendToLastCue(platform::strings::trimNewlines(pendingText_));
+    pendingText_.clear();
 }
 
 void QOLMCCXMLParser::didEndElement(platform::XMLParser&, const std::string& elementName, const std::string&,
                                     const std::string&) {
-    if (!currentElementStack_.empty() && currentElementStack_.back() == elementName) currentElementStack_.pop_back();
+    flushPendingText();
+    if (!currentElementStack_.empty() && currentElementStack_.back() == elementName) {
+        currentElementStack_.pop_back();
+        if (elementName == "p" && openParagraphs_ > 0) --openParagraphs_;
+        if (elementName == "styling" && openStylings_ > 0) --openStylings_;
+    }
     if (elementName == "p") skippingCue_ = false;
     if (currentStyleStack_.empty() || currentStyleStack_.back().first != elementName) return;
 
@@ -366,11 +379,14 @@ void QOLMCCXMLParser::startCCNotificationsForPlayer(const std::shared_ptr<QOLMPl
             auto item = self->playerItem();
             if (!item) return;
             platform::CMTime time = item->currentContentTime();
+            // The player changes its current item on the main queue: it is
+            // asked here, never from the search queue.
+            bool itemIsCurrent = self->playerItemIsCurrent();
             // A serial queue keeps the searches in tick order, so that a late
             // search of an earlier time cannot post a cue already left.
-            self->searchQueue_->async([weakSelf, time] {
+            self->searchQueue_->async([weakSelf, time, itemIsCurrent] {
                 if (auto parser = std::static_pointer_cast<QOLMCCXMLParser>(weakSelf.lock()))
-                    parser->dispatchCCNotificationForTime(time);
+                    parser->dispatchCCNotificationForTime(time, itemIsCurrent);
             });
         });
     std::lock_guard lock(lock_);
@@ -392,15 +408,20 @@ void QOLMCCXMLParser::stopCCNotifications() {
     AVPlayer_QOLM::QOLM_removeTimeObserver(*player, token);
 }
 
-void QOLMCCXMLParser::dispatchCCNotificationForTime(const platform::CMTime& time) {
-    auto item = playerItem();
+bool QOLMCCXMLParser::playerItemIsCurrent() const {
+    std::shared_ptr<QOLMPlayerItem> item;
     std::shared_ptr<QOLMPlayer> player;
     {
         std::lock_guard lock(lock_);
+        item = playerItem_.lock();
         player = observedPlayer_.lock();
     }
+    return item && player && player->currentItem() == item;
+}
+
+void QOLMCCXMLParser::dispatchCCNotificationForTime(const platform::CMTime& time, bool itemIsCurrent) {
     // While another item (an ad) is current, its time is not the content's.
-    if (!item || !player || player->currentItem() != item) return;
+    if (!itemIsCurrent || !playerItem()) return;
     processCCNotification(time, false);
 }
 

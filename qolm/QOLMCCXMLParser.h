@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -32,8 +33,8 @@ class QOLMPlayer;
 // style over the styles around it, else the "default" style).
 //
 // Parsed once, on the thread of the caption download; cue searches run in
-// tick order on a serial queue of the parser's own, under its lock; posts on
-// the main queue.
+// tick order on a serial queue of the parser's own, under its lock, and never
+// touch the player; posts on the main queue.
 class QOLMCCXMLParser : public platform::Object,
                         public platform::XMLParserDelegate,
                         public QOLMPlayerItemCaptionParser {
@@ -60,10 +61,13 @@ public:
     // Removes the observer, when one is installed. Also run at destruction.
     void stopCCNotifications() override;
 
-    // The search step (on the search queue): nothing when the item is gone or
-    // is not the observed player's current item (an ad plays), else
-    // processCCNotification.
-    void dispatchCCNotificationForTime(const platform::CMTime& time);
+    // On the main queue, where the player changes its items: whether the
+    // item is the observed player's current item (not while an ad plays).
+    bool playerItemIsCurrent() const;
+    // The search step (on the search queue), with what playerItemIsCurrent
+    // answered at the tick: nothing when the item is gone or was not
+    // current, else processCCNotification.
+    void dispatchCCNotificationForTime(const platform::CMTime& time, bool itemIsCurrent);
     // Under the lock: the first cue containing the time, unless the time is
     // still in the cue posted last; the cue is posted, as a copy with the
     // item's caption styling laid over its text, on the main queue. The flag
@@ -96,7 +100,8 @@ public:
 private:
     using StyleEntry = std::pair<std::string, platform::Value>;
 
-    bool isOpen(const std::string& elementName) const;
+    // Appends the text collected since the last element boundary to the last cue.
+    void flushPendingText();
     void styleStart(const Attributes& attributes);
     void bodyStart(const Attributes& attributes);
     void paragraphStart(const Attributes& attributes);
@@ -109,6 +114,12 @@ private:
     std::weak_ptr<QOLMPlayerItem> playerItem_;
     std::vector<QOLMCCRecordPtr> ccRecords_;
     std::vector<std::string> currentElementStack_;
+    // How many `p` and `styling` elements the stack holds, so that no text
+    // piece or element has to scan it.
+    std::size_t openParagraphs_ = 0;
+    std::size_t openStylings_ = 0;
+    // Text of the open `p` not yet appended (see foundCharacters).
+    std::string pendingText_;
     std::vector<StyleEntry> currentStyleStack_;
     platform::Value styleAttributes_;
     platform::Value rawStyles_;

@@ -36,6 +36,7 @@ constexpr const char* kPlaylistNoResourcesDescription = "QOLM cannot load and pl
 constexpr const char* kPlaylistDeferredLoadDescription =
     "Loading a resource for deferred playback with buffered state is only supported for QOLMURLResourceProvider, "
     "QOLMPlatformResourceProvider and QOLMVMAPResourceProvider";
+constexpr const char* kPlaylistRefusedItemDescription = "The player cannot take the content item";
 
 // A seek's length in whole seconds, truncated toward zero; a length that is
 // not finite or does not fit counts as no length.
@@ -113,6 +114,13 @@ void QOLMPlaylistManager::setWebVTTCaptionDisplayEnabled(bool enabled) {
     QOLMInStreamCaptions::flipDisplay(player_, enabled);
     webVTTChoice_ = enabled;
     webVTTCaptionDisplayEnabled_ = enabled;
+}
+
+void QOLMPlaylistManager::setCurrentResourceProvider(QOLMResourceProviderPtr provider) {
+    std::shared_ptr<QOLMResourceConfiguration> configuration = provider ? provider->resourceConfiguration() : nullptr;
+    currentResourceProvider_ = std::move(provider);
+    std::lock_guard lock(sharedMutex_);
+    currentConfiguration_ = std::move(configuration);
 }
 
 std::string QOLMPlaylistManager::fairplayCKCURLScheme() const {
@@ -278,7 +286,7 @@ void QOLMPlaylistManager::loadNext() {
     detectedWebVTTTracks_.clear();
     auto index = static_cast<std::size_t>(currentResourceIndex_);
     if (index < resourceProviders_.size() && resourceProviders_[index]) {
-        currentResourceProvider_ = resourceProviders_[index];
+        setCurrentResourceProvider(resourceProviders_[index]);
         loadCurrentResourceProvider();
         return;
     }
@@ -312,8 +320,11 @@ void QOLMPlaylistManager::playCurrentResource() {
     std::shared_ptr<QOLMPlayerItem> item;
     if (provider) {
         if (const auto& configuration = provider->resourceConfiguration()) {
-            configuration->setFairplayTicket(fairplayTicket());
-            configuration->setFairplaySessionId(fairplaySessionId());
+            // Under the lock: a session expiry writes them from its own queue.
+            std::lock_guard lock(sharedMutex_);
+            configuration->setFairplayTicket(fairplayTicket_);
+            configuration->setFairplaySessionId(fairplaySessionId_);
+            currentConfiguration_ = configuration;  // it may have been replaced
         }
         item = provider->resourcePlayerItem();
     }
@@ -352,6 +363,10 @@ void QOLMPlaylistManager::handItemToPlayer(const std::shared_ptr<QOLMPlayerItem>
     QOLMPlayerPtr player = playerInstance();
     if (!player->canInsertItem(item, nullptr)) {
         qolmLog("Content item cannot join the player's queue - " + item->description());
+        // The provider fails, so that the playlist moves on rather than wait for an item that never plays.
+        auto refusal = platform::makeError(kQOLMErrorDomain, rawValue(QOLMErrorEvent::avPlayerFailed),
+                                           kPlaylistRefusedItemDescription);
+        playbackFailedWithError(provider, refusal);
         return;
     }
     player->insertItem(item, nullptr);
@@ -453,7 +468,7 @@ void QOLMPlaylistManager::resourceCleanupSteps() {
         player_->removeAllItems();
     }
     if (currentResourceProvider_) currentResourceProvider_->cleanup();
-    currentResourceProvider_.reset();
+    setCurrentResourceProvider(nullptr);
     resourceProviders_.clear();
     currentResourceIndex_ = -1;
     currentSeekDuration_ = 0;
@@ -840,16 +855,19 @@ void QOLMPlaylistManager::fairPlayFailed(const std::shared_ptr<QOLMFairPlayAsset
 
 void QOLMPlaylistManager::qolmFairPlayAssetLoaderDelegateSessionDidExpire(QOLMFairPlayAssetLoaderDelegate& delegate) {
     if (auto host = this->delegate()) host->playlistManagerFairPlaySessionExpired(self());
-    // The provider's configuration is main-thread state.
-    std::weak_ptr<QOLMPlaylistManager> weak = self();
-    platform::DispatchQueue::main()->async([weak] {
-        auto self = weak.lock();
-        if (!self || !self->currentResourceProvider_) return;
-        if (const auto& configuration = self->currentResourceProvider_->resourceConfiguration()) {
-            configuration->setFairplayTicket(self->fairplayTicket());
-            configuration->setFairplaySessionId(self->fairplaySessionId());
+    std::optional<std::string> ticket;
+    std::optional<std::string> sessionId;
+    {
+        // The configuration first, so that a load of the provider that
+        // follows the renewal finds the new values.
+        std::lock_guard lock(sharedMutex_);
+        ticket = fairplayTicket_;
+        sessionId = fairplaySessionId_;
+        if (currentConfiguration_) {
+            currentConfiguration_->setFairplayTicket(ticket);
+            currentConfiguration_->setFairplaySessionId(sessionId);
         }
-    });
-    delegate.setFairplayTicket(fairplayTicket());
-    delegate.setFairplaySessionId(fairplaySessionId());
+    }
+    delegate.setFairplayTicket(std::move(ticket));
+    delegate.setFairplaySessionId(std::move(sessionId));
 }

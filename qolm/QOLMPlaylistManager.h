@@ -80,9 +80,8 @@ public:
     const std::shared_ptr<QOLMPlayerItem>& currentPlayerItem() const { return currentPlayerItem_; }
     void setCurrentPlayerItem(std::shared_ptr<QOLMPlayerItem> item) { currentPlayerItem_ = std::move(item); }
     const QOLMResourceProviderPtr& currentResourceProvider() const { return currentResourceProvider_; }
-    void setCurrentResourceProvider(QOLMResourceProviderPtr provider) {
-        currentResourceProvider_ = std::move(provider);
-    }
+    // Also what a session expiry on the key-request queue writes to.
+    void setCurrentResourceProvider(QOLMResourceProviderPtr provider);
     // The configuration announced last by kQOLMQOLCConfigurationDone.
     const QOLMQOLConfigPtr& qolConfig() const { return qolConfig_; }
     void setQolConfig(QOLMQOLConfigPtr config) { qolConfig_ = std::move(config); }
@@ -182,8 +181,8 @@ public:
     // posted and the provider ends. A failure of an item no longer playing is dropped.
     void failedWith(QOLMFairPlayAssetLoaderDelegate& delegate, const platform::ErrorPtr& error) override;
     // The key session expired: the host may set a new ticket and session id
-    // (called from this queue); the key exchange gets them at once, the
-    // current provider's configuration on the main queue.
+    // (called from this queue); then, on this queue and under the lock, the
+    // current provider's configuration gets them, and the key exchange after it.
     void qolmFairPlayAssetLoaderDelegateSessionDidExpire(QOLMFairPlayAssetLoaderDelegate& delegate) override;
 
     std::string className() const override { return "QOLMPlaylistManager"; }
@@ -246,6 +245,8 @@ private:
     std::optional<std::string> fairplayCert_;
     std::optional<std::string> fairplaySessionId_;
     std::optional<std::string> fairplayTicket_;
+    // The current provider's configuration.
+    std::shared_ptr<QOLMResourceConfiguration> currentConfiguration_;
     // The key exchange of the current item, and whether it failed and the
     // failure still has to be handled on the main queue.
     const void* watchedFairPlayDelegate_ = nullptr;

@@ -2,12 +2,55 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 namespace platform::strings {
 namespace {
 bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 char lowerASCII(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 char upperASCII(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool isUnicodeNewline(UChar32 c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
+
+// ICU walks UTF-8 with 32-bit offsets: each end is trimmed within a window of
+// that size, which no run of white space outgrows.
+template <typename Removes>
+std::string trimCodePoints(std::string_view s, Removes removes) {
+    constexpr std::size_t kWindow = 0x7FFFFFFF;
+    std::size_t begin = 0;
+    {
+        std::string_view head = s.substr(0, std::min(s.size(), kWindow));
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(head.data());
+        auto length = static_cast<std::int32_t>(head.size());
+        std::int32_t at = 0;
+        while (at < length) {
+            std::int32_t next = at;
+            UChar32 c;
+            U8_NEXT(bytes, next, length, c);
+            if (c < 0 || !removes(c)) break;
+            at = next;
+        }
+        begin = static_cast<std::size_t>(at);
+    }
+    std::size_t end = s.size();
+    {
+        std::size_t offset = std::max(begin, s.size() > kWindow ? s.size() - kWindow : 0);
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(s.data() + offset);
+        auto at = static_cast<std::int32_t>(s.size() - offset);
+        while (at > 0) {
+            std::int32_t previous = at;
+            UChar32 c;
+            U8_PREV(bytes, 0, previous, c);
+            if (c < 0 || !removes(c)) break;
+            at = previous;
+        }
+        end = offset + static_cast<std::size_t>(at);
+    }
+    return std::string(s.substr(begin, end - begin));
+}
 }  // namespace
 
 std::string trim(std::string_view s) {
@@ -15,6 +58,12 @@ std::string trim(std::string_view s) {
     while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
     return std::string(s);
 }
+
+std::string trimWhitespaceAndNewlines(std::string_view s) {
+    return trimCodePoints(s, [](UChar32 c) { return u_isUWhiteSpace(c) != 0; });
+}
+
+std::string trimNewlines(std::string_view s) { return trimCodePoints(s, isUnicodeNewline); }
 
 std::string asciiLowercase(std::string_view s) {
     std::string out(s);

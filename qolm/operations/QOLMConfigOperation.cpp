@@ -11,7 +11,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/foundation/StringUtils.h"
-#include "platform/net/HTTPResponseSerializer.h"
 #include "platform/net/HTTPSession.h"
 #include "platform/xml/XMLParser.h"
 
@@ -165,9 +164,8 @@ std::optional<std::string> QOLMConfigOperation::readDocument(const std::string& 
         error = result.error;
         return std::nullopt;
     }
-    // An error page is no configuration: a status outside 2xx is a read failure.
-    if (!platform::HTTPResponseSerializer::data().validateResponse(result.response, result.data, &error))
-        return std::nullopt;
+    // The body is read whatever the status: an error page that is no
+    // configuration fails to parse, and is reported as such.
     if (!platform::strings::isValidUTF8(result.data)) {
         error = platform::makeError("NSCocoaErrorDomain", 261,
                                     "The file couldn\xE2\x80\x99t be opened using text encoding Unicode (UTF-8).");

@@ -1,6 +1,7 @@
 #include "QOLMPlatformOperation.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "NSDictionary_QOLM.h"
@@ -46,6 +47,17 @@ std::string smilMediaIDFromTrackingData(const std::optional<std::string>& tracki
     return "";
 }
 
+// minutes × 60 + seconds, held at the ends of the 64-bit range: the texts
+// come from the network.
+long long smilSaturatingChapterSeconds(long long minutes, long long seconds) {
+    constexpr long long kMax = std::numeric_limits<long long>::max();
+    constexpr long long kMin = std::numeric_limits<long long>::min();
+    long long total;
+    if (__builtin_mul_overflow(minutes, 60, &total)) total = minutes < 0 ? kMin : kMax;
+    if (__builtin_add_overflow(total, seconds, &total)) total = seconds < 0 ? kMin : kMax;
+    return total;
+}
+
 // "m:ss" chapter ends, "," separated, in seconds. A piece without a ":" is
 // read as seconds alone, as the end-credits time reads a single number.
 Value smilChapterEndTimes(const std::optional<std::string>& chapterStartTimes) {
@@ -54,7 +66,9 @@ Value smilChapterEndTimes(const std::optional<std::string>& chapterStartTimes) {
     for (const std::string& piece : platform::strings::split(*chapterStartTimes, ",")) {
         std::vector<std::string> parts = platform::strings::split(piece, ":");
         long long first = platform::text_reading::integerValue(parts[0]);
-        times.push(parts.size() < 2 ? Value(first) : Value(first * 60 + platform::text_reading::integerValue(parts[1])));
+        times.push(parts.size() < 2 ? Value(first)
+                                    : Value(smilSaturatingChapterSeconds(
+                                          first, platform::text_reading::integerValue(parts[1]))));
     }
     return times;
 }

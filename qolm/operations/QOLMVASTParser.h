@@ -17,17 +17,41 @@
 // the rest is skipped.
 //
 // An element's text is the concatenation of its character runs after its
-// last child element started, each run trimmed of blanks and line ends at
-// both ends; CDATA sections count as runs (ad servers wrap most URLs in
-// them). One document at a time, on one thread.
+// last child element started, each run trimmed of white space and line ends
+// (in the Unicode sense) at both ends; CDATA sections count as runs (ad
+// servers wrap most URLs in them). Creative elements count only inside an
+// open Creative; Extensions and CreativeExtensions, where ad servers put
+// elements of their own (often named like the standard ones), are skipped
+// whole. One document at a time, on one thread.
 class QOLMVASTParser : public QOLMXMLParser {
 public:
     QOLMVASTParser() = default;
 
+    // An element's text as the ad parsers collect it. The XML layer hands
+    // character data over in pieces, split at references and at line breaks
+    // (a line break a piece of its own); a run is what the platform's parser
+    // would deliver in one piece, so pieces joined by a line break form one
+    // run, trimmed as a whole: "Line one\nLine two" keeps its line break,
+    // while the blanks next to a reference ("A &amp; B") are lost.
+    class TextCollector {
+    public:
+        // At an element start: the text starts again.
+        void clear();
+        void addCharacters(std::string_view piece);
+        void addCDATA(std::string_view block);
+        // At an element end: the text so far.
+        const std::string& text();
+
+    private:
+        void finishRun();
+
+        std::string text_;
+        std::string run_;
+        bool afterLineBreak_ = false;
+    };
+
     // "H:M:S", each part's leading integer: whole seconds. Any other number of parts gives 0.
     static std::int64_t durationSeconds(std::string_view text);
-    // The run trimmed of blanks and line ends at both ends, appended to the buffer.
-    static void appendTrimmedRun(std::string& buffer, std::string_view run);
 
     std::string className() const override { return "QOLMVASTParser"; }
 
@@ -43,7 +67,12 @@ public:
 private:
     using TrackingTable = std::array<std::optional<std::vector<std::string>>, QOLMVASTCreative::kTrackingEventCount>;
 
-    std::string text_;
+    void creativeStart(const std::string& name, const Attributes& attributes);
+    void creativeEnd(const std::string& name, const std::string& text);
+
+    TextCollector text_;
+    // Open elements of a skipped subtree (Extensions, CreativeExtensions).
+    std::size_t skippedDepth_ = 0;
     QOLMVASTAdPtr currentAd_;
     QOLMVASTCreativePtr currentCreative_;
     QOLMVASTMediaFilePtr currentMediaFile_;

@@ -44,9 +44,9 @@ void QOLMVMAPParser::didStartElement(platform::XMLParser&, const std::string& na
 void QOLMVMAPParser::didEndElement(platform::XMLParser& parser, const std::string& name,
                                    const std::string& namespaceURI, const std::string& qualifiedName) {
     if (name == "vmap:AdTagURI") {
-        if (currentBreak_) currentBreak_->setAdTagURIString(text_);
+        if (currentBreak_) currentBreak_->setAdTagURIString(text_.text());
     } else if (name == "vmap:VASTAdData") {
-        if (currentBreak_) currentBreak_->setVastAdDataString(text_);
+        if (currentBreak_) currentBreak_->setVastAdDataString(text_.text());
     } else if (name == "vmap:AdBreak") {
         if (currentBreak_) breaks_.push_back(currentBreak_);
         // What follows the break's end belongs to no break.
@@ -56,9 +56,9 @@ void QOLMVMAPParser::didEndElement(platform::XMLParser& parser, const std::strin
 }
 
 void QOLMVMAPParser::foundCharacters(platform::XMLParser&, const std::string& string) {
-    QOLMVASTParser::appendTrimmedRun(text_, string);
+    text_.addCharacters(string);
 }
 
 void QOLMVMAPParser::foundCDATA(platform::XMLParser&, const std::string& CDATABlock) {
-    QOLMVASTParser::appendTrimmedRun(text_, CDATABlock);
+    text_.addCDATA(CDATABlock);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "QOLMVASTParser.h"
 #include "QOLMVMAPAdBreak.h"
 #include "QOLMXMLParser.h"
 
@@ -28,7 +29,7 @@ public:
     void foundCDATA(platform::XMLParser& parser, const std::string& CDATABlock) override;
 
 private:
-    std::string text_;
+    QOLMVASTParser::TextCollector text_;
     QOLMVMAPAdBreakPtr currentBreak_;
     std::vector<QOLMVMAPAdBreakPtr> breaks_;
 };

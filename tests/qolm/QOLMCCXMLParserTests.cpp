@@ -10,6 +10,7 @@
 #include "QOLMConstants.h"
 #include "QOLMPlayer.h"
 #include "QOLMPlayerItem.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/media/MediaTestDriver.h"
 #include "platform/text/AttributeNames.h"
@@ -184,6 +185,49 @@ TEST(QOLMCCXMLParserStyles, ColourValues) {
     }
 }
 
+TEST(QOLMCCXMLParserText, ATextIsTrimmedOfLineEndsAsAWhole) {
+    struct Case {
+        const char* body;  // the content of one cue's `p`
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Hello\nworld", "Hello\nworld"},
+        {"\r\n  Hello\r\n  world  \n", "  Hello\n  world  "},
+        {"Tom &amp; Jerry", "Tom & Jerry"},
+        {"one<br/>\ntwo\n", "one\ntwo"},
+        {"a <span>b\nc</span> d", "a b\nc d"},
+        // Line ends in the Unicode sense: NEL, LINE and PARAGRAPH SEPARATOR; spaces stay.
+        {"\xC2\x85\xE2\x80\xA8x\xE2\x80\xA9", "x"},
+        {"\xC2\xA0x\xC2\xA0", "\xC2\xA0x\xC2\xA0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        auto parser = parsedCaptions(captionDocument("", std::string("<p begin=\"00:00:00.00\" end=\"00:00:01.00\">") +
+                                                             c.body + "</p>"));
+        ASSERT_EQ(parser->ccRecords().size(), 1u);
+        EXPECT_EQ(parser->ccRecords()[0]->ccText()->string(), c.text);
+    }
+}
+
+TEST(QOLMCCXMLParserText, DeepNestingOutsideACueParses) {
+    // Each level holds a text piece and a span: no piece, span or style may cost a walk of the open elements.
+    constexpr int kDepth = 200000;
+    std::string document = "<tt><head><styling>";
+    for (int i = 0; i < kDepth / 2; ++i) document += "<div>\n";
+    document += "<style xml:id=\"s\" tts:color=\"red\"/>";
+    for (int i = 0; i < kDepth / 2; ++i) document += "</div>\n";
+    document += "</styling></head><body>";
+    for (int i = 0; i < kDepth; ++i) document += "<div>\n<span/>";
+    document += "<p begin=\"00:00:01.00\" end=\"00:00:02.00\" style=\"s\">deep\ncue</p>";
+    for (int i = 0; i < kDepth; ++i) document += "</div>\n";
+    document += "</body></tt>";
+
+    auto parser = parsedCaptions(document);
+    ASSERT_EQ(parser->ccRecords().size(), 1u);
+    EXPECT_EQ(parser->ccRecords()[0]->ccText()->string(), "deep\ncue");
+    EXPECT_EQ(uniformCaptionStyle(*parser->ccRecords()[0]), "red/-/.SFUIText@15");
+}
+
 TEST(QOLMCCXMLParserTimes, ClockTimesInHundredths) {
     struct Case {
         const char* text;
@@ -241,7 +285,8 @@ protected:
         QOLMPlaybackTest::TearDown();
     }
     void at(double seconds) {
-        parser->dispatchCCNotificationForTime(CMTimeMakeWithSeconds(seconds, 600));
+        // As a tick does: the player is asked on the main queue, the search gets the answer.
+        parser->dispatchCCNotificationForTime(CMTimeMakeWithSeconds(seconds, 600), parser->playerItemIsCurrent());
         settle();
     }
 
@@ -332,10 +377,14 @@ TEST_F(QOLMCCDispatchTest, TheItemParsesItsCaptionFileWithThisParser) {
     QOLMCCXMLParser::install();
     server.get("/cc.xml", Reply::fixture("qolm/captions/styled-body.xml", "application/ttml+xml"));
     server.get("/broken.xml", Reply::text("<tt><body>", 200, "application/ttml+xml"));
-    std::optional<bool> loaded, broken;
-    item->loadCCXMLForURL(URL::parse(server.url("/cc.xml")), [&](bool ok, const ErrorPtr&) { loaded = ok; });
+    std::optional<bool> loaded, broken;  // main thread only: the completions run on a pool thread
+    item->loadCCXMLForURL(URL::parse(server.url("/cc.xml")), [&](bool ok, const ErrorPtr&) {
+        DispatchQueue::main()->async([&loaded, ok] { loaded = ok; });
+    });
     auto other = itemAt("/vod.m3u8");
-    other->loadCCXMLForURL(URL::parse(server.url("/broken.xml")), [&](bool ok, const ErrorPtr&) { broken = ok; });
+    other->loadCCXMLForURL(URL::parse(server.url("/broken.xml")), [&](bool ok, const ErrorPtr&) {
+        DispatchQueue::main()->async([&broken, ok] { broken = ok; });
+    });
     ASSERT_TRUE(runUntil([&] { return loaded.has_value() && broken.has_value(); }));
     EXPECT_TRUE(*loaded);
     EXPECT_FALSE(*broken);

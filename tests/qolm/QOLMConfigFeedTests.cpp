@@ -303,7 +303,8 @@ TEST_F(QOLMConfigFeedTest, TheSampleConfigurationLoads) {
     server->get("/app/player_config.xml", Reply::xml(*sample));
     load(server->url("/app/player_config.xml"), "mib", "ztrn");
 
-    EXPECT_EQ(names(), (std::vector<std::string>{kQOLOperationErrorNotification, kQOLMQOLCConfigurationDone}));
+    // The partner's empty 404 answer is read, and does not parse.
+    EXPECT_EQ(names(), (std::vector<std::string>{kQOLMQOLCConfigurationError, kQOLMQOLCConfigurationDone}));
     auto cfg = config();
     ASSERT_TRUE(cfg);
     EXPECT_EQ(cfg->configForModule("Early")["late"], Value("2"));
@@ -319,7 +320,7 @@ TEST_F(QOLMConfigFeedTest, TheSampleConfigurationLoads) {
 }
 
 TEST_F(QOLMConfigFeedTest, ErrorsComeFirstThenDoneAlways) {
-    server->get(kDefaultPath, Reply::withStatus(404));  // read failure: 201, the load goes on
+    server->get(kDefaultPath, Reply::dropped());  // read failure: 201, the load goes on
     server->get("/brume/player/chromeless/qol/p/p.xml", Reply::xml("<qolconfig><modules><module"));  // does not parse
     server->get("/app/short.js", Reply::text("qolHandleJsonp(\"<x/>\");"));  // too short to unwrap
     auto op = load(server->url("/app/short.js"), "mib", "p");
@@ -346,6 +347,18 @@ TEST_F(QOLMConfigFeedTest, ErrorsComeFirstThenDoneAlways) {
     ASSERT_TRUE(config());
     EXPECT_TRUE(config()->configModules().empty());
     EXPECT_EQ(config()->description(), "QOLM QOLC Modules: (\n)");
+}
+
+TEST_F(QOLMConfigFeedTest, DocumentsAreReadWhateverTheStatus) {
+    // A configuration behind an error status is still a configuration...
+    server->get("/config/qol.xml", Reply::xml(document(module("ServedWith500", param("a", "1"))), 500));
+    // ...and an error page that is none is a parse error, not a read failure.
+    server->get("/app/qol.xml", Reply::text("<html><body>Not Found", 404, "text/html"));
+    load(server->url("/app/qol.xml"), std::nullopt, std::nullopt);
+    EXPECT_EQ(names(), (std::vector<std::string>{kQOLMQOLCConfigurationError, kQOLMQOLCConfigurationDone}));
+    EXPECT_TRUE(posted[0].userInfo[kQOLMQOLCConfigurationErrorKey].objectAs<platform::Error>());
+    ASSERT_TRUE(config());
+    EXPECT_EQ(config()->configForModule("ServedWith500")["a"], Value("1"));
 }
 
 TEST_F(QOLMConfigFeedTest, UnreadableAnswersAreReadFailures) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -155,6 +156,33 @@ TEST_F(QOLMPlatformOperationTest, DurationMediaIdAndChapterReadings) {
         EXPECT_EQ(outcome.model->contentVideoDuration(), c.duration);
         EXPECT_EQ(outcome.model->contentVideoMediaID(), c.mediaID);
         EXPECT_EQ(outcome.model->contentVideoChapterEndTimes().count(), 0u);
+    }
+}
+
+TEST_F(QOLMPlatformOperationTest, HostileChapterTimesAreHeldAtTheEndsOfTheRange) {
+    const std::string max = std::to_string(INT64_MAX), min = std::to_string(INT64_MIN);
+    struct Case {
+        const char* clipEnd;
+        std::string seconds;
+    };
+    const Case cases[] = {
+        {"1:30555555555555555555", max},              // the seconds alone are past the range
+        {"153722867280912931:0", max},                // minutes × 60 is past it
+        {"153722867280912930:8", max},                // so is minutes × 60 + seconds
+        {"153722867280912930:7", max},                // the largest that fits
+        {"-153722867280912931:0", min},
+        {"-1:-9223372036854775808", min},
+        {"99999999999999999999999", max},             // a piece without ":" is seconds
+        {"2:-30", "90"},
+        {":", "0"},
+        {"abc:def", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clipEnd);
+        OperationOutcome outcome =
+            runSMIL(std::string("<ref src=\"https://cdn.example/v.m3u8\" clipEnd=\"") + c.clipEnd + "\"/>");
+        ASSERT_TRUE(outcome.model);
+        EXPECT_EQ(strings(outcome.model->contentVideoChapterEndTimes()), std::vector<std::string>{c.seconds});
     }
 }
 

@@ -10,6 +10,7 @@
 #include "QOLMFairPlayAssetLoaderDelegate.h"
 #include "QOLMPlayerItem.h"
 #include "QOLMPlaylistManager.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Error.h"
 #include "platform/media/AVError.h"
 #include "platform/media/AVURLAsset.h"
@@ -185,6 +186,34 @@ TEST_F(QOLMPlaylistFairPlayTest, ASessionExpiryTakesTheHostsNewTicketAtOnce) {
     EXPECT_EQ(provider->resourceConfiguration()->fairplayTicket(), "t2");
     EXPECT_EQ(provider->resourceConfiguration()->fairplaySessionId(), "s2");
     EXPECT_EQ(trace->count(kQOLMFairplayError), 0u);
+}
+
+TEST_F(QOLMPlaylistFairPlayTest, AnExpiryFillsTheConfigurationOnItsOwnQueueBeforeTheKeyExchange) {
+    manager->setFairplaySessionId("s1");
+    manager->setFairplayTicket("t1");
+    host->newTicket = "t2";
+    host->newSessionId = "s2";
+    auto provider = protectedProvider();
+    manager->loadAndPlayResourceProviders({provider});
+    auto exchange = keyExchangeOf(manager->currentPlayerItem());
+    ASSERT_TRUE(exchange);
+
+    // The expiry reaches the manager on the key-request queue; by the time the
+    // key exchange is told, the configuration holds the new values, whether or
+    // not the main queue runs meanwhile.
+    std::optional<std::string> configured;
+    std::optional<std::string> told;
+    auto expiry = platform::DispatchQueue::serial("fairplay.expiry.test");
+    expiry->sync([&] {
+        manager->qolmFairPlayAssetLoaderDelegateSessionDidExpire(*exchange);
+        configured = provider->resourceConfiguration()->fairplayTicket();
+        told = exchange->fairplayTicket();
+    });
+    EXPECT_EQ(host->expiries, 1);
+    EXPECT_EQ(configured, "t2");
+    EXPECT_EQ(told, "t2");
+    EXPECT_EQ(provider->resourceConfiguration()->fairplaySessionId(), "s2");
+    EXPECT_EQ(exchange->fairplaySessionId(), "s2");
 }
 
 }  // namespace

@@ -327,6 +327,33 @@ TEST_F(QOLMPlaylistTest, AProviderThatCannotPlayFailsAndThePlaylistGoesOn) {
     EXPECT_EQ(trace->lines[2], "0.0 kQOLMReourceLoadKickedOff by=content");
 }
 
+TEST_F(QOLMPlaylistTest, AnItemThePlayerRefusesFailsItsProviderAndThePlaylistGoesOn) {
+    // A host that hands the first item to a player of its own: the shared player cannot take it.
+    struct ItemTakingHost : RecordingHost {
+        void playerItemForPlayback(const Manager& manager, const std::shared_ptr<QOLMPlayerItem>& item) override {
+            RecordingHost::playerItemForPlayback(manager, item);
+            if (items.size() == 1) other->insertItem(item, nullptr);
+        }
+        std::shared_ptr<platform::AVQueuePlayer> other = std::make_shared<platform::AVQueuePlayer>();
+    };
+    auto taking = std::make_shared<ItemTakingHost>();
+    manager->setDelegate(taking);
+    auto refused = urlProvider("/short.m3u8", "refused");
+    auto next = urlProvider("/short.m3u8", "next");
+    manager->loadAndPlayResourceProviders({refused, next});
+
+    ASSERT_TRUE(waitForCount(kQOLMContentPlayerItemStartedPlaying, 1));
+    ASSERT_EQ(trace->count(kQOLMPlaybackFailed), 1u);
+    auto error = trace->all(kQOLMPlaybackFailed)[0].userInfo[kQOLMEventErrorKey].objectAs<platform::Error>();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain(), kQOLMErrorDomain);
+    EXPECT_EQ(error->code(), 110);
+    EXPECT_TRUE(refused->isCleanedUp());
+    EXPECT_EQ(manager->currentResourceProvider(), next);
+    EXPECT_EQ(manager->player()->currentItem(), taking->items.at(1));
+    EXPECT_TRUE(log->contains("QOLM - Content item cannot join the player's queue - "));
+}
+
 TEST_F(QOLMPlaylistTest, ReportsOfAnEarlierPlaylistChangeNothing) {
     auto old = urlProvider("/vod.m3u8");
     manager->loadAndPlayResourceProviders({old});

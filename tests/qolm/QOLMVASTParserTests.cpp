@@ -143,6 +143,74 @@ TEST(QOLMVASTParserTest, ReadsAdsCreativesTrackingAndMediaFilesOfARealisticDocum
     EXPECT_EQ(second.creatives()[0]->duration(), 0);  // "12" is one part only
 }
 
+TEST(QOLMVASTParserTest, CreativeElementsCountOnlyInsideTheirCreativeAndExtensionsAreSkipped) {
+    auto result = parseVASTDocumentWith<QOLMVASTParser>(readVASTFixture("creative_scope.xml"));
+    ASSERT_FALSE(result->error);
+    auto ads = vastAdsOf(result->content);
+    ASSERT_EQ(ads.size(), 1u);
+    const QOLMVASTAd& ad = *ads[0];
+    // Neither the extension's elements nor those after the ad's end reach it.
+    EXPECT_EQ(ad.title(), "Scoped");
+    EXPECT_EQ(ad.txImpressionURLStrings(), VASTStrings{"https://track.example/imp"});
+    ASSERT_EQ(ad.creatives().size(), 3u);
+
+    // A companion stays what it is, whatever its creative extension holds.
+    const QOLMVASTCreative& companion = *ad.creatives()[0];
+    EXPECT_EQ(companion.id(), "companion");
+    EXPECT_FALSE(companion.linear());
+    EXPECT_TRUE(companion.mediaFiles().empty());
+    EXPECT_TRUE(companion.txStartURLStrings().empty());
+    EXPECT_EQ(companion.duration(), 0);
+
+    // The linear creative keeps its own trackers and media after its end.
+    const QOLMVASTCreative& linear = *ad.creatives()[1];
+    EXPECT_TRUE(linear.linear());
+    EXPECT_EQ(linear.duration(), 15);
+    EXPECT_EQ(linear.txStartURLStrings(), VASTStrings{"https://track.example/start"});
+    ASSERT_EQ(linear.mediaFiles().size(), 1u);
+    EXPECT_EQ(linear.mediaFiles()[0]->urlString(), "https://cdn.example/ad.mp4");
+    ASSERT_TRUE(linear.vastVideoClick());
+    EXPECT_EQ(linear.vastVideoClick()->clickThroughURLString(), "https://advertiser.example/");
+
+    // A stray Linear after a non-linear creative's end does not make it linear.
+    const QOLMVASTCreative& nonLinear = *ad.creatives()[2];
+    EXPECT_FALSE(nonLinear.linear());
+    EXPECT_EQ(nonLinear.duration(), 0);
+    EXPECT_FALSE(nonLinear.vastVideoClick());
+}
+
+TEST(QOLMVASTParserTest, TextRunsAreTrimmedOfUnicodeWhiteSpaceAsTheyArrive) {
+    const std::string nbsp = "\xC2\xA0";
+    struct Case {
+        std::string title;  // the AdTitle element's content
+        std::string text;
+    };
+    const Case cases[] = {
+        {nbsp + "https://cdn.example/ad.mp4" + nbsp, "https://cdn.example/ad.mp4"},
+        {"<![CDATA[\xE3\x80\x80https://cdn.example/ad.mp4\xE2\x80\xA8]]>", "https://cdn.example/ad.mp4"},
+        // A line break splits no run: the lines keep their break.
+        {"\n  Line one\n  Line two\n", "Line one\n  Line two"},
+        // A reference does: the blanks next to it go.
+        {"  Spring &amp; Summer  ", "Spring&Summer"},
+        {"\n  <![CDATA[ a ]]>\n  b\n", "ab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto result = parseVASTDocumentWith<QOLMVASTParser>("<VAST><Ad><InLine><AdTitle>" + c.title +
+                                                            "</AdTitle></InLine></Ad></VAST>");
+        auto ads = vastAdsOf(result->content);
+        ASSERT_EQ(ads.size(), 1u);
+        EXPECT_EQ(ads[0]->title(), c.text);
+    }
+
+    auto vmap = parseVASTDocumentWith<QOLMVMAPParser>(
+        "<vmap:VMAP><vmap:AdBreak><vmap:AdSource><vmap:AdTagURI>" + nbsp + "\nhttps://ads.example/v.xml\n" + nbsp +
+        "</vmap:AdTagURI></vmap:AdSource></vmap:AdBreak></vmap:VMAP>");
+    auto breaks = vmapBreaksOf(vmap->content);
+    ASSERT_EQ(breaks.size(), 1u);
+    EXPECT_EQ(breaks[0]->adTagURIString(), "https://ads.example/v.xml");
+}
+
 TEST(QOLMVASTParserTest, DurationsAreHoursMinutesAndSecondsInWholeSeconds) {
     const std::pair<const char*, std::int64_t> cases[] = {
         {"00:01:05.75", 65}, {"01:00:00", 3600}, {"0:0:7", 7},   {"65", 0},
