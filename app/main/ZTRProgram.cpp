@@ -66,8 +66,8 @@ std::string ZTRProgram::usage() {
            "  --home DIR     the app's sandbox (default: $XDG_DATA_HOME/ztrnews)\n"
            "  --idiom KIND   run as a phone or a pad (default: phone)\n"
            "  --verbose      log every call the stand-in kits record\n"
-           "  --script FILE  run the commands of FILE instead of reading the terminal\n"
-           "Commands (one per line):\n" + platform::FrontEnd::help();
+           "  --script FILE  run the commands of FILE instead of reading the terminal\n" +
+           platform::FrontEnd::help();
 }
 
 std::string ZTRProgram::defaultBundlePath() {
