@@ -68,25 +68,34 @@ bool ZTRVersionManager::isNowVersionLessThanMinVersion(const Value& minimumVersi
 }
 
 void ZTRVersionManager::checkVersion(Block block) {
+    checkVersionOutcome([block](const Outcome& outcome) {
+        if (block) block(outcome.updateRequired, outcome.message);
+    });
+}
+
+void ZTRVersionManager::checkVersionOutcome(OutcomeBlock block) {
     ZTRVersionService::sharedService()->requestService(
         std::nullopt,
         [block](const platform::HTTPTaskPtr&, const Value& response) {
             ZTR_LOG(DEBUG, "responseObject: %@", response);
+            Outcome outcome;
             // A body that parses but is not a dictionary counts as a failed check,
             // so that start-up goes on.
             if (!response.isDictionary()) {
-                if (block) block(false, Value());
-                return;
-            }
-            Value ios = versionMember(versionMember(response, "Response"), "iOS");
-            if (isNowVersionLessThanMinVersion(versionMember(ios, "minAppVersion"))) {
-                if (block) block(true, versionMember(ios, "forcedUpdateLanguage"));
+                outcome.failure = "the version feed is not a dictionary";
             } else {
-                if (block) block(false, Value());
+                Value ios = versionMember(versionMember(response, "Response"), "iOS");
+                if (isNowVersionLessThanMinVersion(versionMember(ios, "minAppVersion"))) {
+                    outcome.updateRequired = true;
+                    outcome.message = versionMember(ios, "forcedUpdateLanguage");
+                }
             }
+            if (block) block(outcome);
         },
         [block](const platform::HTTPTaskPtr&, const platform::ErrorPtr& error) {
             ZTR_LOG(DEBUG, "Error: %@", error);
-            if (block) block(false, Value());
+            Outcome outcome;
+            outcome.failure = error ? error->localizedDescription() : std::string("the request failed");
+            if (block) block(outcome);
         });
 }
