@@ -67,13 +67,15 @@ bool ZTRVersionManager::isNowVersionLessThanMinVersion(const Value& minimumVersi
     return compareNumerically(minimum, running.string()) > 0;
 }
 
-void ZTRVersionManager::checkVersion(Block block) {
-    checkVersionOutcome([block](const Outcome& outcome) {
-        if (block) block(outcome.updateRequired, outcome.message);
-    });
-}
+void ZTRVersionManager::checkVersion(Block block) { checkVersion(std::move(block), {}); }
 
-void ZTRVersionManager::checkVersionOutcome(OutcomeBlock block) {
+void ZTRVersionManager::checkVersionOutcome(OutcomeBlock block) { checkVersion({}, std::move(block)); }
+
+void ZTRVersionManager::checkVersion(Block answer, OutcomeBlock outcomeBlock) {
+    auto block = [answer, outcomeBlock](const Outcome& outcome) {
+        if (answer) answer(outcome.updateRequired, outcome.message);
+        if (outcomeBlock) outcomeBlock(outcome);
+    };
     ZTRVersionService::sharedService()->requestService(
         std::nullopt,
         [block](const platform::HTTPTaskPtr&, const Value& response) {
@@ -90,12 +92,12 @@ void ZTRVersionManager::checkVersionOutcome(OutcomeBlock block) {
                     outcome.message = versionMember(ios, "forcedUpdateLanguage");
                 }
             }
-            if (block) block(outcome);
+            block(outcome);
         },
         [block](const platform::HTTPTaskPtr&, const platform::ErrorPtr& error) {
             ZTR_LOG(DEBUG, "Error: %@", error);
             Outcome outcome;
             outcome.failure = error ? error->localizedDescription() : std::string("the request failed");
-            if (block) block(outcome);
+            block(outcome);
         });
 }

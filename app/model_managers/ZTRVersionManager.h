@@ -34,4 +34,8 @@ public:
     // other characters by code, the first difference decides and a prefix
     // orders first. Negative, zero or positive as a orders before, with or after b.
     static int compareNumerically(std::string_view a, std::string_view b);
+
+private:
+    // The one check behind both: either block may be empty.
+    static void checkVersion(Block block, OutcomeBlock outcomeBlock);
 };
