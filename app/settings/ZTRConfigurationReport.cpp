@@ -88,7 +88,7 @@ platform::Value configurationReportPlainTitle(const platform::Value& row) {
 }  // namespace
 
 void ZTRConfigurationReport::startLatestDoor(Done done) {
-    ZTRFeatureManager::loadModel(std::string("latest"), [done](const platform::Value& list, const platform::ErrorPtr& error) {
+    auto report = [done](const platform::Value& list, const platform::ErrorPtr& error) {
         bool answered = false;
         if (error) {
             ZTR_LOG(WARNING, "latest door: %@", platform::Value(error));
@@ -103,7 +103,8 @@ void ZTRConfigurationReport::startLatestDoor(Done done) {
                         configurationReportPlainTitle(row));
         }
         if (done) done(answered);
-    });
+    };
+    ZTRFeatureManager::loadModel(std::string("latest"), report);
 }
 
 bool ZTRConfigurationReport::logLatestDoor(double realSeconds) {

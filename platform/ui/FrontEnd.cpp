@@ -257,7 +257,7 @@ bool FrontEnd::wait(const std::string& argument) {
     errno = 0;
     char* end = nullptr;
     double seconds = std::strtod(argument.c_str(), &end);
-    // NaN passes every comparison, so finiteness is checked first.
+    // NaN fails every comparison, so the range checks alone would let it through.
     if (argument.empty() || *end != '\0' || errno != 0 || !std::isfinite(seconds) || seconds < 0 || seconds > 86400) {
         out_ << "Usage: wait SECONDS\n";
         return false;

@@ -65,7 +65,8 @@ public:
     ProgramProcess& operator=(const ProgramProcess&) = delete;
 
     void type(const std::string& text) {
-        if (input_ >= 0) (void)!write(input_, text.data(), text.size());
+        ASSERT_GE(input_, 0);
+        EXPECT_EQ(write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     }
     void closeInput() {
         if (input_ >= 0) close(input_);
@@ -79,7 +80,8 @@ public:
         auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(guardSeconds);
         char buffer[4096];
         while (true) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) {
                 result.timedOut = true;
                 kill(pid_, SIGKILL);

@@ -185,8 +185,8 @@ TEST_F(ZTRShowsManagerTest, NullFinalValuesReadAsMissingOnes) {
             for (const auto& [key, value] : row.dictRef()) EXPECT_FALSE(value.isNull()) << key;
         }
         Value row = rows.at(0), video = rows.at(1);
-        for (const char* key : {"title", "promoTitle", "showTime", "permalink", "typeName", "topicSlug", "topic", "is360",
-                                "body", "topicPathSlug"})
+        for (const char* key : {"title", "promoTitle", "showTime", "permalink", "typeName", "topicSlug", "topic",
+                                "is360", "body", "topicPathSlug"})
             EXPECT_TRUE(row[key].isNone()) << key;
         if (form == Form::Rundown) {
             EXPECT_TRUE(row["slug"].isNone());
