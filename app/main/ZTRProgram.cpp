@@ -14,6 +14,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/net/HTTPImageLoader.h"
 #include "platform/ui/FrontEnd.h"
 #include "platform/ui/UIDevice.h"
@@ -66,8 +67,8 @@ std::string ZTRProgram::usage() {
            "  --home DIR     the app's sandbox (default: $XDG_DATA_HOME/ztrnews)\n"
            "  --idiom KIND   run as a phone or a pad (default: phone)\n"
            "  --verbose      log every call the stand-in kits record\n"
-           "  --script FILE  run the commands of FILE instead of reading the terminal\n"
-           "Commands (one per line):\n" + platform::FrontEnd::help();
+           "  --script FILE  run the commands of FILE instead of reading the terminal\n" +
+           platform::FrontEnd::help();
 }
 
 std::string ZTRProgram::defaultBundlePath() {
@@ -82,9 +83,6 @@ std::string ZTRProgram::defaultBundlePath() {
 }
 
 namespace {
-
-// Longer than the HTTP client's own time-out, so a silent host still gives an answer.
-constexpr double kVersionCheckWait = 70;
 
 // The screen the program shows until the app's own start-up takes over the window.
 std::shared_ptr<platform::UIWindow> makeWindow() {
@@ -148,10 +146,11 @@ int ZTRProgram::main(int argc, char** argv) {
         input = file;
     }
     if (options->verbose) {
-        // Shows that the bundle's configuration resolves and reaches its host.
+        // Shows that the bundle's configuration resolves and reaches its host. The
+        // network reports log when their answers come: a silent host holds up no command.
         ZTRConfigurationReport::logConfiguration();
-        ZTRConfigurationReport::logVersionCheck(kVersionCheckWait);
-        ZTRConfigurationReport::logLatestDoor(kVersionCheckWait);
+        ZTRConfigurationReport::startVersionCheck();
+        ZTRConfigurationReport::startLatestDoor();
     }
     platform::HTTPImageLoader::install();
     std::cout << "ztrnews: ready (bundle " << platform::Bundle::main().bundlePath() << ", home "
@@ -163,6 +162,8 @@ int ZTRProgram::main(int argc, char** argv) {
     frontEnd->showScreen();
     readCommands(input, frontEnd);
     platform::RunLoop::main().run();
+    // What the settings screens changed since their last write reaches the disk before the process ends.
+    platform::UserDefaults::standard()->synchronize();
     std::cout.flush();
     return 0;
 }

@@ -112,8 +112,10 @@ Value ZTRUser::bookmarkSummary(const std::string& slug, const Value& content) {
     summary.set("publishedDate", either("publishedDateShort", "publishedDate"));
     summary.set("mpxPublicId", orDefault(either("mpxPublicId", "videoPID"), ""));
     summary.set("is360", field("is360"));
+    // The settings are read only when needed: resolving the share link can stop a badly configured program.
+    Value permalink = field("permalink");
     summary.set("permalink",
-                orDefault(field("permalink"), Value(ZTRSettings::shared()->linkByType(ZTRLink::defaultShare))));
+                permalink.isNone() ? Value(ZTRSettings::shared()->linkByType(ZTRLink::defaultShare)) : permalink);
     if (platform::UIDevice::currentDevice()->userInterfaceIdiom() == platform::UIUserInterfaceIdiom::Pad) {
         summary.set("dek", orDefault(field("dek"), ""));
         summary.set("description", orDefault(field("description"), ""));

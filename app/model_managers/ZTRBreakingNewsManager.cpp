@@ -57,6 +57,16 @@ bool ZTRBreakingNewsManager::writeBreakingNewsLastModified() const {
     return platform::files::writeAtomically(path, *lastModified_);
 }
 
+Value ZTRBreakingNewsManager::breakingNewsItems() const {
+    std::lock_guard<std::mutex> lock(itemsMutex_);
+    return breakingNewsItems_;
+}
+
+void ZTRBreakingNewsManager::setBreakingNewsItems(Value items) {
+    std::lock_guard<std::mutex> lock(itemsMutex_);
+    breakingNewsItems_ = std::move(items);
+}
+
 void ZTRBreakingNewsManager::parserDidStartDocument(platform::XMLParser&) { xmlBreakingNews_ = Value::dictionary(); }
 
 void ZTRBreakingNewsManager::didStartElement(platform::XMLParser&, const std::string& elementName, const std::string&,
@@ -95,13 +105,14 @@ void ZTRBreakingNewsManager::didEndElement(platform::XMLParser&, const std::stri
 void ZTRBreakingNewsManager::parserDidEndDocument(platform::XMLParser&) {
     if (active_ != Value("1")) {
         // An inactive ticker has no items to show; its flag stays for the caller.
-        breakingNewsItems_ = Value::array();
+        setBreakingNewsItems(Value::array());
         breakingNews_ = Value::array();
         return;
     }
-    breakingNewsItems_ = xmlBreakingNews_["item"];
+    Value rawItems = xmlBreakingNews_["item"];
+    setBreakingNewsItems(rawItems);
     Value items = Value::array();
-    for (const Value& raw : feedItems(breakingNewsItems_)) {
+    for (const Value& raw : feedItems(rawItems)) {
         auto item = std::make_shared<ZTRBreakingNews>();
         auto field = [&raw](const char* key) -> std::optional<std::string> {
             Value value = raw.isDictionary() ? raw[key] : Value();

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -44,11 +45,17 @@ public:
     void setActive(platform::Value active) { active_ = std::move(active); }
     // Parser state.
     const platform::Value& currentDictionary() const { return currentDictionary_; }
+    void setCurrentDictionary(platform::Value dictionary) { currentDictionary_ = std::move(dictionary); }
     const platform::Value& xmlBreakingNews() const { return xmlBreakingNews_; }
+    void setXmlBreakingNews(platform::Value dictionary) { xmlBreakingNews_ = std::move(dictionary); }
     const std::optional<std::string>& elementName() const { return elementName_; }
+    void setElementName(std::optional<std::string> name) { elementName_ = std::move(name); }
     const std::string& outstring() const { return outstring_; }
-    // The raw item dictionaries of the last active document.
-    const platform::Value& breakingNewsItems() const { return breakingNewsItems_; }
+    void setOutstring(std::string text) { outstring_ = std::move(text); }
+    // The raw item dictionaries of the last active document; read and
+    // written whole under a lock, as other threads may take them.
+    platform::Value breakingNewsItems() const;
+    void setBreakingNewsItems(platform::Value items);
 
     // XML parser delegate.
     void parserDidStartDocument(platform::XMLParser& parser) override;
@@ -69,5 +76,6 @@ private:
     platform::Value xmlBreakingNews_;
     std::optional<std::string> elementName_;
     std::string outstring_;
+    mutable std::mutex itemsMutex_;
     platform::Value breakingNewsItems_;
 };

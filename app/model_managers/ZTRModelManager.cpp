@@ -114,6 +114,7 @@ bool ZTRModelManager::runUnderFeedErrorGuard(const std::function<void()>& build)
         build();
         return true;
     } catch (const platform::Exception&) {
+        ZTRServiceProtocol::rejectResponse();
         presentFeedErrorAlert();
         return false;
     }
@@ -124,6 +125,7 @@ bool ZTRModelManager::runUnderSilentGuard(const std::function<void()>& build) {
         build();
         return true;
     } catch (const platform::Exception&) {
+        ZTRServiceProtocol::rejectResponse();
         return false;
     }
 }

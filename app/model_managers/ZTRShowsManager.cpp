@@ -13,6 +13,10 @@ using ShowsRowForm = ZTRShowsManager::Form;
 
 namespace {
 
+// A final feed value: JSON null reads as a missing value, so the row leaves
+// the key out or takes its default instead of storing the null.
+Value showsFinal(const Value& value) { return value.isNull() ? Value() : value; }
+
 // Styles a present title-like value under the key.
 void showsStyledKey(const Value& row, const char* key, const char* font, double size, const Value& text) {
     if (Rows::isPresent(text)) row.set(key, Rows::styled(font, size, Rows::requireText(text)));
@@ -21,7 +25,7 @@ void showsStyledKey(const Value& row, const char* key, const char* font, double 
 // The slug of the first topic path entry, "NO" without one.
 Value showsTopicPathSlug(const Value& item) {
     Value path = item["topicPath"];
-    if (path.isArray() && path.count() > 0) return path.at(0)["slug"];
+    if (path.isArray() && path.count() > 0) return showsFinal(path.at(0)["slug"]);
     return Value("NO");
 }
 
@@ -30,7 +34,7 @@ bool showsTakeMediaId(const Value& row, const Value& source) {
     Value id = source["mpxPublicId"];
     if (Rows::isEmpty(id)) return false;
     row.set("mpxPublicId", id);
-    row.set("is360", source["is360"]);
+    row.set("is360", showsFinal(source["is360"]));
     return true;
 }
 
@@ -43,8 +47,8 @@ void showsMediaIds(const Value& row, const Value& item, ShowsRowForm form) {
             Value files = quickView["files"];
             Value data = Rows::isEmpty(files) ? Value() : files["data"];
             if (!Rows::isEmpty(data)) {
-                row.set("mpxPublicId", data["mpxPublicId"]);
-                row.set("is360", data["is360"]);
+                row.set("mpxPublicId", Rows::isPresent(data["mpxPublicId"]) ? data["mpxPublicId"] : Value(""));
+                row.set("is360", showsFinal(data["is360"]));
                 return;
             }
         }
@@ -68,8 +72,8 @@ Value showsRundownRow(const Value& item) {
     if (Rows::isPresent(slug)) row.set("slug", slug);
     Value permalink = item["permalink"];
     if (Rows::isPresent(permalink)) row.set("permalink", permalink);
-    row.set("typeName", item["typeName"]);
-    row.set("topicSlug", item["topic"]["slug"]);
+    row.set("typeName", showsFinal(item["typeName"]));
+    row.set("topicSlug", showsFinal(item["topic"]["slug"]));
     row.set("topicPathSlug", showsTopicPathSlug(item));
     showsMediaIds(row, item, ShowsRowForm::Rundown);
     return row;
@@ -85,27 +89,27 @@ Value showsListingRow(const Value& item, ShowsRowForm form) {
     Value image = item["images"]["medium"]["path"];
     row.set("imagePath", Rows::isPresent(image) ? image : Value(""));
     Value slug = item["slug"];
-    row.set("slug", form == ShowsRowForm::Standard ? Rows::valueOrEmptyText(slug) : slug);
+    row.set("slug", form == ShowsRowForm::Standard ? Rows::valueOrEmptyText(slug) : showsFinal(slug));
     Value permalink = item["permalink"];
     if (Rows::isPresent(permalink)) row.set("permalink", permalink);
-    row.set("typeName", item["typeName"]);
+    row.set("typeName", showsFinal(item["typeName"]));
     Value topic = item["topic"];
     if (form != ShowsRowForm::Gallery) {
-        row.set("topicSlug", topic["slug"]);
+        row.set("topicSlug", showsFinal(topic["slug"]));
         row.set("topicPathSlug", showsTopicPathSlug(item));
     }
-    if (form == ShowsRowForm::Standard) row.set("topic", topic["name"]);
+    if (form == ShowsRowForm::Standard) row.set("topic", showsFinal(topic["name"]));
 
     Value published = item["datePublished"];
-    Value date = Rows::requireText(published["date"]);
-    Value zone = Rows::requireText(published["timezone"]);
+    Value date = Rows::requireText(showsFinal(published["date"]));
+    Value zone = Rows::requireText(showsFinal(published["timezone"]));
     if (form != ShowsRowForm::Standard || !Rows::isEmpty(date)) {
         auto longDate = ZTRDateUtility::dateFromString(date, ZTRDateUtility::kFeedDateFormat, "MMM d, h:mm a", zone,
                                                        Value("EST"));
         row.set("publishedDate", Rows::styled("Georgia-Italic", 17, longDate ? Value(*longDate) : Value()));
     }
     auto shortTime = ZTRDateUtility::timestampForDate(date, zone, false);
-    Value topicName = form == ShowsRowForm::Standard ? row["topic"] : topic["name"];
+    Value topicName = form == ShowsRowForm::Standard ? row["topic"] : showsFinal(topic["name"]);
     auto line = Rows::colouredLine(Rows::subtitleText(shortTime ? Value(*shortTime) : Value(), topicName), 12,
                                    form == ShowsRowForm::Gallery ? 0 : 8, form == ShowsRowForm::Gallery ? nullptr : Rows::systemRed());
     row.set("subTitle", Value(line));
@@ -149,7 +153,7 @@ void ZTRShowsManager::serializeModel(const Value& response, const Type& type) {
                 rows.push(form == ShowsRowForm::Rundown ? showsRundownRow(item) : showsListingRow(item, form));
         }
         Value info = Value::dictionary();
-        info.set("slug", response["response"]["info"]["topic"]["slug"]);
+        info.set("slug", showsFinal(response["response"]["info"]["topic"]["slug"]));
         setSerializedLists(Value::dictionary({{"main", rows}, {"info", info}}));
         setTrackingContext(ZTRBaseShowsManager::collectTrackingContext(response));
         touchTimestamp();

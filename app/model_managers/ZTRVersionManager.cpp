@@ -67,26 +67,37 @@ bool ZTRVersionManager::isNowVersionLessThanMinVersion(const Value& minimumVersi
     return compareNumerically(minimum, running.string()) > 0;
 }
 
-void ZTRVersionManager::checkVersion(Block block) {
+void ZTRVersionManager::checkVersion(Block block) { checkVersion(std::move(block), {}); }
+
+void ZTRVersionManager::checkVersionOutcome(OutcomeBlock block) { checkVersion({}, std::move(block)); }
+
+void ZTRVersionManager::checkVersion(Block answer, OutcomeBlock outcomeBlock) {
+    auto block = [answer, outcomeBlock](const Outcome& outcome) {
+        if (answer) answer(outcome.updateRequired, outcome.message);
+        if (outcomeBlock) outcomeBlock(outcome);
+    };
     ZTRVersionService::sharedService()->requestService(
         std::nullopt,
         [block](const platform::HTTPTaskPtr&, const Value& response) {
             ZTR_LOG(DEBUG, "responseObject: %@", response);
+            Outcome outcome;
             // A body that parses but is not a dictionary counts as a failed check,
             // so that start-up goes on.
             if (!response.isDictionary()) {
-                if (block) block(false, Value());
-                return;
-            }
-            Value ios = versionMember(versionMember(response, "Response"), "iOS");
-            if (isNowVersionLessThanMinVersion(versionMember(ios, "minAppVersion"))) {
-                if (block) block(true, versionMember(ios, "forcedUpdateLanguage"));
+                outcome.failure = "the version feed is not a dictionary";
             } else {
-                if (block) block(false, Value());
+                Value ios = versionMember(versionMember(response, "Response"), "iOS");
+                if (isNowVersionLessThanMinVersion(versionMember(ios, "minAppVersion"))) {
+                    outcome.updateRequired = true;
+                    outcome.message = versionMember(ios, "forcedUpdateLanguage");
+                }
             }
+            block(outcome);
         },
         [block](const platform::HTTPTaskPtr&, const platform::ErrorPtr& error) {
             ZTR_LOG(DEBUG, "Error: %@", error);
-            if (block) block(false, Value());
+            Outcome outcome;
+            outcome.failure = error ? error->localizedDescription() : std::string("the request failed");
+            block(outcome);
         });
 }

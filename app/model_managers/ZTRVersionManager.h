@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/foundation/Value.h"
@@ -16,10 +17,25 @@ public:
     // running version is older than the feed's minimum, else (NO, nothing);
     // a failed request or a body that is not a dictionary also gives (NO, nothing).
     static void checkVersion(Block block);
+
+    // What one check found, for callers that must tell a failed check from a
+    // negative answer: `failure` says why no answer came (empty when the feed answered).
+    struct Outcome {
+        bool updateRequired = false;
+        platform::Value message;
+        std::string failure;
+    };
+    using OutcomeBlock = std::function<void(const Outcome& outcome)>;
+    // The same check as checkVersion:, reporting its outcome once on the main queue.
+    static void checkVersionOutcome(OutcomeBlock block);
     // YES when the minimum orders after the bundle's short version.
     static bool isNowVersionLessThanMinVersion(const platform::Value& minimumVersion);
     // Numeric text comparison: runs of decimal digits compare by value,
     // other characters by code, the first difference decides and a prefix
     // orders first. Negative, zero or positive as a orders before, with or after b.
     static int compareNumerically(std::string_view a, std::string_view b);
+
+private:
+    // The one check behind both: either block may be empty.
+    static void checkVersion(Block block, OutcomeBlock outcomeBlock);
 };

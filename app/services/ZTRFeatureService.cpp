@@ -56,8 +56,19 @@ void ZTRFeatureService::requestService(const Type& type, Success success, Failur
     // The session silences its callbacks when the service goes away, so `this` is alive when this runs.
     Success indexing = [this, latest, success = std::move(success)](const platform::HTTPTaskPtr& task,
                                                                     const Value& response) {
-        if (latest) indexLatestWithResponseObject(response);
-        if (success) success(task, response);
+        if (!latest) {
+            if (success) success(task, response);
+            return;
+        }
+        // Indexed after the caller built its list, and only when the build took
+        // the response: a feed the door refuses leaves the index as it was.
+        bool rejected = false;
+        {
+            ResponseScope scope;
+            if (success) success(task, response);
+            rejected = scope.rejected();
+        }
+        if (!rejected) indexLatestWithResponseObject(response);
     };
     requestStep(type, std::move(indexing), std::move(failure));
 }

@@ -6,8 +6,8 @@
 #include "services/ZTRHTTPService.h"
 
 // The feature (latest) door: base + type + the query with limit 19. A
-// "latest" response is also indexed for Spotlight before the caller's
-// success block runs, at most once in any 60 seconds of the process.
+// "latest" response is also indexed for Spotlight once the caller's success
+// block has run without rejecting it, at most once in any 60 seconds of the process.
 class ZTRFeatureService : public ZTRHTTPService, public ZTRServiceProtocol {
 public:
     static constexpr double kLatestIndexingInterval = 60;

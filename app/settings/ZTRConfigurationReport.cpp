@@ -34,29 +34,43 @@ void ZTRConfigurationReport::logConfiguration() {
     ZTR_LOG(INFO, "configuration: request parameters %@ and %@", user->singleReqParms(), user->listReqParms());
 }
 
-bool ZTRConfigurationReport::logVersionCheck(double realSeconds) {
+void ZTRConfigurationReport::startVersionCheck(Done done) {
+    ZTRVersionManager::checkVersionOutcome([done](const ZTRVersionManager::Outcome& outcome) {
+        platform::Value running = platform::Bundle::main().objectForInfoDictionaryKey("CFBundleShortVersionString");
+        bool answered = outcome.failure.empty();
+        if (!answered)
+            ZTR_LOG(WARNING, "version check: running %@, the check failed: %@", running, outcome.failure);
+        else if (outcome.updateRequired)
+            ZTR_LOG(INFO, "version check: running %@, update required: %@", running, outcome.message);
+        else
+            ZTR_LOG(INFO, "version check: running %@, no update required", running);
+        if (done) done(answered);
+    });
+}
+
+namespace {
+
+// Runs the main loop until a started report is done or the time is up.
+bool configurationReportWait(const std::function<void(ZTRConfigurationReport::Done)>& start, double realSeconds,
+                             const char* what) {
     struct Outcome {
+        bool done = false;
         bool answered = false;
-        bool updateRequired = false;
-        platform::Value message;
     };
     auto outcome = std::make_shared<Outcome>();
-    ZTRVersionManager::checkVersion([outcome](bool updateRequired, const platform::Value& message) {
-        outcome->answered = true;
-        outcome->updateRequired = updateRequired;
-        outcome->message = message;
+    start([outcome](bool answered) {
+        outcome->done = true;
+        outcome->answered = answered;
     });
-    platform::RunLoop::main().runUntil([outcome] { return outcome->answered; }, realSeconds);
-    platform::Value running = platform::Bundle::main().objectForInfoDictionaryKey("CFBundleShortVersionString");
-    if (!outcome->answered) {
-        ZTR_LOG(WARNING, "version check: no answer within %@ s", realSeconds);
-        return false;
-    }
-    if (outcome->updateRequired)
-        ZTR_LOG(INFO, "version check: running %@, update required: %@", running, outcome->message);
-    else
-        ZTR_LOG(INFO, "version check: running %@, no update required", running);
-    return true;
+    platform::RunLoop::main().runUntil([outcome] { return outcome->done; }, realSeconds);
+    if (!outcome->done) ZTR_LOG(WARNING, "%@: no answer within %@ s", what, realSeconds);
+    return outcome->answered;
+}
+
+}  // namespace
+
+bool ZTRConfigurationReport::logVersionCheck(double realSeconds) {
+    return configurationReportWait([](Done done) { startVersionCheck(std::move(done)); }, realSeconds, "version check");
 }
 
 namespace {
@@ -73,36 +87,26 @@ platform::Value configurationReportPlainTitle(const platform::Value& row) {
 
 }  // namespace
 
-bool ZTRConfigurationReport::logLatestDoor(double realSeconds) {
-    struct Outcome {
+void ZTRConfigurationReport::startLatestDoor(Done done) {
+    auto report = [done](const platform::Value& list, const platform::ErrorPtr& error) {
         bool answered = false;
-        platform::Value list;
-        platform::ErrorPtr error;
+        if (error) {
+            ZTR_LOG(WARNING, "latest door: %@", platform::Value(error));
+        } else if (!list.isArray()) {
+            ZTR_LOG(WARNING, "latest door: no list");
+        } else {
+            answered = true;
+            ZTR_LOG(INFO, "latest door: %@ rows", list.count());
+            std::size_t index = 0;
+            for (const platform::Value& row : list.arrayRef())
+                ZTR_LOG(INFO, "latest door row %@: %@ %@ \"%@\"", index++, row["typeName"], row["slug"],
+                        configurationReportPlainTitle(row));
+        }
+        if (done) done(answered);
     };
-    auto outcome = std::make_shared<Outcome>();
-    ZTRFeatureManager::loadModel(std::string("latest"),
-                                 [outcome](const platform::Value& list, const platform::ErrorPtr& error) {
-                                     outcome->answered = true;
-                                     outcome->list = list;
-                                     outcome->error = error;
-                                 });
-    platform::RunLoop::main().runUntil([outcome] { return outcome->answered; }, realSeconds);
-    if (!outcome->answered) {
-        ZTR_LOG(WARNING, "latest door: no answer within %@ s", realSeconds);
-        return false;
-    }
-    if (outcome->error) {
-        ZTR_LOG(WARNING, "latest door: %@", platform::Value(outcome->error));
-        return false;
-    }
-    if (!outcome->list.isArray()) {
-        ZTR_LOG(WARNING, "latest door: no list");
-        return false;
-    }
-    ZTR_LOG(INFO, "latest door: %@ rows", outcome->list.count());
-    std::size_t index = 0;
-    for (const platform::Value& row : outcome->list.arrayRef())
-        ZTR_LOG(INFO, "latest door row %@: %@ %@ \"%@\"", index++, row["typeName"], row["slug"],
-                configurationReportPlainTitle(row));
-    return true;
+    ZTRFeatureManager::loadModel(std::string("latest"), report);
+}
+
+bool ZTRConfigurationReport::logLatestDoor(double realSeconds) {
+    return configurationReportWait([](Done done) { startLatestDoor(std::move(done)); }, realSeconds, "latest door");
 }

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <sstream>
 
@@ -123,9 +125,10 @@ bool FrontEnd::execute(const std::string& rawLine) {
 }
 
 bool FrontEnd::tap(const std::string& argument) {
+    errno = 0;
     char* end = nullptr;
     long number = std::strtol(argument.c_str(), &end, 10);
-    if (argument.empty() || *end != '\0') {
+    if (argument.empty() || *end != '\0' || errno != 0 || number < 0 || number > std::numeric_limits<int>::max()) {
         out_ << "Usage: tap N\n";
         return false;
     }
@@ -186,8 +189,6 @@ bool FrontEnd::swipe(const std::string& argument) {
     unsigned direction = 0;
     if (argument == "left") direction = UISwipeGestureRecognizerDirectionLeft;
     else if (argument == "right") direction = UISwipeGestureRecognizerDirectionRight;
-    else if (argument == "up") direction = UISwipeGestureRecognizerDirectionUp;
-    else if (argument == "down") direction = UISwipeGestureRecognizerDirectionDown;
     else {
         out_ << "Usage: swipe left|right\n";
         return false;
@@ -256,7 +257,8 @@ bool FrontEnd::wait(const std::string& argument) {
     errno = 0;
     char* end = nullptr;
     double seconds = std::strtod(argument.c_str(), &end);
-    if (argument.empty() || *end != '\0' || errno != 0 || seconds < 0 || seconds > 86400) {
+    // NaN fails every comparison, so the range checks alone would let it through.
+    if (argument.empty() || *end != '\0' || errno != 0 || !std::isfinite(seconds) || seconds < 0 || seconds > 86400) {
         out_ << "Usage: wait SECONDS\n";
         return false;
     }

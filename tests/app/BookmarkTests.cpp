@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "common/utilities/ZTRFontUtility.h"
 #include "main/ZTRUser.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/kits/KitRecorder.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/AttributedString.h"
@@ -151,6 +153,29 @@ TEST_F(BookmarkTest, TheSummaryFieldsFollowTheContentWithTheirFallbacks) {
     Value pad = ZTRUser::bookmarkSummary("s", Value::dictionary({{"dek", "D"}}));
     EXPECT_EQ(pad["dek"], Value("D"));
     EXPECT_EQ(pad["description"], Value(""));
+}
+
+class BookmarkDeathTest : public BookmarkTest {
+protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        BookmarkTest::SetUp();
+    }
+};
+
+TEST_F(BookmarkDeathTest, TheDefaultShareLinkIsReadOnlyForAnItemWithoutAPermalink) {
+    // Without the link in the settings, reading it stops the program.
+    Value settings = makeSettings();
+    settings["Links"].remove("DefaultShareLink");
+    writeSettings(settings);
+    platform::resetSingletonsForTesting();
+    auto summaryExit = [](const Value& content) {
+        Value summary = ZTRUser::bookmarkSummary("s", content);
+        std::_Exit(summary["permalink"] == Value("http://site/x") ? 0 : 1);
+    };
+    EXPECT_EXIT(summaryExit(Value::dictionary({{"permalink", "http://site/x"}})), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(summaryExit(Value::dictionary()), testing::ExitedWithCode(ZTRSettings::kConfigurationErrorExitStatus),
+                "no key \"Links\"/\"DefaultShareLink\"");
 }
 
 TEST_F(BookmarkTest, SavingAStoredItemAgainKeepsItAndRestoresAMissingSummary) {

@@ -26,5 +26,29 @@ TEST_F(ConfigurationReportTest, LogsEveryServiceAndLinkThenTheVersionCheckOutcom
     EXPECT_TRUE(log->contains("version check: running 5.2.0, update required: Please update."));
 }
 
+TEST_F(ConfigurationReportTest, AFailedVersionCheckIsLoggedAsAFailureWithItsReason) {
+    struct Case {
+        const char* name;
+        Reply reply;
+        const char* reason;
+    } cases[] = {
+        {"server error", Reply::withStatus(503), "503"},
+        {"not JSON", Reply::json("<html>"), "the check failed: "},
+        {"not a dictionary", Reply::json("[1, 2]"), "the check failed: the version feed is not a dictionary"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log->clear();
+        server.get("/api/v1/version", c.reply);
+        EXPECT_FALSE(ZTRConfigurationReport::logVersionCheck(20));
+        EXPECT_TRUE(log->contains("version check: running 5.2.0, the check failed: "));
+        EXPECT_TRUE(log->contains(c.reason));
+        EXPECT_FALSE(log->contains("no update required"));
+    }
+    server.get("/api/v1/version", Reply::json(R"({"Response":{"iOS":{"minAppVersion":"1.0"}}})"));
+    EXPECT_TRUE(ZTRConfigurationReport::logVersionCheck(20));
+    EXPECT_TRUE(log->contains("version check: running 5.2.0, no update required"));
+}
+
 }  // namespace
 }  // namespace ztr::test

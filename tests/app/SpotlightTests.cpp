@@ -6,6 +6,7 @@
 #include "common/components/ZTRSpotlightManager.h"
 #include "common/utilities/ZTRDeviceUtility.h"
 #include "main/ZTRUser.h"
+#include "model_managers/ZTRFeatureManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Singleton.h"
@@ -195,6 +196,32 @@ TEST_F(SpotlightTest, TheIndexingTimeIsKeptEvenWhenIndexingFails) {
     settle();
     EXPECT_EQ(latestIndexings(), 1u);
     EXPECT_EQ(indexWrites(), 0u);
+}
+
+TEST_F(SpotlightTest, ALatestFeedTheDoorRefusesLeavesTheIndexAsItWas) {
+    enable();
+    auto loadDoor = [this](const std::string& main) {
+        server.get("/api/v1/feature/latest", Reply::json(R"({"response": {"data": {"main": [)" + main + "]}}}"));
+        bool done = false;
+        ZTRFeatureManager::loadModel(std::string("latest"),
+                                     [&done](const Value&, const platform::ErrorPtr&) { done = true; });
+        runUntil([&] { return done; });
+    };
+    const std::string story = R"({"typeName": "content_article", "slug": "a-1", "title": "Footbridge"})";
+    loadDoor(story);
+    runUntil([&] { return identifiers("ZTRNews-latest") == std::set<std::string>{"news/a-1"}; });
+    advance(60);
+    // An entry the indexing could read, with a value the door's build refuses.
+    loadDoor(R"({"typeName": "content_article", "slug": "z-9", "title": "Comet", "images": 7})");
+    EXPECT_EQ(ZTRFeatureManager::sharedManager()->assetList().at(0)["slug"], Value("a-1"));
+    settle();
+    EXPECT_EQ(latestIndexings(), 1u);
+    EXPECT_EQ(identifiers("ZTRNews-latest"), std::set<std::string>{"news/a-1"});
+
+    // The next feed the door takes is indexed at once.
+    loadDoor(R"({"typeName": "content_article", "slug": "z-9", "title": "Comet"})");
+    runUntil([&] { return identifiers("ZTRNews-latest") == std::set<std::string>{"news/z-9"}; });
+    EXPECT_EQ(latestIndexings(), 2u);
 }
 
 TEST_F(SpotlightTest, NothingIsIndexedWhereIndexingDoesNotWork) {

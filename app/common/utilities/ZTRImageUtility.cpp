@@ -127,3 +127,5 @@ std::shared_ptr<platform::UIScrollView> ZTRImageUtility::parallaxScrollViewInVie
     });
     return scrollView;
 }
+
+void ZTRImageUtility::createBlurredImageView(const std::shared_ptr<platform::UIImageView>&) const {}

@@ -43,4 +43,7 @@ public:
 
     // The blurred copy of an image.
     static std::shared_ptr<platform::UIImage> blurredImage(const std::shared_ptr<platform::UIImage>& image);
+
+    // createBlurredImageView: kept for callers of the old blur; leaves the image view as it is.
+    void createBlurredImageView(const std::shared_ptr<platform::UIImageView>& imageView) const;
 };

@@ -93,6 +93,28 @@ TEST_F(BreakingNewsManagerTest, AnotherRootKeepsThePreviousFlag) {
     EXPECT_EQ(item(result->result, 0)->slug, "b");
 }
 
+TEST_F(BreakingNewsManagerTest, EveryPropertyCanBeSetAndTheNextDocumentStartsFromFreshParserState) {
+    auto m = manager();
+    Value stale = Value::dictionary({{"slug", "stale"}});
+    m->setXmlBreakingNews(Value::dictionary({{"item", Value::array({stale})}}));
+    m->setCurrentDictionary(stale);
+    m->setElementName(std::string("headline"));
+    m->setOutstring("stale text");
+    m->setBreakingNewsItems(Value::array({stale}));
+    EXPECT_EQ(m->xmlBreakingNews()["item"].at(0), stale);
+    EXPECT_EQ(m->currentDictionary(), stale);
+    EXPECT_EQ(m->elementName(), "headline");
+    EXPECT_EQ(m->outstring(), "stale text");
+    EXPECT_EQ(m->breakingNewsItems(), Value::array({stale}));
+
+    auto result = loadTicker(R"(<ztrNewsTicker active="1"><item><slug>fresh</slug></item></ztrNewsTicker>)");
+    ASSERT_EQ(result->result.count(), 1u);
+    EXPECT_EQ(item(result->result, 0)->slug, "fresh");
+    EXPECT_EQ(m->breakingNewsItems(), Value::array({Value::dictionary({{"slug", "fresh"}})}));
+    EXPECT_TRUE(m->currentDictionary().isNone());
+    EXPECT_FALSE(m->elementName());
+}
+
 TEST_F(BreakingNewsManagerTest, AMalformedDocumentGivesTheParseErrorAndKeepsItemsAndTag) {
     loadTicker(Reply::fixture("app/managers/ticker_active.xml", "application/xml").header("ETag", "\"good\""));
     Value items = manager()->breakingNews();

@@ -165,6 +165,48 @@ TEST_F(ZTRShowsManagerTest, MediaIdsComeFromTheSourcesOfEachForm) {
     }
 }
 
+TEST_F(ZTRShowsManagerTest, NullFinalValuesReadAsMissingOnes) {
+    Value feed = json(R"({"response": {"info": {"topic": {"slug": null}}, "data": [
+        {"title": null, "promoTitle": null, "metaData": {"label": null}, "slug": null, "permalink": null,
+         "typeName": null, "topic": {"name": null, "slug": null}, "topicPath": [{"slug": null}],
+         "images": {"medium": {"path": null}}, "body": null,
+         "datePublished": {"date": null, "timezone": null},
+         "quickView": {"files": {"data": {"mpxPublicId": null, "is360": null}},
+                       "relatedVideo": {"mpxPublicId": "rel", "is360": null}}},
+        {"typeName": "content_video", "topicPath": null,
+         "quickView": {"files": {"data": {"mpxPublicId": null, "is360": null}}}}]}})");
+    for (const char* path :
+         {"ztr-sun-row/rundown/", "quorrel-report/overtime/", "verandah-hour/galleries/", "quorrel-report/main/"}) {
+        SCOPED_TRACE(path);
+        Form form = ZTRShowsManager::formForPath(std::string(path));
+        Value rows = build(feed, std::string(path));
+        ASSERT_EQ(rows.count(), 2u);
+        for (const Value& row : rows.arrayRef()) {
+            for (const auto& [key, value] : row.dictRef()) EXPECT_FALSE(value.isNull()) << key;
+        }
+        Value row = rows.at(0), video = rows.at(1);
+        for (const char* key : {"title", "promoTitle", "showTime", "permalink", "typeName", "topicSlug", "topic",
+                                "is360", "body", "topicPathSlug"})
+            EXPECT_TRUE(row[key].isNone()) << key;
+        if (form == Form::Rundown) {
+            EXPECT_TRUE(row["slug"].isNone());
+            EXPECT_EQ(video["mpxPublicId"], Value(""));
+        } else {
+            EXPECT_EQ(row["imagePath"], Value(""));
+            EXPECT_EQ(row["slug"], form == Form::Standard ? Value("") : Value());
+            EXPECT_EQ(row["mpxPublicId"], Value("rel"));
+            EXPECT_EQ(plainText(row["subTitle"]), "(null)     (null)     ");
+            if (form == Form::Standard) {
+                EXPECT_TRUE(row["publishedDate"].isNone());
+            } else {
+                EXPECT_EQ(plainText(row["publishedDate"]), "");
+            }
+        }
+        EXPECT_EQ(video["topicPathSlug"], form == Form::Gallery ? Value() : Value("NO"));
+        EXPECT_EQ(ZTRShowsManager::sharedManager()->assetListInfo(), Value::dictionary());
+    }
+}
+
 TEST_F(ZTRShowsManagerTest, AMalformedFeedStoresAnEmptyListSilently) {
     server.get("/api/v1/shows/quorrel-report/main/", Reply::fixture("app/lists/shows_malformed.json", "application/json"));
     auto result = load([](auto block) { ZTRShowsManager::loadModel(std::string("quorrel-report/main/"), block); });

@@ -192,6 +192,13 @@ TEST_F(ScreenUtilityTest, IconsAndBlurredBackgrounds) {
 
     EXPECT_FALSE(ZTRImageUtility::parallaxScrollViewInView(host, std::make_shared<platform::UIImageView>()));
     EXPECT_FALSE(ZTRImageUtility::parallaxScrollViewInView(nullptr, picture));
+
+    // The old blur leaves the picture as it was.
+    auto image = picture->image();
+    ZTRImageUtility().createBlurredImageView(picture);
+    EXPECT_EQ(picture->image(), image);
+    EXPECT_TRUE(picture->image()->operations().empty());
+    EXPECT_TRUE(picture->subviews().empty());
 }
 
 TEST_F(ScreenUtilityTest, ImagesFromAddresses) {

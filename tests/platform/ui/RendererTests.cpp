@@ -95,3 +95,30 @@ TEST_F(RendererTest, FrontEndExplainsWhatItCannotDo) {
     EXPECT_FALSE(frontEnd.execute("quit"));
     EXPECT_FALSE(frontEnd.runScript(fixture("no-such-script")));
 }
+
+TEST_F(RendererTest, ArgumentsOutsideTheirRangeGetTheUsageLine) {
+    auto window = demo::showDemo();
+    std::ostringstream out;
+    FrontEnd frontEnd(out);
+    frontEnd.showScreen();
+    double before = clock().now();
+    struct Case {
+        const char* line;
+        const char* usage;
+    } cases[] = {
+        {"wait nan", "Usage: wait SECONDS\n"},      {"wait -nan", "Usage: wait SECONDS\n"},
+        {"wait inf", "Usage: wait SECONDS\n"},      {"wait infinity", "Usage: wait SECONDS\n"},
+        {"wait -1", "Usage: wait SECONDS\n"},       {"wait 1e400", "Usage: wait SECONDS\n"},
+        {"wait 86401", "Usage: wait SECONDS\n"},    {"wait soon", "Usage: wait SECONDS\n"},
+        {"wait", "Usage: wait SECONDS\n"},          {"tap -1", "Usage: tap N\n"},
+        {"tap 99999999999999999999", "Usage: tap N\n"}, {"tap 4294967297", "Usage: tap N\n"},
+        {"tap two", "Usage: tap N\n"},              {"swipe up", "Usage: swipe left|right\n"},
+        {"swipe down", "Usage: swipe left|right\n"}, {"scroll left", "Usage: scroll up|down\n"},
+    };
+    for (const auto& c : cases) {
+        out.str("");
+        EXPECT_TRUE(frontEnd.execute(c.line));
+        EXPECT_EQ(out.str(), c.usage) << c.line;
+    }
+    EXPECT_EQ(clock().now(), before);
+}
