@@ -8,6 +8,7 @@
 #include "platform/media/AVError.h"
 #include "platform/media/AVMediaFormat.h"
 #include "platform/media/HLSPlaylist.h"
+#include "platform/media/MediaFeed.h"
 #include "platform/net/HTTPError.h"
 #include "platform/net/HTTPSession.h"
 
@@ -270,6 +271,14 @@ void HLSLoader::loaded(const std::string& body, const URL& url) {
     MediaContent content = contentFrom(*playlist, url, master_.get(), masterURL_ ? &*masterURL_ : nullptr);
     content.bytesTransferred = bytes_;
     content.mediaRequests = requests_;
+    std::vector<MediaFeed::Segment> segments;
+    double start = 0;
+    for (const auto& s : playlist->segments) {
+        if (auto segmentURL = URL::parse(s.uri, url); segmentURL && segmentURL->isHTTP())
+            segments.push_back(MediaFeed::Segment{*segmentURL, start, s.duration});
+        start += s.duration;
+    }
+    if (!segments.empty()) content.feed = MediaFeed::segmented(std::move(segments), headers_);
     finish(std::move(content), nullptr);
 }
 

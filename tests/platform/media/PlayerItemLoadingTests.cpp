@@ -75,10 +75,13 @@ TEST_F(PlayerItemLoadingTest, AMasterPlaylistIsFollowedToItsFirstVariant) {
     ASSERT_TRUE(waitForStatus(*item));
     ASSERT_EQ(item->status(), AVPlayerItemStatus::ReadyToPlay);
 
+    // The playlists, then the segments the item buffers before it is ready.
     auto requests = server.requests();
-    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_EQ(requests.size(), 5u);
     EXPECT_EQ(requests[0].path, "/show/master.m3u8");
     EXPECT_EQ(requests[1].path, "/show/video/720p.m3u8");
+    EXPECT_EQ(requests[2].path, "/show/video/720p/0.ts");
+    EXPECT_EQ(requests[4].path, "/show/video/720p/2.ts");
     EXPECT_NEAR(CMTimeGetSeconds(item->duration()), 10.01, 1e-9);
     EXPECT_EQ(item->presentationSize(), (CGSize{1280, 720}));
     ASSERT_EQ(item->tracks().size(), 2u);
