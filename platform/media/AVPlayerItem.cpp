@@ -427,6 +427,8 @@ void AVPlayerItem::bufferThenBecomeReady() {
     feed_ = content_->feed;
     feedComplete_ = false;
     awaitingBuffer_ = true;
+    // What the feed brought in while the asset loaded.
+    for (auto& [at, items] : feed_->metadata()) scheduleMetadata(at, std::move(items));
     std::weak_ptr<AVPlayerItem> weak = std::static_pointer_cast<AVPlayerItem>(shared_from_this());
     MediaFeed::Events events;
     events.buffered = [weak](double seconds, bool complete) {
@@ -438,7 +440,12 @@ void AVPlayerItem::bufferThenBecomeReady() {
     events.failed = [weak](ErrorPtr error) {
         if (auto self = weak.lock()) self->feedFailed(std::move(error));
     };
-    feed_->start(std::move(events));
+    feed_->setEvents(std::move(events));
+    if (auto error = feed_->error()) {
+        feedFailed(error);
+    } else {
+        feedBuffered(feed_->bufferedSeconds(), feed_->isComplete());
+    }
 }
 
 double AVPlayerItem::startupBufferSeconds() const {

@@ -212,6 +212,8 @@ HLSLoader::HLSLoader(URL url, Headers headers, Completion completion)
 void HLSLoader::cancel() {
     done_ = true;
     completion_ = nullptr;
+    if (feed_) feed_->cancel();
+    feed_.reset();
     if (task_) task_->cancel();
     task_.reset();
 }
@@ -278,13 +280,23 @@ void HLSLoader::loaded(const std::string& body, const URL& url) {
             segments.push_back(MediaFeed::Segment{*segmentURL, start, s.duration});
         start += s.duration;
     }
-    if (!segments.empty()) content.feed = MediaFeed::segmented(std::move(segments), headers_);
-    finish(std::move(content), nullptr);
+    if (segments.empty()) {
+        finish(std::move(content), nullptr);
+        return;
+    }
+    // Loaded once the first segments are in (segments that fail are gaps).
+    auto feed = MediaFeed::segmented(std::move(segments), headers_);
+    content.feed = feed;
+    feed_ = feed;
+    feed->whenBuffered(MediaFeed::kStartupSeconds, [weak = weak_from_this(), content]() mutable {
+        if (auto self = weak.lock()) self->finish(std::move(content), nullptr);
+    });
 }
 
 void HLSLoader::finish(std::optional<MediaContent> content, ErrorPtr error) {
     if (done_) return;
     done_ = true;
+    feed_.reset();
     auto completion = std::move(completion_);
     completion_ = nullptr;
     if (completion) completion(std::move(content), std::move(error));

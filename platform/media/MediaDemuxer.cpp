@@ -179,8 +179,15 @@ MediaDemuxer::Read MediaDemuxer::next(DemuxedPacket& packet, std::string* proble
     std::int64_t time = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
     if (time != AV_NOPTS_VALUE) packet.seconds = static_cast<double>(time) * av_q2d(stream->time_base) - start_;
     if (packet_->duration > 0) packet.duration = secondsOf(packet_->duration, stream->time_base);
-    if (packet.kind == DemuxedStream::Kind::TimedID3 && packet_->data && packet_->size > 0)
+    if (packet.kind == DemuxedStream::Kind::TimedID3 && packet_->data && packet_->size > 0) {
         packet.payload.assign(reinterpret_cast<const char*>(packet_->data), static_cast<std::size_t>(packet_->size));
+        // libavformat 5 takes the first five bytes of every metadata-in-PES
+        // payload for an access unit cell header, also in the private stream
+        // where HLS carries a bare ID3 tag: the tag's "ID3" and version are
+        // gone. They are put back (2.4, the version such streams use).
+        if (packet.payload.rfind("ID3", 0) != 0 && packet.payload.size() >= 5)
+            packet.payload.insert(0, std::string("ID3\x04\x00", 5));
+    }
     return Read::Packet;
 }
 

@@ -153,22 +153,47 @@ struct MediaFeed::Core : std::enable_shared_from_this<MediaFeed::Core>, MediaFee
     std::unique_ptr<Producer> producer;
     std::shared_ptr<DispatchQueue> queue = DispatchQueue::serial("media feed");
     std::atomic<bool> cancelled{false};
-    Events events;  // read on the main queue only
+    // The main thread's side.
+    Events events;
+    double bufferedUntil = 0;
+    bool complete = false;
+    ErrorPtr error;
+    std::vector<std::pair<double, std::vector<AVMetadataItemPtr>>> found;
+    std::vector<std::pair<double, std::function<void()>>> waiters;
 
-    void buffered(double seconds, bool complete) override {
-        post([seconds, complete](Core& core) {
-            if (core.events.buffered) core.events.buffered(seconds, complete);
-        });
+    void update(double seconds, bool done) {
+        bufferedUntil = std::max(bufferedUntil, seconds);
+        complete = complete || done;
+        wake();
+        if (events.buffered) events.buffered(bufferedUntil, complete);
+    }
+    void buffered(double seconds, bool done) override {
+        post([seconds, done](Core& core) { core.update(seconds, done); });
     }
     void metadata(double at, std::vector<AVMetadataItemPtr> items) override {
         post([at, items = std::move(items)](Core& core) {
+            core.found.emplace_back(at, items);
             if (core.events.metadata) core.events.metadata(at, items);
         });
     }
-    void failed(ErrorPtr error) override {
-        post([error = std::move(error)](Core& core) {
-            if (core.events.failed) core.events.failed(error);
+    void failed(ErrorPtr problem) override {
+        post([problem = std::move(problem)](Core& core) {
+            core.error = problem;
+            core.wake();
+            if (core.events.failed) core.events.failed(problem);
         });
+    }
+    void wake() {
+        std::vector<std::function<void()>> due;
+        for (auto it = waiters.begin(); it != waiters.end();) {
+            if (complete || error || bufferedUntil >= it->first) {
+                due.push_back(std::move(it->second));
+                it = waiters.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto& done : due) done();
     }
     void post(std::function<void(Core&)> event) {
         if (cancelled.load()) return;
@@ -193,19 +218,31 @@ std::shared_ptr<MediaFeed> MediaFeed::segmented(std::vector<Segment> segments, H
 
 MediaFeed::MediaFeed(std::unique_ptr<Producer> producer) : core_(std::make_shared<Core>()) {
     core_->producer = std::move(producer);
+    core_->queue->async([core = core_] { core->runStep(); });
 }
 
 MediaFeed::~MediaFeed() { cancel(); }
 
 bool MediaFeed::claim() { return !claimed_.exchange(true); }
 
-void MediaFeed::start(Events events) {
-    core_->events = std::move(events);
-    core_->queue->async([core = core_] { core->runStep(); });
+double MediaFeed::bufferedSeconds() const { return core_->bufferedUntil; }
+
+bool MediaFeed::isComplete() const { return core_->complete; }
+
+ErrorPtr MediaFeed::error() const { return core_->error; }
+
+std::vector<std::pair<double, std::vector<AVMetadataItemPtr>>> MediaFeed::metadata() const { return core_->found; }
+
+void MediaFeed::whenBuffered(double seconds, std::function<void()> done) {
+    core_->waiters.emplace_back(seconds, std::move(done));
+    core_->wake();
 }
+
+void MediaFeed::setEvents(Events events) { core_->events = std::move(events); }
 
 void MediaFeed::cancel() {
     if (core_->cancelled.exchange(true)) return;
+    core_->waiters.clear();
     core_->producer->interrupt();
 }
 

@@ -17,8 +17,9 @@ class MediaDemuxer;
 
 // What playing a stream brings in over time: how far the media is in, the
 // timed metadata it carries (at its presentation times) and whether it broke
-// off. Downloading and demuxing run on a serial worker queue; the events
-// arrive on the main queue, never after cancel().
+// off. It starts bringing media in when it is made; downloading and demuxing
+// run on a serial worker queue. What it learnt is kept and read on the main
+// thread, where its events arrive; none after cancel().
 class MediaFeed {
 public:
     using Headers = std::vector<std::pair<std::string, std::string>>;
@@ -36,6 +37,9 @@ public:
     };
     class Producer;
 
+    // How much media a loading asset buffers before it counts as loaded.
+    static constexpr double kStartupSeconds = 30;
+
     // The packets of an opened progressive file, to its end (`duration` seconds).
     static std::shared_ptr<MediaFeed> progressive(std::unique_ptr<MediaDemuxer> demuxer, double duration);
     // The segments of a media playlist, one after the other. A segment that
@@ -49,8 +53,18 @@ public:
 
     // True for the first caller: one item plays what one feed brings in.
     bool claim();
-    // On the main thread.
-    void start(Events events);
+
+    // --- on the main thread ---
+    double bufferedSeconds() const;
+    bool isComplete() const;
+    ErrorPtr error() const;
+    // The timed metadata found so far, in the order found.
+    std::vector<std::pair<double, std::vector<AVMetadataItemPtr>>> metadata() const;
+    // `done` runs once `seconds` are buffered, the media is complete or it
+    // broke off (at once when that is so already).
+    void whenBuffered(double seconds, std::function<void()> done);
+    // Events of what arrives from now on.
+    void setEvents(Events events);
     void cancel();
 
 private:

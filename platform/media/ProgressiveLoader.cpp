@@ -1,5 +1,6 @@
 #include "platform/media/ProgressiveLoader.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "platform/foundation/Dispatch.h"
@@ -114,6 +115,23 @@ ProgressiveLoader::Outcome ProgressiveLoader::load(const std::shared_ptr<HTTPRan
 
 void ProgressiveLoader::finish(Outcome outcome) {
     if (done_) return;
+    if (outcome.content && outcome.content->feed && !waited_) {
+        // Loaded once the start of the media is in (or all of it, or it broke off).
+        waited_ = true;
+        auto feed = outcome.content->feed;
+        double startup = std::min(MediaFeed::kStartupSeconds, CMTimeGetSeconds(outcome.content->duration));
+        std::weak_ptr<ProgressiveLoader> weak = weak_from_this();
+        feed->whenBuffered(startup, [weak, feed, outcome]() mutable {
+            auto self = weak.lock();
+            if (!self) return;
+            if (auto error = feed->error(); error && feed->bufferedSeconds() < MediaFeed::kStartupSeconds) {
+                outcome.content.reset();
+                outcome.error = error;
+            }
+            self->finish(std::move(outcome));
+        });
+        return;
+    }
     done_ = true;
     auto completion = std::move(completion_);
     completion_ = nullptr;

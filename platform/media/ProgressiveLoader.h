@@ -45,6 +45,7 @@ private:
     Completion completion_;
     std::shared_ptr<HTTPRangeSource> source_;
     bool done_ = false;
+    bool waited_ = false;
 };
 
 }  // namespace platform

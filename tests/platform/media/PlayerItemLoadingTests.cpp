@@ -191,7 +191,7 @@ TEST_F(PlayerItemLoadingTest, AssetKeysLoadAsynchronouslyAndLoadingCanBeCancelle
     EXPECT_EQ(completions, 1) << "later, even when already loaded";
     settle();
     EXPECT_EQ(completions, 2);
-    EXPECT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(server.requestCount(), 4u) << "the playlist and its three segments, once";
 
     server.get("/slow.m3u8", Reply::fixture("media/vod.m3u8", kPlaylistType).hold());
     auto slow = AVURLAsset::URLAssetWithURL(url(server.url("/slow.m3u8")));
@@ -213,9 +213,12 @@ TEST_F(PlayerItemLoadingTest, HeaderFieldsOfTheAssetOptionsAreSent) {
     bool done = false;
     asset->loadValuesAsynchronouslyForKeys({"duration"}, [&] { done = true; });
     ASSERT_TRUE(runUntil([&] { return done; }));
-    ASSERT_EQ(server.requests().size(), 1u);
-    EXPECT_EQ(server.requests()[0].header("X-Playback-Session"), "abc");
-    EXPECT_FALSE(server.requests()[0].hasHeader("Bad"));
+    // The playlist's request and its segments' carry them.
+    ASSERT_EQ(server.requests().size(), 4u);
+    for (const auto& r : server.requests()) {
+        EXPECT_EQ(r.header("X-Playback-Session"), "abc") << r.path;
+        EXPECT_FALSE(r.hasHeader("Bad"));
+    }
 }
 
 }  // namespace
