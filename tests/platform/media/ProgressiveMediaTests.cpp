@@ -91,6 +91,9 @@ TEST_F(ProgressiveMediaTest, WhatIsNotPlayableMediaFailsWithAClearErrorAndNeverH
     serveFile("/cut-index.mp4", "truncated-index-last.mp4", "video/mp4");
     server.get("/gone.mp4", Reply::withStatus(404));
     server.get("/short-body.mp4", Reply::truncated("\0\0\0\x18" "ftypmp42", 5000, "video/mp4"));
+    // libavformat opens nothing itself: lists that name other resources are not media here.
+    server.get("/list.mp4", Reply::text("ffconcat version 1.0\nfile " + server.url("/secret.mp4") + "\n"));
+    server.get("/secret.mp4", rangedFixture("media/clip.mp4", "video/mp4"));
     struct Case {
         const char* name;
         std::string url;
@@ -100,6 +103,7 @@ TEST_F(ProgressiveMediaTest, WhatIsNotPlayableMediaFailsWithAClearErrorAndNeverH
     };
     const Case cases[] = {
         {"not media", server.url("/page.mp4"), AVErrorFileFormatNotRecognized, "not a media container", 0},
+        {"a list of files", server.url("/list.mp4"), AVErrorFileFormatNotRecognized, "not a media container", 0},
         {"cut short, index first", server.url("/cut.mp4"), AVErrorFileFailedToParse, "ends at", 0},
         {"cut short, index last", server.url("/cut-index.mp4"), AVErrorFileFormatNotRecognized, "", 0},
         {"404", server.url("/gone.mp4"), AVErrorUnknown, "HTTP 404", kURLErrorBadServerResponse},
@@ -123,6 +127,7 @@ TEST_F(ProgressiveMediaTest, WhatIsNotPlayableMediaFailsWithAClearErrorAndNeverH
             EXPECT_EQ(underlying->code(), c.underlyingCode);
         }
     }
+    for (const auto& r : server.requests()) EXPECT_NE(r.path, "/secret.mp4");
 }
 
 // --- Streams: segments demuxed on the way ---
