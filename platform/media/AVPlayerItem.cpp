@@ -511,6 +511,7 @@ void AVPlayerItem::runOutOfData() {
 }
 
 void AVPlayerItem::becomeReady() {
+    awaitingBuffer_ = false;
     const MediaContent& c = *content_;
     readyClock_ = now();
     change("duration", duration_, c.duration);

@@ -11,7 +11,7 @@ namespace platform {
 namespace {
 
 // "bytes 0-99/1234" → (0, 1234); total -1 for "*".
-bool parseContentRange(const std::string& text, long long* first, long long* total) {
+bool rangeSourceContentRange(const std::string& text, long long* first, long long* total) {
     long long a = 0, b = 0;
     char totalText[32] = {0};
     if (std::sscanf(text.c_str(), "bytes %lld-%lld/%31s", &a, &b, totalText) == 3) {
@@ -100,7 +100,7 @@ bool HTTPRangeSource::fetch(long long offset) {
     }
     auto contentRange = result.response ? result.response->valueForHTTPHeaderField("Content-Range") : std::nullopt;
     long long first = 0, total = -1;
-    if (status == 206 && contentRange && parseContentRange(*contentRange, &first, &total) && first == offset) {
+    if (status == 206 && contentRange && rangeSourceContentRange(*contentRange, &first, &total) && first == offset) {
         chunk_ = std::move(result.data);
         chunkOffset_ = offset;
         if (total >= 0) size_ = total;
@@ -118,7 +118,7 @@ bool HTTPRangeSource::fetch(long long offset) {
     }
     if (status == 416) {
         // Past the end: the size is what the answer says, or this offset.
-        if (contentRange && parseContentRange(*contentRange, &first, &total) && total >= 0) {
+        if (contentRange && rangeSourceContentRange(*contentRange, &first, &total) && total >= 0) {
             size_ = total;
         } else {
             size_ = offset;

@@ -28,7 +28,7 @@ std::string demuxerErrorText(int code) {
     return text;
 }
 
-std::string fourCharacterCode(unsigned tag) {
+std::string demuxerFourCharacterCode(unsigned tag) {
     std::string code;
     for (int i = 0; i < 4; ++i) {
         auto c = static_cast<char>((tag >> (8 * i)) & 0xFF);
@@ -38,7 +38,7 @@ std::string fourCharacterCode(unsigned tag) {
     return code;
 }
 
-double secondsOf(std::int64_t value, AVRational base) {
+double demuxerSeconds(std::int64_t value, AVRational base) {
     if (value == AV_NOPTS_VALUE) return -1;
     return static_cast<double>(value) * av_q2d(base);
 }
@@ -138,7 +138,7 @@ std::unique_ptr<MediaDemuxer> MediaDemuxer::open(std::shared_ptr<MediaByteSource
         const AVCodecParameters* parameters = stream->codecpar;
         DemuxedStream s;
         s.trackID = stream->id > 0 ? stream->id : static_cast<int>(i) + 1;
-        s.codec = fourCharacterCode(parameters->codec_tag);
+        s.codec = demuxerFourCharacterCode(parameters->codec_tag);
         s.bitRate = parameters->bit_rate;
         s.attachedPicture = (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
         if (const AVDictionaryEntry* language = av_dict_get(stream->metadata, "language", nullptr, 0))
@@ -178,7 +178,7 @@ MediaDemuxer::Read MediaDemuxer::next(DemuxedPacket& packet, std::string* proble
     packet.kind = streams_[static_cast<std::size_t>(packet.stream)].kind;
     std::int64_t time = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
     if (time != AV_NOPTS_VALUE) packet.seconds = static_cast<double>(time) * av_q2d(stream->time_base) - start_;
-    if (packet_->duration > 0) packet.duration = secondsOf(packet_->duration, stream->time_base);
+    if (packet_->duration > 0) packet.duration = demuxerSeconds(packet_->duration, stream->time_base);
     if (packet.kind == DemuxedStream::Kind::TimedID3 && packet_->data && packet_->size > 0) {
         packet.payload.assign(reinterpret_cast<const char*>(packet_->data), static_cast<std::size_t>(packet_->size));
         // libavformat 5 takes the first five bytes of every metadata-in-PES

@@ -36,8 +36,10 @@ namespace {
 // Reported progress comes at least this often (seconds of media).
 constexpr double kFeedReportInterval = 1.0;
 constexpr int kFeedPacketsPerStep = 256;
-// A file whose data ends earlier than this before its stated duration is cut short.
+// A file whose data ends earlier than this before its stated duration is cut
+// short (a share of it too: durations of files without an index are estimates).
 constexpr double kTruncationTolerance = 0.25;
+constexpr double kTruncationToleranceShare = 0.02;
 
 class ProgressiveProducer : public MediaFeed::Producer {
 public:
@@ -79,7 +81,7 @@ public:
 
 private:
     bool finish(MediaFeedSink& sink) {
-        if (end_ < duration_ - kTruncationTolerance) {
+        if (end_ < duration_ - std::max(kTruncationTolerance, duration_ * kTruncationToleranceShare)) {
             ErrorPtr cause = demuxer_->source()->error();
             char reason[160];
             std::snprintf(reason, sizeof reason, "The media data ends at %.2f s, before the end of its %.2f s.", end_,
