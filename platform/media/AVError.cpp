@@ -6,7 +6,8 @@ namespace {
 
 std::string descriptionFor(long long code) {
     switch (code) {
-        case AVErrorFileFormatNotRecognized: return "Cannot Open";
+        case AVErrorFileFormatNotRecognized:
+        case AVErrorFileFailedToParse: return "Cannot Open";
         case AVErrorMediaServicesWereReset: return "Operation Interrupted";
         case AVErrorOperationNotAllowed: return "Operation Not Allowed";
         default: return "The operation could not be completed";

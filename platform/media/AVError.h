@@ -11,6 +11,7 @@ inline constexpr const char* AVFoundationErrorDomain = "AVFoundationErrorDomain"
 inline constexpr long long AVErrorUnknown = -11800;
 inline constexpr long long AVErrorMediaServicesWereReset = -11819;
 inline constexpr long long AVErrorFileFormatNotRecognized = -11828;
+inline constexpr long long AVErrorFileFailedToParse = -11829;
 inline constexpr long long AVErrorOperationNotAllowed = -11862;
 
 // userInfo key of the reason text (the platform's NSLocalizedFailureReason).

@@ -265,6 +265,7 @@ void AVPlayer::reschedule() {
     if (auto p = timeObservers_.nextPeriodicDeadline()) deadline = std::min(deadline, *p);
     if (auto b = timeObservers_.nextBoundaryAfter(lastPosition_)) deadline = std::min(deadline, item.clockTimeAt(*b));
     if (auto m = item.nextMetadataTime()) deadline = std::min(deadline, item.clockTimeAt(*m));
+    if (auto d = item.dataEndSeconds()) deadline = std::min(deadline, item.clockTimeAt(*d));
     double end = item.endSeconds();
     if (std::isfinite(end)) deadline = std::min(deadline, item.clockTimeAt(end));
     if (!std::isfinite(deadline)) return;
@@ -290,6 +291,11 @@ void AVPlayer::engineFired() {
         }
         lastPosition_ = std::max(lastPosition_, item->playheadSeconds());
         if (timeObservers_.fireDuePeriodic(now, item->currentTime())) continue;
+        if (auto dataEnd = item->dataEndSeconds(); dataEnd && reached(*dataEnd)) {
+            item->runOutOfData();
+            updatePlayback();
+            continue;
+        }
         double end = item->endSeconds();
         if (std::isfinite(end) && reached(end)) {
             item->markEnded();

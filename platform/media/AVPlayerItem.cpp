@@ -14,6 +14,7 @@
 #include "platform/media/AVMediaFormat.h"
 #include "platform/media/AVPlayer.h"
 #include "platform/media/AVURLAsset.h"
+#include "platform/media/MediaFeed.h"
 #include "platform/media/MediaValue.h"
 
 namespace platform {
@@ -22,6 +23,8 @@ namespace {
 constexpr double kEpsilon = 1e-7;
 // How far ahead the engine says it has buffered while playing smoothly.
 constexpr double kDefaultForwardBuffer = 30;
+// How much must be in again before a stalled item plays on.
+constexpr double kResumeBuffer = 1;
 
 double now() { return clock().now(); }
 
@@ -51,7 +54,9 @@ AVPlayerItem::AVPlayerItem(AVAssetPtr asset, std::vector<std::string> automatica
 
 AVPlayerItem::AVPlayerItem(const URL& url) : AVPlayerItem(AVURLAsset::URLAssetWithURL(url)) {}
 
-AVPlayerItem::~AVPlayerItem() = default;
+AVPlayerItem::~AVPlayerItem() {
+    if (feed_) feed_->cancel();
+}
 
 std::shared_ptr<AVPlayerItem> AVPlayerItem::playerItemWithURL(const URL& url) {
     return std::make_shared<AVPlayerItem>(url);
@@ -92,6 +97,7 @@ std::vector<CMTimeRange> AVPlayerItem::loadedTimeRanges() const {
     double pos = playheadSeconds();
     double ahead = preferredForwardBufferDuration_ > 0 ? preferredForwardBufferDuration_ : kDefaultForwardBuffer;
     double end = std::min(endSeconds(), pos + ahead);
+    if (feed_ && !feedComplete_) end = std::min(end, std::max(pos, bufferedSeconds_));
     if (!CMTimeIsNumeric(duration_)) end = std::min(end, std::max(pos, liveEdgeSeconds()));
     return {CMTimeRangeMake(seconds(pos), seconds(std::max(0.0, end - pos)))};
 }
@@ -306,6 +312,13 @@ void AVPlayerItem::jumpTo(double target) {
 
 // --- Metadata ---
 
+void AVPlayerItem::scheduleMetadata(double at, std::vector<AVMetadataItemPtr> items) {
+    auto position = std::upper_bound(scheduledMetadata_.begin(), scheduledMetadata_.end(), at,
+                                     [](double s, const ScheduledMetadata& m) { return s < m.at; });
+    scheduledMetadata_.insert(position, ScheduledMetadata{at, std::move(items), false});
+    notifyPlayer();
+}
+
 std::optional<double> AVPlayerItem::nextMetadataTime() const {
     for (const auto& m : scheduledMetadata_) {
         if (!m.delivered) return m.at;
@@ -372,7 +385,7 @@ void AVPlayerItem::assetLoaded() {
         requestContentKeys(content_->keyURIs);
         return;
     }
-    becomeReady();
+    bufferThenBecomeReady();
 }
 
 void AVPlayerItem::requestContentKeys(const std::vector<std::string>& keyURIs) {
@@ -398,12 +411,107 @@ void AVPlayerItem::requestContentKeys(const std::vector<std::string>& keyURIs) {
                                false);
                     return;
                 }
-                if (self->keysPending_ > 0 && --self->keysPending_ == 0) self->becomeReady();
+                if (self->keysPending_ > 0 && --self->keysPending_ == 0) self->bufferThenBecomeReady();
             });
     }
 }
 
+// --- The media feed ---
+
+void AVPlayerItem::bufferThenBecomeReady() {
+    // Content without a feed (or whose feed another item plays) is ready at once.
+    if (!content_->feed || !content_->feed->claim()) {
+        becomeReady();
+        return;
+    }
+    feed_ = content_->feed;
+    feedComplete_ = false;
+    awaitingBuffer_ = true;
+    // What the feed brought in while the asset loaded.
+    for (auto& [at, items] : feed_->metadata()) scheduleMetadata(at, std::move(items));
+    std::weak_ptr<AVPlayerItem> weak = std::static_pointer_cast<AVPlayerItem>(shared_from_this());
+    MediaFeed::Events events;
+    events.buffered = [weak](double seconds, bool complete) {
+        if (auto self = weak.lock()) self->feedBuffered(seconds, complete);
+    };
+    events.metadata = [weak](double at, std::vector<AVMetadataItemPtr> items) {
+        if (auto self = weak.lock()) self->scheduleMetadata(at, std::move(items));
+    };
+    events.failed = [weak](ErrorPtr error) {
+        if (auto self = weak.lock()) self->feedFailed(std::move(error));
+    };
+    feed_->setEvents(std::move(events));
+    if (auto error = feed_->error()) {
+        feedFailed(error);
+    } else {
+        feedBuffered(feed_->bufferedSeconds(), feed_->isComplete());
+    }
+}
+
+double AVPlayerItem::startupBufferSeconds() const {
+    double ahead = preferredForwardBufferDuration_ > 0 ? preferredForwardBufferDuration_ : kDefaultForwardBuffer;
+    // Before it is ready the item has no duration of its own yet: the content's.
+    if (content_ && CMTimeIsNumeric(content_->duration)) ahead = std::min(ahead, CMTimeGetSeconds(content_->duration));
+    return ahead;
+}
+
+void AVPlayerItem::feedBuffered(double seconds, bool complete) {
+    auto keepAlive = shared_from_this();
+    bufferedSeconds_ = std::max(bufferedSeconds_, seconds);
+    feedComplete_ = complete;
+    if (status_ == AVPlayerItemStatus::Failed) return;
+    if (awaitingBuffer_) {
+        if (!complete && bufferedSeconds_ < startupBufferSeconds() - kEpsilon) return;
+        awaitingBuffer_ = false;
+        becomeReady();
+        return;
+    }
+    if (stalled_ && status_ == AVPlayerItemStatus::ReadyToPlay &&
+        (complete || bufferedSeconds_ >= std::min(endSeconds(), playheadSeconds() + kResumeBuffer) - kEpsilon)) {
+        recoverFromStall();
+        // Announced again, as after a stall: observers take it as the resume.
+        setStatus(AVPlayerItemStatus::ReadyToPlay, nullptr);
+        return;
+    }
+    notifyPlayer();
+}
+
+void AVPlayerItem::feedFailed(ErrorPtr error) {
+    auto keepAlive = shared_from_this();
+    feedError_ = std::move(error);
+    if (awaitingBuffer_) {
+        awaitingBuffer_ = false;
+        fail(feedError_, false);
+        return;
+    }
+    if (status_ != AVPlayerItemStatus::ReadyToPlay) return;
+    if (stalled_) {
+        fail(feedError_, false);
+        return;
+    }
+    notifyPlayer();  // the player fails the item when playback reaches the break
+}
+
+std::optional<double> AVPlayerItem::dataEndSeconds() const {
+    if (!feed_ || feedComplete_ || awaitingBuffer_ || stalled_) return std::nullopt;
+    if (bufferedSeconds_ >= endSeconds()) return std::nullopt;
+    return bufferedSeconds_;
+}
+
+void AVPlayerItem::runOutOfData() {
+    auto keepAlive = shared_from_this();
+    double position = std::min(playheadSeconds(), bufferedSeconds_);
+    setAdvancingRate(advancingRate_);
+    anchorSeconds_ = position;
+    if (feedError_) {
+        fail(feedError_, true);
+        return;
+    }
+    stall();
+}
+
 void AVPlayerItem::becomeReady() {
+    awaitingBuffer_ = false;
     const MediaContent& c = *content_;
     readyClock_ = now();
     change("duration", duration_, c.duration);

@@ -26,6 +26,7 @@ namespace platform {
 
 class URL;
 class AVPlayer;
+class MediaFeed;
 class MediaTestDriver;
 
 enum class AVPlayerItemStatus { Unknown = 0, ReadyToPlay = 1, Failed = 2 };
@@ -45,9 +46,14 @@ inline constexpr const char* AVPlayerItemMediaSelectionDidChangeNotification =
 // behaviour (the framework's items do).
 //
 // The item starts loading its asset when a player takes it; its status
-// becomes ready to play once the asset has loaded and every content key the
-// stream names was delivered by the asset's resource loader delegate, or
-// failed when something did not. Observable key paths (KeyValueObservable):
+// becomes ready to play once the asset has loaded, every content key the
+// stream names was delivered by the asset's resource loader delegate and the
+// media is buffered for the forward buffer duration (or to its end), or
+// failed when something did not. While it plays, media that has not arrived
+// when the playhead reaches it stalls playback (the stalled notification;
+// the status is announced again, ready, when it resumes), timed metadata the
+// stream carries arrives at its presentation time, and media that breaks off
+// fails the item there. Observable key paths (KeyValueObservable):
 // "status", "error", "duration", "presentationSize", "tracks",
 // "timedMetadata", "playbackLikelyToKeepUp", "playbackBufferEmpty",
 // "playbackBufferFull", "loadedTimeRanges", "seekableTimeRanges",
@@ -155,6 +161,17 @@ private:
     void completePendingSeek(std::uint64_t generation, bool finished);
     void applyPendingSeek();
 
+    // --- the media feed ---
+    void bufferThenBecomeReady();
+    void feedBuffered(double seconds, bool complete);
+    void feedFailed(ErrorPtr error);
+    double startupBufferSeconds() const;
+    // Where advancing playback runs out of media; nothing when it cannot.
+    std::optional<double> dataEndSeconds() const;
+    // Playback reached the end of what is in: a stall, or the failure the feed reported.
+    void runOutOfData();
+
+    void scheduleMetadata(double at, std::vector<AVMetadataItemPtr> items);
     std::optional<double> nextMetadataTime() const;
     // Delivers the earliest undelivered metadata that playback has `reached`; false when none.
     bool deliverDueMetadata(const std::function<bool(double)>& reached);
@@ -179,6 +196,11 @@ private:
     CGSize presentationSize_;
     std::vector<AVPlayerItemTrackPtr> tracks_;
     std::optional<MediaContent> content_;
+    std::shared_ptr<MediaFeed> feed_;
+    double bufferedSeconds_ = 0;
+    bool feedComplete_ = true;
+    bool awaitingBuffer_ = false;
+    ErrorPtr feedError_;
     std::vector<AVMetadataItemPtr> timedMetadata_;
     bool timedMetadataArrived_ = false;
     std::vector<ScheduledMetadata> scheduledMetadata_;

@@ -8,6 +8,7 @@
 #include "platform/media/AVError.h"
 #include "platform/media/AVMediaFormat.h"
 #include "platform/media/HLSPlaylist.h"
+#include "platform/media/MediaFeed.h"
 #include "platform/net/HTTPError.h"
 #include "platform/net/HTTPSession.h"
 
@@ -211,6 +212,8 @@ HLSLoader::HLSLoader(URL url, Headers headers, Completion completion)
 void HLSLoader::cancel() {
     done_ = true;
     completion_ = nullptr;
+    if (feed_) feed_->cancel();
+    feed_.reset();
     if (task_) task_->cancel();
     task_.reset();
 }
@@ -270,12 +273,30 @@ void HLSLoader::loaded(const std::string& body, const URL& url) {
     MediaContent content = contentFrom(*playlist, url, master_.get(), masterURL_ ? &*masterURL_ : nullptr);
     content.bytesTransferred = bytes_;
     content.mediaRequests = requests_;
-    finish(std::move(content), nullptr);
+    std::vector<MediaFeed::Segment> segments;
+    double start = 0;
+    for (const auto& s : playlist->segments) {
+        if (auto segmentURL = URL::parse(s.uri, url); segmentURL && segmentURL->isHTTP())
+            segments.push_back(MediaFeed::Segment{*segmentURL, start, s.duration});
+        start += s.duration;
+    }
+    if (segments.empty()) {
+        finish(std::move(content), nullptr);
+        return;
+    }
+    // Loaded once the first segments are in (segments that fail are gaps).
+    auto feed = MediaFeed::segmented(std::move(segments), headers_);
+    content.feed = feed;
+    feed_ = feed;
+    feed->whenBuffered(MediaFeed::kStartupSeconds, [weak = weak_from_this(), content]() mutable {
+        if (auto self = weak.lock()) self->finish(std::move(content), nullptr);
+    });
 }
 
 void HLSLoader::finish(std::optional<MediaContent> content, ErrorPtr error) {
     if (done_) return;
     done_ = true;
+    feed_.reset();
     auto completion = std::move(completion_);
     completion_ = nullptr;
     if (completion) completion(std::move(content), std::move(error));

@@ -15,9 +15,11 @@ namespace platform {
 
 class HLSPlaylist;
 class HTTPTask;
+class MediaFeed;
 
 // Loads what an asset needs of an HLS stream over HTTP: the playlist at the
-// URL and, for a master playlist, its first variant's media playlist. The
+// URL and, for a master playlist, its first variant's media playlist; then
+// the segments of the first seconds, which the content's feed brings in. The
 // completion runs once on the main queue with the content or an error of
 // AVFoundationErrorDomain (the transport or HTTP failure underlying it);
 // never after cancel().
@@ -45,6 +47,7 @@ private:
     Completion completion_;
     std::shared_ptr<HTTPTask> task_;
     std::shared_ptr<HLSPlaylist> master_;
+    std::shared_ptr<MediaFeed> feed_;
     std::optional<URL> masterURL_;
     long long bytes_ = 0;
     int requests_ = 0;

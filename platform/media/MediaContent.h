@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,11 @@
 
 namespace platform {
 
+class MediaFeed;
+
 // What loading an asset taught the engine: what the item will play and what
-// its access log will say. Filled from an HLS playlist, or by a test.
+// its access log will say. Filled from an HLS playlist, a progressive
+// file's container, or by a test.
 struct MediaContent {
     // Indefinite for live streams.
     CMTime duration = kCMTimeIndefinite;
@@ -23,6 +27,9 @@ struct MediaContent {
     std::vector<std::string> keyURIs;
     // Sum of the segments a live playlist offers (its seekable window).
     double liveWindowSeconds = 0;
+    // What brings the media in while the item plays (segments, the file's
+    // packets); none for content that needs no download (a test's).
+    std::shared_ptr<MediaFeed> feed;
 
     // Access-log facts.
     std::string playbackType = "VOD";  // "VOD", "LIVE"

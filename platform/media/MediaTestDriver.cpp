@@ -101,11 +101,7 @@ void MediaTestDriver::stall(AVPlayerItem& item) { item.stall(); }
 void MediaTestDriver::recoverFromStall(AVPlayerItem& item) { item.recoverFromStall(); }
 
 void MediaTestDriver::scheduleTimedMetadata(AVPlayerItem& item, const CMTime& at, std::vector<AVMetadataItemPtr> items) {
-    double seconds = CMTimeIsNumeric(at) ? CMTimeGetSeconds(at) : 0;
-    auto position = std::upper_bound(item.scheduledMetadata_.begin(), item.scheduledMetadata_.end(), seconds,
-                                     [](double s, const AVPlayerItem::ScheduledMetadata& m) { return s < m.at; });
-    item.scheduledMetadata_.insert(position, AVPlayerItem::ScheduledMetadata{seconds, std::move(items), false});
-    item.notifyPlayer();
+    item.scheduleMetadata(CMTimeIsNumeric(at) ? CMTimeGetSeconds(at) : 0, std::move(items));
 }
 
 void MediaTestDriver::deliverTimedMetadata(AVPlayerItem& item, std::vector<AVMetadataItemPtr> items) {

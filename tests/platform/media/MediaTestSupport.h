@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,26 @@ public:
 private:
     platform::ObserverToken token_;
 };
+
+// A fixture answered as a static-file server answers: a single byte range
+// with 206 and Content-Range (416 past the end), anything else whole.
+inline Responder rangedFixture(const std::string& relativePath, std::string contentType) {
+    std::string body = Reply::fixture(relativePath, contentType).body;
+    return [body, contentType](const RecordedRequest& r) {
+        long long first = 0, last = -1;
+        std::string range = r.header("Range");
+        auto size = static_cast<long long>(body.size());
+        if (range.empty() || std::sscanf(range.c_str(), "bytes=%lld-%lld", &first, &last) < 1 || first < 0)
+            return Reply::text(body, 200, contentType).header("Accept-Ranges", "bytes");
+        if (first >= size)
+            return Reply::text("", 416, contentType).header("Content-Range", "bytes */" + std::to_string(size));
+        if (last < first || last >= size) last = size - 1;
+        return Reply::text(body.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1)),
+                           206, contentType)
+            .header("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" +
+                                         std::to_string(size));
+    };
+}
 
 // A platform test with a loopback server for playlists.
 class MediaTest : public PlatformTest {

@@ -75,10 +75,13 @@ TEST_F(PlayerItemLoadingTest, AMasterPlaylistIsFollowedToItsFirstVariant) {
     ASSERT_TRUE(waitForStatus(*item));
     ASSERT_EQ(item->status(), AVPlayerItemStatus::ReadyToPlay);
 
+    // The playlists, then the segments the item buffers before it is ready.
     auto requests = server.requests();
-    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_EQ(requests.size(), 5u);
     EXPECT_EQ(requests[0].path, "/show/master.m3u8");
     EXPECT_EQ(requests[1].path, "/show/video/720p.m3u8");
+    EXPECT_EQ(requests[2].path, "/show/video/720p/0.ts");
+    EXPECT_EQ(requests[4].path, "/show/video/720p/2.ts");
     EXPECT_NEAR(CMTimeGetSeconds(item->duration()), 10.01, 1e-9);
     EXPECT_EQ(item->presentationSize(), (CGSize{1280, 720}));
     ASSERT_EQ(item->tracks().size(), 2u);
@@ -188,7 +191,7 @@ TEST_F(PlayerItemLoadingTest, AssetKeysLoadAsynchronouslyAndLoadingCanBeCancelle
     EXPECT_EQ(completions, 1) << "later, even when already loaded";
     settle();
     EXPECT_EQ(completions, 2);
-    EXPECT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(server.requestCount(), 4u) << "the playlist and its three segments, once";
 
     server.get("/slow.m3u8", Reply::fixture("media/vod.m3u8", kPlaylistType).hold());
     auto slow = AVURLAsset::URLAssetWithURL(url(server.url("/slow.m3u8")));
@@ -210,9 +213,12 @@ TEST_F(PlayerItemLoadingTest, HeaderFieldsOfTheAssetOptionsAreSent) {
     bool done = false;
     asset->loadValuesAsynchronouslyForKeys({"duration"}, [&] { done = true; });
     ASSERT_TRUE(runUntil([&] { return done; }));
-    ASSERT_EQ(server.requests().size(), 1u);
-    EXPECT_EQ(server.requests()[0].header("X-Playback-Session"), "abc");
-    EXPECT_FALSE(server.requests()[0].hasHeader("Bad"));
+    // The playlist's request and its segments' carry them.
+    ASSERT_EQ(server.requests().size(), 4u);
+    for (const auto& r : server.requests()) {
+        EXPECT_EQ(r.header("X-Playback-Session"), "abc") << r.path;
+        EXPECT_FALSE(r.hasHeader("Bad"));
+    }
 }
 
 }  // namespace

@@ -115,8 +115,9 @@ TEST_F(ResourceLoaderTest, TheStreamsKeyRequestReachesTheDelegateOnItsQueueAndIs
     EXPECT_EQ(request->dataRequest()->respondedData(),
               "CKC:" + AVAssetResourceLoadingRequest::contentKeyRequestData("certificate", "abc"));
     EXPECT_EQ(request->className(), "AVAssetResourceLoadingRequest");
-    // The key is not fetched over HTTP: only the playlist was.
-    EXPECT_EQ(server.requestCount(), 1u);
+    // The key is not fetched over HTTP: only the playlist and its segments were.
+    for (const auto& r : server.requests()) EXPECT_EQ(r.path.find("ckc"), std::string::npos) << r.path;
+    EXPECT_EQ(server.requests()[0].path, "/protected.m3u8");
 }
 
 TEST_F(ResourceLoaderTest, AKeyThatIsNotDeliveredFailsTheItem) {
