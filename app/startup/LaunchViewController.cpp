@@ -1,0 +1,126 @@
+#include "startup/LaunchViewController.h"
+
+#include "ads/AdModalManager.h"
+#include "common/utilities/ZTRAdsUtility.h"
+#include "platform/foundation/Log.h"
+#include "platform/kits/AdServingKit.h"
+#include "platform/ui/NSLayoutConstraint.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIDevice.h"
+#include "platform/ui/UIStoryboard.h"
+#include "platform/ui/UIWindow.h"
+
+using platform::NSLayoutAttribute;
+using platform::NSLayoutConstraint;
+
+void LaunchViewController::registerInStoryboards() {
+    for (const char* storyboard : {kStoryboardPhone, kStoryboardPad}) {
+        platform::UIStoryboard::registerController(
+            storyboard, kIdentifier, [] { return std::make_shared<LaunchViewController>(); }, true);
+    }
+}
+
+LaunchViewController::~LaunchViewController() {
+    if (timer_) timer_->invalidate();
+}
+
+void LaunchViewController::viewDidLoad() {
+    UIViewController::viewDidLoad();
+    ZTRAdvertisements::sharedAd()->setDelegate(std::static_pointer_cast<LaunchViewController>(shared_from_this()));
+    setupView();
+    checkAdAvailablitiy();
+}
+
+void LaunchViewController::setupView() {
+    adContainerView_ = std::make_shared<platform::UIView>();
+    setupConstraint(adContainerView_);
+}
+
+void LaunchViewController::setupConstraint(const std::shared_ptr<platform::UIView>& box) {
+    auto root = view();
+    root->addSubview(box);
+    box->setTranslatesAutoresizingMaskIntoConstraints(false);
+    std::map<std::string, std::shared_ptr<platform::UIView>> views{{"view", box}};
+    root->addConstraints(NSLayoutConstraint::constraintsWithVisualFormat("H:[view(300)]", 0, {}, views));
+    root->addConstraints(NSLayoutConstraint::constraintsWithVisualFormat("V:[view(100)]", 0, {}, views));
+    root->addConstraint(NSLayoutConstraint::constraintWithItem(box, NSLayoutAttribute::Bottom,
+                                                               platform::NSLayoutRelation::Equal, root,
+                                                               NSLayoutAttribute::Bottom, 1, 0));
+    root->addConstraint(NSLayoutConstraint::constraintWithItem(box, NSLayoutAttribute::CenterX,
+                                                               platform::NSLayoutRelation::Equal, root,
+                                                               NSLayoutAttribute::CenterX, 1, 0));
+}
+
+void LaunchViewController::checkAdAvailablitiy() {
+    std::weak_ptr<LaunchViewController> weak = std::static_pointer_cast<LaunchViewController>(shared_from_this());
+    AdModalManager::loadModel(std::string(kSponsorshipType), [weak](const platform::Value& info,
+                                                                    const platform::ErrorPtr&) {
+        auto self = weak.lock();
+        if (!self || self->handedOver_) return;
+        if (info.isDictionary() && info["sponsored"].boolValue()) {
+            self->setupLaunchScreenAd();
+        } else {
+            self->loadStoryboard();
+        }
+    });
+}
+
+void LaunchViewController::setupLaunchScreenAd() {
+    ZTRAdvertisements::sharedAd()->showLauncherAdWithParam(
+        adContainerView_, std::static_pointer_cast<UIViewController>(shared_from_this()),
+        ZTRAdsUtility::AdUnitByTopic(kAdTopic), platform::CGSize{kAdWidth, kAdHeight}, nullptr);
+}
+
+void LaunchViewController::viewWillAppear(bool animated) {
+    UIViewController::viewWillAppear(animated);
+    if (!handedOver_) setupTimer();
+}
+
+void LaunchViewController::setupTimer() {
+    // The run loop holds a valid timer and the timer holds the screen, so the
+    // screen lives until the hand-over invalidates it.
+    auto self = std::static_pointer_cast<LaunchViewController>(shared_from_this());
+    timer_ = platform::Timer::scheduled(kHandOverInterval, true, [self](platform::Timer&) { self->loadStoryboard(); });
+    timer_->setTolerance(kHandOverTolerance);
+}
+
+void LaunchViewController::invalidateTimer() {
+    if (timer_) timer_->invalidate();
+}
+
+void LaunchViewController::ZTRAdViewDidReceiveAd(const std::shared_ptr<platform::AdBannerView>&) {
+    if (handedOver_) return;
+    invalidateTimer();
+    setupTimer();
+}
+
+void LaunchViewController::ZTRAdView(const std::shared_ptr<platform::AdBannerView>& view,
+                                     const platform::ErrorPtr& error) {
+    if (handedOver_) return;
+    ZTR_LOG(INFO, "- didFailToReceiveAdWithError - networkClassName:%@, error:%@",
+            view ? view->adNetworkClassName() : std::string(), error ? error->domain() : std::string());
+    invalidateTimer();
+    loadStoryboard();
+}
+
+void LaunchViewController::loadStoryboard() {
+    if (handedOver_) return;
+    handedOver_ = true;
+    bool phone = platform::UIDevice::currentDevice()->userInterfaceIdiom() != platform::UIUserInterfaceIdiom::Pad;
+    auto storyboard = platform::UIStoryboard::storyboardWithName(phone ? kStoryboardPhone : kStoryboardPad);
+    auto reveal = storyboard->instantiateViewControllerWithIdentifier(phone ? kRevealIdentifierPhone
+                                                                           : kRevealIdentifierPad);
+    reveal->setModalPresentationStyle(platform::UIModalPresentationStyle::FullScreen);
+    std::weak_ptr<LaunchViewController> weak = std::static_pointer_cast<LaunchViewController>(shared_from_this());
+    presentViewController(reveal, true, [weak, reveal] {
+        if (auto window = platform::UIApplication::sharedApplication()->keyWindow()) {
+            window->setRootViewController(reveal);
+        }
+        if (auto self = weak.lock()) self->invalidateTimer();
+    });
+}
+
+void LaunchViewController::viewWillDisappear(bool animated) {
+    UIViewController::viewWillDisappear(animated);
+    invalidateTimer();
+}
