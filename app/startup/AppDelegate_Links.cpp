@@ -1,0 +1,2 @@
+#include "startup/AppDelegate.h"
+void AppDelegate::followLink(const platform::Value&) {}
