@@ -91,8 +91,11 @@ void ZTRContainerViewController::addChild(const platform::UIViewControllerPtr& v
     swapFromViewController(currentChild_, vc);
 }
 
-void ZTRContainerViewController::swapFromViewController(const platform::UIViewControllerPtr& from,
-                                                        const platform::UIViewControllerPtr& to) {
+void ZTRContainerViewController::swapFromViewController(const platform::UIViewControllerPtr& oldChild,
+                                                        const platform::UIViewControllerPtr& newChild) {
+    // Copies: the caller may pass the current child itself, which changes below.
+    platform::UIViewControllerPtr from = oldChild;
+    platform::UIViewControllerPtr to = newChild;
     to->view()->setFrame(childFrame());
     from->willMoveToParentViewController(nullptr);
     addChildViewController(to);
