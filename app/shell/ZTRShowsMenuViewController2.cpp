@@ -130,9 +130,37 @@ void ZTRShowsMenuViewController2::viewWillAppear(bool animated) {
     UIViewController::viewWillAppear(animated);
     auto orientation = platform::UIApplication::sharedApplication()->statusBarOrientation();
     if (orientation != lastOrientation_) {
-        rotateToInterfaceOrientation(orientation);
+        applyOrientation(orientation);
         lastOrientation_ = orientation;
         view()->bringSubviewToFront(table_);
+    }
+    fitTable();
+}
+
+void ZTRShowsMenuViewController2::viewDidLayoutSubviews() {
+    UIViewController::viewDidLayoutSubviews();
+    if (!ZTRShellScreens::isPhone())
+        applyOrientation(platform::UIApplication::sharedApplication()->statusBarOrientation());
+}
+
+void ZTRShowsMenuViewController2::willRotateToInterfaceOrientation(platform::UIInterfaceOrientation orientation,
+                                                                   double) {
+    if (!ZTRShellScreens::isPhone()) applyOrientation(orientation);
+}
+
+void ZTRShowsMenuViewController2::applyOrientation(platform::UIInterfaceOrientation orientation) {
+    rotateToInterfaceOrientation(orientation);
+    fitTable();
+}
+
+void ZTRShowsMenuViewController2::fitTable() {
+    // The list's heights suit the pad; on a shorter screen the table keeps to
+    // this view so that its last sections scroll into reach.
+    auto frame = table_->frame();
+    double height = view()->bounds().size.height;
+    if (height > 0 && frame.size.height > height) {
+        frame.size.height = height;
+        table_->setFrame(frame);
     }
 }
 

@@ -81,6 +81,8 @@ public:
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+    void willRotateToInterfaceOrientation(platform::UIInterfaceOrientation orientation, double duration) override;
     std::string className() const override { return "ZTRShowsMenuViewController2"; }
 
 private:
@@ -88,6 +90,8 @@ private:
     void openItem(const std::string& item, bool phone);
     void closeSection(long section, platform::UITableViewRowAnimation animation);
     void paintHeader(long section);
+    void applyOrientation(platform::UIInterfaceOrientation orientation);
+    void fitTable();
 
     std::weak_ptr<platform::UITableView> showsMenuTableView_;
     std::shared_ptr<platform::UITableView> table_;

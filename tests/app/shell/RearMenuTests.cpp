@@ -132,6 +132,13 @@ TEST_F(RearMenuTest, RendersTheRearMenuOnlyWhileOpen) {
     for (const char* shown : {"NEWS", "SHOWS", "LIVE", "Search", "Settings", "Latest", "Tallybook"})
         EXPECT_NE(open.find(shown), std::string::npos) << shown << "\n" << open;
     EXPECT_LT(open.find("NEWS"), open.find("ZTR News")) << open;
+    // The end of the list scrolls into view.
+    auto table = newsMenu->showsMenuTableView();
+    table->scrollToRowAtIndexPath(platform::IndexPath::indexPathForRow(0, table->numberOfSections() - 1),
+                                  platform::UITableViewScrollPosition::Bottom, false);
+    std::string scrolled = screenText();
+    EXPECT_NE(scrolled.find("Newsletters"), std::string::npos) << scrolled;
+    table->setContentOffset({0, 0});
     reveal->revealToggle();
     advance(1);
     EXPECT_EQ(screenText(), closed);
