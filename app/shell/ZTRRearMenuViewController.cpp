@@ -169,6 +169,8 @@ void ZTRRearMenuViewController::setButtonState(UIButton& button, bool selected) 
     auto layer = button.layer();
     layer->borderWidth = selected ? 1 : 0;
     if (selected) layer->borderColor = platform::UIColor::colorWithWhite(1, 0.5);
+    // The border does not reach a text rendering; the selected state does.
+    button.setSelected(selected);
 }
 
 void ZTRRearMenuViewController::searchButtonPressed() { openSearch("ZTRSearch", "Search"); }

@@ -129,7 +129,7 @@ TEST_F(RearMenuTest, RendersTheRearMenuOnlyWhileOpen) {
     reveal->revealToggle();
     advance(1);
     std::string open = screenText();
-    for (const char* shown : {"NEWS", "SHOWS", "LIVE", "Search", "Settings", "Latest", "Tallybook"})
+    for (const char* shown : {"NEWS *", "SHOWS", "LIVE", "Search", "Settings", "Latest", "Tallybook"})
         EXPECT_NE(open.find(shown), std::string::npos) << shown << "\n" << open;
     EXPECT_LT(open.find("NEWS"), open.find("ZTR News")) << open;
     // The end of the list scrolls into view.
