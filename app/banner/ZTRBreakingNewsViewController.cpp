@@ -6,6 +6,7 @@
 #include "model_managers/ZTRSlugToPIdManager.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/text/Font.h"
 #include "platform/text/UTF16.h"
 #include "platform/ui/NSLayoutConstraint.h"
@@ -32,6 +33,12 @@ namespace {
 
 ZTRBreakingNewsViewController::FrontNavigationResolver& breakingNewsFrontResolver() {
     static ZTRBreakingNewsViewController::FrontNavigationResolver resolver;
+    // Dropped with the shared instances, so tests start from the default.
+    static const bool registered = [] {
+        platform::registerSingletonReset([] { resolver = nullptr; });
+        return true;
+    }();
+    (void)registered;
     return resolver;
 }
 
@@ -295,7 +302,7 @@ void ZTRBreakingNewsViewController::openVideo(const Route& route, const std::str
     ZTRSlugToPIdManager::loadModel(slug, [route](const Value& answer, const platform::ErrorPtr& error) {
         if (error || !answer.isDictionary()) return;
         Value pid = answer["mpxPublicId"];
-        if (pid.isNone() || pid.isNull() || (pid.isString() && pid.string().empty())) return;
+        if (ZTRModelManager::isEmptyFeedValue(pid)) return;
         auto screen = breakingNewsScreen(route);
         if (!screen) return;
         if (auto destination = std::dynamic_pointer_cast<ZTRBreakingNewsDestination>(screen)) {
