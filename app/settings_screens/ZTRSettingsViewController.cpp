@@ -135,7 +135,8 @@ void ZTRSettingsViewController::loadView() {
     if (hasQuickRead()) sections.push_back(settingsSection("QUICK READ", {kQuickReadRowLabel}, kQuickReadTag, width));
 
     platform::UITableViewStaticSection push = settingsSection("NOTIFICATIONS", {"Breaking News Alerts"}, 0, width);
-    auto control = std::make_shared<platform::UISwitch>(CGRectMake(width - 66, 6, 51, 31));
+    // Level with the label, so the row reads as one line.
+    auto control = std::make_shared<platform::UISwitch>(CGRectMake(width - 66, 12, 51, 31));
     push.cells.front()->setSelectionStyle(platform::UITableViewCellSelectionStyle::None);
     push.cells.front()->contentView()->addSubview(control);
     notificationSwitch_ = control;
