@@ -36,10 +36,10 @@ using Context = NSDictionary_ZTRAdobeAnalyticsContext;
 
 namespace {
 
-constexpr const char* kSettingsPageName = "Settings";
+constexpr const char* kSettingsScreenPageName = "Settings";
 
 // One static row: a label carrying the row's text under its tag.
-std::shared_ptr<UITableViewCell> settingsRow(const std::string& text, long tag, double width) {
+std::shared_ptr<UITableViewCell> settingsScreenRow(const std::string& text, long tag, double width) {
     auto cell = std::make_shared<UITableViewCell>(platform::UITableViewCellStyle::Default, "SettingsRow");
     auto label = std::make_shared<platform::UILabel>(CGRectMake(15, 12, width - 60, 20));
     label->setText(text);
@@ -48,18 +48,18 @@ std::shared_ptr<UITableViewCell> settingsRow(const std::string& text, long tag, 
     return cell;
 }
 
-platform::UITableViewStaticSection settingsSection(const std::string& header, const std::vector<std::string>& rows,
+platform::UITableViewStaticSection settingsScreenSection(const std::string& header, const std::vector<std::string>& rows,
                                                    long tag, double width) {
     platform::UITableViewStaticSection section;
     section.headerTitle = header;
-    for (const auto& text : rows) section.cells.push_back(settingsRow(text, tag, width));
+    for (const auto& text : rows) section.cells.push_back(settingsScreenRow(text, tag, width));
     return section;
 }
 
-Value settingsContext(const char* subScreen) { return Context::settingsScreenContextWithSubScreen(Value(subScreen)); }
+Value settingsScreenContext(const char* subScreen) { return Context::settingsScreenContextWithSubScreen(Value(subScreen)); }
 
 // The alert of a mail result: title and message.
-std::pair<const char*, const char*> settingsMailResultText(platform::MFMailComposeResult result) {
+std::pair<const char*, const char*> settingsScreenMailResultText(platform::MFMailComposeResult result) {
     switch (result) {
     case platform::MFMailComposeResult::Cancelled:
         return {"Mail Cancelled", "Feedback Cancelled"};
@@ -73,7 +73,7 @@ std::pair<const char*, const char*> settingsMailResultText(platform::MFMailCompo
     return {"Mail Not Sent", "Feedback Not Delivered Due to Poor Connection"};
 }
 
-std::shared_ptr<platform::UIAlertController> settingsAlert(const std::string& title, const std::string& message) {
+std::shared_ptr<platform::UIAlertController> settingsScreenAlert(const std::string& title, const std::string& message) {
     auto alert = platform::UIAlertController::alertControllerWithTitle(title, message,
                                                                        platform::UIAlertControllerStyle::Alert);
     alert->addAction(platform::UIAlertAction::actionWithTitle("OK", platform::UIAlertActionStyle::Cancel));
@@ -131,10 +131,10 @@ void ZTRSettingsViewController::loadView() {
     double width = tableView()->frame().size.width;
     if (width <= 0) width = 320;
     std::vector<platform::UITableViewStaticSection> sections;
-    sections.push_back(settingsSection("START PAGE", {"News", "Shows", "Live"}, kStartPageTag, width));
-    if (hasQuickRead()) sections.push_back(settingsSection("QUICK READ", {kQuickReadRowLabel}, kQuickReadTag, width));
+    sections.push_back(settingsScreenSection("START PAGE", {"News", "Shows", "Live"}, kStartPageTag, width));
+    if (hasQuickRead()) sections.push_back(settingsScreenSection("QUICK READ", {kQuickReadRowLabel}, kQuickReadTag, width));
 
-    platform::UITableViewStaticSection push = settingsSection("NOTIFICATIONS", {"Breaking News Alerts"}, 0, width);
+    platform::UITableViewStaticSection push = settingsScreenSection("NOTIFICATIONS", {"Breaking News Alerts"}, 0, width);
     // Level with the label, so the row reads as one line.
     auto control = std::make_shared<platform::UISwitch>(CGRectMake(width - 66, 12, 51, 31));
     push.cells.front()->setSelectionStyle(platform::UITableViewCellSelectionStyle::None);
@@ -142,10 +142,10 @@ void ZTRSettingsViewController::loadView() {
     notificationSwitch_ = control;
     sections.push_back(std::move(push));
 
-    sections.push_back(settingsSection("TEXT SIZE", {"Aa (Small)", "Aa (Normal)", "Aa (Large)"}, kTextSizeTag, width));
+    sections.push_back(settingsScreenSection("TEXT SIZE", {"Aa (Small)", "Aa (Normal)", "Aa (Large)"}, kTextSizeTag, width));
     sections.push_back(
-        settingsSection("ABOUT", {"Terms of Use", "Privacy Policy", "Other Apps", "Rate This App"}, kLinkTag, width));
-    sections.push_back(settingsSection("FEEDBACK", {"Send Feedback"}, kFeedbackTag, width));
+        settingsScreenSection("ABOUT", {"Terms of Use", "Privacy Policy", "Other Apps", "Rate This App"}, kLinkTag, width));
+    sections.push_back(settingsScreenSection("FEEDBACK", {"Send Feedback"}, kFeedbackTag, width));
     setStaticSections(std::move(sections));
 }
 
@@ -190,7 +190,7 @@ void ZTRSettingsViewController::viewDidLoad() {
 
 void ZTRSettingsViewController::viewWillAppear(bool animated) {
     platform::UITableViewController::viewWillAppear(animated);
-    platform::MarketingAnalyticsKit::shared()->trackState(kSettingsPageName, settingsContext(""));
+    platform::MarketingAnalyticsKit::shared()->trackState(kSettingsScreenPageName, settingsScreenContext(""));
 }
 
 ZTRSettingsViewController::SectionKind ZTRSettingsViewController::kindOfSection(long section) const {
@@ -303,16 +303,16 @@ void ZTRSettingsViewController::selectLinkRow(const std::string& text) {
     auto analytics = platform::MarketingAnalyticsKit::shared();
     if (text == "Terms of Use") {
         showExternalLink(settings->linkByType(ZTRLink::legalTermsOfUse));
-        analytics->trackState(kSettingsPageName, settingsContext("/terms-of-use"));
+        analytics->trackState(kSettingsScreenPageName, settingsScreenContext("/terms-of-use"));
     } else if (text == "Privacy Policy") {
         showExternalLink(settings->linkByType(ZTRLink::legalPrivacy));
-        analytics->trackState(kSettingsPageName, settingsContext("/privacy"));
+        analytics->trackState(kSettingsScreenPageName, settingsScreenContext("/privacy"));
     } else if (text == "Other Apps") {
         platform::UIApplication::sharedApplication()->openURL(
             settings->linkAsUrlByType(ZTRLink::itunesArticsOrvanta).absoluteString());
     } else if (text == "Rate This App") {
-        analytics->trackAction(kSettingsPageName,
-                               Context::appendClickText(settingsContext(""), Value("settings|rate this app")));
+        analytics->trackAction(kSettingsScreenPageName,
+                               Context::appendClickText(settingsScreenContext(""), Value("settings|rate this app")));
         platform::UIApplication::sharedApplication()->openURL(
             settings->linkAsUrlByType(ZTRLink::itunesAppZTRNews).absoluteString());
         platform::UserDefaults::standard()->setInteger(ZTRViewUtil::kRateThisAppDone,
@@ -341,12 +341,12 @@ void ZTRSettingsViewController::showExternalLink(const std::string& link) {
 
 void ZTRSettingsViewController::sendFeedback() {
     if (!platform::MFMailComposeViewController::canSendMail()) {
-        presentViewController(settingsAlert("Cannot Open Email", "You do not have an email account set for this device"),
+        presentViewController(settingsScreenAlert("Cannot Open Email", "You do not have an email account set for this device"),
                               true);
         return;
     }
     platform::MarketingAnalyticsKit::shared()->trackAction(
-        kSettingsPageName, Context::appendClickText(settingsContext(""), Value("settings|user feedback")));
+        kSettingsScreenPageName, Context::appendClickText(settingsScreenContext(""), Value("settings|user feedback")));
     auto composer = std::make_shared<platform::MFMailComposeViewController>();
     composer->setMailComposeDelegate(shared<ZTRSettingsViewController>());
     Value version = platform::Bundle::main().objectForInfoDictionaryKey("CFBundleShortVersionString");
@@ -357,8 +357,8 @@ void ZTRSettingsViewController::sendFeedback() {
 
 void ZTRSettingsViewController::didFinishWithResult(platform::MFMailComposeViewController& controller,
                                                     platform::MFMailComposeResult result, platform::ErrorPtr) {
-    auto [title, message] = settingsMailResultText(result);
-    auto alert = settingsAlert(title, message);
+    auto [title, message] = settingsScreenMailResultText(result);
+    auto alert = settingsScreenAlert(title, message);
     std::weak_ptr<ZTRSettingsViewController> weakSelf = shared<ZTRSettingsViewController>();
     // The alert follows the composer's closing, so the two transitions do not overlap.
     controller.dismissViewControllerAnimated(true, [weakSelf, alert] {

@@ -127,7 +127,7 @@ protected:
     std::vector<std::shared_ptr<BannerTestScreen>> made;
 };
 
-double constantOf(const std::shared_ptr<platform::UIView>& holder, const std::shared_ptr<platform::UIView>& first,
+double bannerConstraintConstant(const std::shared_ptr<platform::UIView>& holder, const std::shared_ptr<platform::UIView>& first,
                   NSLayoutAttribute attribute, const std::shared_ptr<platform::UIView>& second,
                   NSLayoutAttribute secondAttribute) {
     for (const auto& c : holder->constraints())
@@ -164,12 +164,12 @@ TEST_F(BreakingNewsBannerTest, LayoutMetricsOfBothForms) {
         EXPECT_TRUE(colour->isEqual(*platform::UIColor::colorWithRed(124 / 255.0, 9 / 255.0, 9 / 255.0, 0.95)));
         EXPECT_EQ(prefixText(), "BREAKING");
         EXPECT_EQ(headlineText(), sixty);  // shown whole
-        EXPECT_EQ(constantOf(strip, prefix, NSLayoutAttribute::Top, strip, NSLayoutAttribute::Top), c.prefixTop);
-        EXPECT_EQ(constantOf(strip, prefix, NSLayoutAttribute::Leading, strip, NSLayoutAttribute::Leading), 20);
-        EXPECT_EQ(constantOf(strip, strip, NSLayoutAttribute::Trailing, prefix, NSLayoutAttribute::Trailing), 30);
-        EXPECT_EQ(constantOf(strip, headline, NSLayoutAttribute::Top, prefix, NSLayoutAttribute::Bottom), c.headlineGap);
-        EXPECT_EQ(constantOf(strip, headline, NSLayoutAttribute::Leading, strip, NSLayoutAttribute::Leading), 20);
-        EXPECT_EQ(constantOf(strip, strip, NSLayoutAttribute::Trailing, headline, NSLayoutAttribute::Trailing), 40);
+        EXPECT_EQ(bannerConstraintConstant(strip, prefix, NSLayoutAttribute::Top, strip, NSLayoutAttribute::Top), c.prefixTop);
+        EXPECT_EQ(bannerConstraintConstant(strip, prefix, NSLayoutAttribute::Leading, strip, NSLayoutAttribute::Leading), 20);
+        EXPECT_EQ(bannerConstraintConstant(strip, strip, NSLayoutAttribute::Trailing, prefix, NSLayoutAttribute::Trailing), 30);
+        EXPECT_EQ(bannerConstraintConstant(strip, headline, NSLayoutAttribute::Top, prefix, NSLayoutAttribute::Bottom), c.headlineGap);
+        EXPECT_EQ(bannerConstraintConstant(strip, headline, NSLayoutAttribute::Leading, strip, NSLayoutAttribute::Leading), 20);
+        EXPECT_EQ(bannerConstraintConstant(strip, strip, NSLayoutAttribute::Trailing, headline, NSLayoutAttribute::Trailing), 40);
         EXPECT_EQ(prefix->frame().origin.y, c.prefixTop);
         auto font = headline->titleLabel()->font();
         ASSERT_TRUE(font);

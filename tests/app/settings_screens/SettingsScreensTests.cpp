@@ -36,9 +36,9 @@ using platform::Value;
 namespace ztr::test {
 namespace {
 
-constexpr auto kCheck = UITableViewCellAccessoryType::Checkmark;
-constexpr auto kNone = UITableViewCellAccessoryType::None;
-constexpr auto kMore = UITableViewCellAccessoryType::DisclosureIndicator;
+constexpr auto kSettingsCheck = UITableViewCellAccessoryType::Checkmark;
+constexpr auto kSettingsNone = UITableViewCellAccessoryType::None;
+constexpr auto kSettingsMore = UITableViewCellAccessoryType::DisclosureIndicator;
 
 // The in-app browser as a test screen.
 class SettingsTestBrowser : public platform::UIViewController, public ZTRExternalURLDestination {
@@ -76,7 +76,7 @@ protected:
     std::shared_ptr<platform::UITableView> table() const { return screen->tableView(); }
     UITableViewCellAccessoryType accessory(long section, long row) const {
         auto cell = screen->cellForRowAtIndexPath(*table(), IndexPath{section, row});
-        return cell ? cell->accessoryType() : kNone;
+        return cell ? cell->accessoryType() : kSettingsNone;
     }
     std::vector<UITableViewCellAccessoryType> accessories(long section) const {
         std::vector<UITableViewCellAccessoryType> out;
@@ -130,26 +130,26 @@ TEST_F(SettingsScreensTest, StartPageIsStoredAndCheckedOnTheNextOpening) {
     EXPECT_TRUE(user()->startPage().isNone());
     open();
     EXPECT_EQ(user()->startPage(), Value("News"));
-    EXPECT_EQ(accessories(0), (std::vector{kNone, kNone, kNone}));  // this opening's own choice is still empty
+    EXPECT_EQ(accessories(0), (std::vector{kSettingsNone, kSettingsNone, kSettingsNone}));  // this opening's own choice is still empty
     open();
-    EXPECT_EQ(accessories(0), (std::vector{kCheck, kNone, kNone}));
+    EXPECT_EQ(accessories(0), (std::vector{kSettingsCheck, kSettingsNone, kSettingsNone}));
     ASSERT_TRUE(tap(0, 2));
     EXPECT_EQ(screen->startPage(), "Live");
     EXPECT_EQ(platform::UserDefaults(user()->settings()->filePath()).objectForKey(ZTRUser::kStartPageKey), Value("Live"));
-    EXPECT_EQ(accessories(0), (std::vector{kNone, kNone, kCheck}));
+    EXPECT_EQ(accessories(0), (std::vector{kSettingsNone, kSettingsNone, kSettingsCheck}));
 }
 
 TEST_F(SettingsScreensTest, TextSizeFollowsTheTappedRow) {
     open();
     EXPECT_EQ(screen->appFontSize(), 0u);
-    EXPECT_EQ(accessories(3), (std::vector{kNone, kCheck, kNone}));  // never chosen: Normal
+    EXPECT_EQ(accessories(3), (std::vector{kSettingsNone, kSettingsCheck, kSettingsNone}));  // never chosen: Normal
     ASSERT_TRUE(tap(3, 2));
     EXPECT_EQ(user()->appFontSize(), 3u);
     EXPECT_EQ(screen->fontSizeString(), "Aa (Large)");
-    EXPECT_EQ(accessories(3), (std::vector{kNone, kNone, kCheck}));
+    EXPECT_EQ(accessories(3), (std::vector{kSettingsNone, kSettingsNone, kSettingsCheck}));
     ASSERT_TRUE(tap(3, 2));  // the checked row again
     EXPECT_EQ(user()->appFontSize(), 3u);
-    EXPECT_EQ(accessories(3), (std::vector{kNone, kNone, kCheck}));
+    EXPECT_EQ(accessories(3), (std::vector{kSettingsNone, kSettingsNone, kSettingsCheck}));
     ASSERT_TRUE(tap(3, 0));
     EXPECT_EQ(user()->appFontSize(), 1u);
 }
@@ -170,10 +170,10 @@ TEST_F(SettingsScreensTest, QuickReadTogglesOnlyYesAndNo) {
         }
         open();
         EXPECT_EQ(screen->quickViewChecked(), c.shown);
-        EXPECT_EQ(accessory(1, 0), std::string(c.shown) == "YES" ? kCheck : kNone);
+        EXPECT_EQ(accessory(1, 0), std::string(c.shown) == "YES" ? kSettingsCheck : kSettingsNone);
         ASSERT_TRUE(tap(1, 0));
         EXPECT_EQ(screen->quickViewChecked(), c.afterTap);
-        EXPECT_EQ(accessory(1, 0), std::string(c.afterTap) == "YES" ? kCheck : kNone);
+        EXPECT_EQ(accessory(1, 0), std::string(c.afterTap) == "YES" ? kSettingsCheck : kSettingsNone);
         EXPECT_EQ(user()->quickViewSetting(), Value(c.afterTap));
     }
 }
@@ -205,8 +205,8 @@ TEST_F(SettingsScreensTest, PushSwitchEditsTheChannels) {
 
 TEST_F(SettingsScreensTest, LinkRowsOpenTheirPagesAndReport) {
     open();
-    EXPECT_EQ(accessories(4), (std::vector{kMore, kMore, kMore, kMore}));
-    EXPECT_EQ(accessories(5), (std::vector{kNone}));
+    EXPECT_EQ(accessories(4), (std::vector{kSettingsMore, kSettingsMore, kSettingsMore, kSettingsMore}));
+    EXPECT_EQ(accessories(5), (std::vector{kSettingsNone}));
     auto app = platform::UIApplication::sharedApplication();
     std::size_t opened = app->openedURLs().size();
 
@@ -327,13 +327,13 @@ TEST_F(SettingsScreensTest, PadScreenHasNoQuickReadAndDarkCells) {
     EXPECT_EQ(text.find("Quick Read"), std::string::npos) << text;
 
     // The same rows by the pad's section numbers.
-    EXPECT_EQ(accessories(0), (std::vector{kNone, kNone, kNone}));
+    EXPECT_EQ(accessories(0), (std::vector{kSettingsNone, kSettingsNone, kSettingsNone}));
     ASSERT_TRUE(tap(0, 1));
     EXPECT_EQ(user()->startPage(), Value("Shows"));
-    EXPECT_EQ(accessories(2), (std::vector{kNone, kCheck, kNone}));
+    EXPECT_EQ(accessories(2), (std::vector{kSettingsNone, kSettingsCheck, kSettingsNone}));
     ASSERT_TRUE(tap(2, 0));
     EXPECT_EQ(user()->appFontSize(), 1u);
-    EXPECT_EQ(accessories(3), (std::vector{kMore, kMore, kMore, kMore}));
+    EXPECT_EQ(accessories(3), (std::vector{kSettingsMore, kSettingsMore, kSettingsMore, kSettingsMore}));
     ASSERT_TRUE(screen->notificationSwitch()->toggle());
     EXPECT_EQ(user()->pushNotificationSetting(), Value("NO"));
 
