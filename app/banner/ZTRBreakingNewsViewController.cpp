@@ -61,21 +61,35 @@ void addBreakingNewsConstraint(const std::shared_ptr<platform::UIView>& holder,
                                const std::shared_ptr<platform::UIView>& item, NSLayoutAttribute attribute,
                                const std::shared_ptr<platform::UIView>& toItem, NSLayoutAttribute toAttribute,
                                double constant) {
-    holder->addConstraint(
-        NSLayoutConstraint::constraintWithItem(item, attribute, NSLayoutRelation::Equal, toItem, toAttribute, 1, constant));
+    holder->addConstraint(NSLayoutConstraint::constraintWithItem(item, attribute, NSLayoutRelation::Equal, toItem,
+                                                                 toAttribute, 1, constant));
 }
 
 }  // namespace
 
 std::optional<ZTRBreakingNewsViewController::Route> ZTRBreakingNewsViewController::routeForTypeName(
     const std::string& typeName, bool pad) {
-    using P = Presentation;
-    if (typeName == "news") return pad ? Route{"ZTRNews_iPad", "ArticleAsset_iPad", P::Push} : Route{"ZTRNews", "ArticleAsset", P::Push};
-    if (typeName == "media") return pad ? Route{"ZTRNews_iPad", "MediapostAsset_iPad", P::Push} : Route{"ZTRNews", "Mediapost", P::Push};
-    if (typeName == "pictures") return pad ? Route{"ZTRPhotos_iPad", "GalleryAsset_iPad", P::Push} : Route{"ZTRPhotos", "Gallery", P::Push};
-    if (typeName == "feature") return pad ? Route{"ZTRDeepStory_iPad", "DeepStory_iPad", P::Push} : Route{"ZTRDeepStory", "DeepStory", P::Push};
-    if (typeName == "videos") return Route{"VODPlayer", "VODPlayerVC", P::Present};
-    if (typeName == "ztrn") return pad ? Route{"ZTRLivestream_iPad", "Livestream_iPad", P::Present} : Route{"ZTRLivestream", "LivestreamVC", P::Present};
+    struct Row {
+        const char* typeName;
+        const char* storyboard;
+        const char* identifier;
+        const char* padStoryboard;
+        const char* padIdentifier;
+        Presentation presentation;
+    };
+    static const Row rows[] = {
+        {"news", "ZTRNews", "ArticleAsset", "ZTRNews_iPad", "ArticleAsset_iPad", Presentation::Push},
+        {"media", "ZTRNews", "Mediapost", "ZTRNews_iPad", "MediapostAsset_iPad", Presentation::Push},
+        {"pictures", "ZTRPhotos", "Gallery", "ZTRPhotos_iPad", "GalleryAsset_iPad", Presentation::Push},
+        {"feature", "ZTRDeepStory", "DeepStory", "ZTRDeepStory_iPad", "DeepStory_iPad", Presentation::Push},
+        {"videos", "VODPlayer", "VODPlayerVC", "VODPlayer", "VODPlayerVC", Presentation::Present},
+        {"ztrn", "ZTRLivestream", "LivestreamVC", "ZTRLivestream_iPad", "Livestream_iPad", Presentation::Present},
+    };
+    for (const auto& row : rows) {
+        if (typeName != row.typeName) continue;
+        if (pad) return Route{row.padStoryboard, row.padIdentifier, row.presentation};
+        return Route{row.storyboard, row.identifier, row.presentation};
+    }
     return std::nullopt;
 }
 
@@ -156,7 +170,8 @@ void ZTRBreakingNewsViewController::viewDidLoad() {
         },
         platform::UIControlEventTouchUpInside, "displayBreakingNewsLink:");
     strip->addSubview(headline_);
-    addBreakingNewsConstraint(strip, headline_, NSLayoutAttribute::Top, prefix_, NSLayoutAttribute::Bottom, pad ? 0 : 2);
+    addBreakingNewsConstraint(strip, headline_, NSLayoutAttribute::Top, prefix_, NSLayoutAttribute::Bottom,
+                              pad ? 0 : 2);
     addBreakingNewsConstraint(strip, headline_, NSLayoutAttribute::Leading, strip, NSLayoutAttribute::Leading, 20);
     addBreakingNewsConstraint(strip, strip, NSLayoutAttribute::Trailing, headline_, NSLayoutAttribute::Trailing, 40);
 
@@ -316,13 +331,13 @@ void ZTRBreakingNewsViewController::openVideo(const Route& route, const std::str
 
 void ZTRBreakingNewsViewController::openLivestream(const Route& route) {
     std::weak_ptr<ZTRBreakingNewsViewController> weakSelf = shared<ZTRBreakingNewsViewController>();
-    ZTRLivestreamManager::loadModel(std::nullopt, [route, weakSelf](const Value& list, const platform::ErrorPtr& error) {
+    ZTRLivestreamManager::loadModel(std::nullopt, [route, weakSelf](const Value& list,
+                                                                    const platform::ErrorPtr& error) {
         if (error) {
             if (auto self = weakSelf.lock()) {
                 auto alert = platform::UIAlertController::alertControllerWithTitle(
                     "Request Error", error->localizedDescription(), platform::UIAlertControllerStyle::Alert);
-                alert->addAction(
-                    platform::UIAlertAction::actionWithTitle("OK", platform::UIAlertActionStyle::Cancel));
+                alert->addAction(platform::UIAlertAction::actionWithTitle("OK", platform::UIAlertActionStyle::Cancel));
                 self->presentViewController(alert, true);
             }
             return;

@@ -48,15 +48,17 @@ std::shared_ptr<UITableViewCell> settingsScreenRow(const std::string& text, long
     return cell;
 }
 
-platform::UITableViewStaticSection settingsScreenSection(const std::string& header, const std::vector<std::string>& rows,
-                                                   long tag, double width) {
+platform::UITableViewStaticSection settingsScreenSection(const std::string& header,
+                                                         const std::vector<std::string>& rows, long tag, double width) {
     platform::UITableViewStaticSection section;
     section.headerTitle = header;
     for (const auto& text : rows) section.cells.push_back(settingsScreenRow(text, tag, width));
     return section;
 }
 
-Value settingsScreenContext(const char* subScreen) { return Context::settingsScreenContextWithSubScreen(Value(subScreen)); }
+Value settingsScreenContext(const char* subScreen) {
+    return Context::settingsScreenContextWithSubScreen(Value(subScreen));
+}
 
 // The alert of a mail result: title and message.
 std::pair<const char*, const char*> settingsScreenMailResultText(platform::MFMailComposeResult result) {
@@ -74,8 +76,8 @@ std::pair<const char*, const char*> settingsScreenMailResultText(platform::MFMai
 }
 
 std::shared_ptr<platform::UIAlertController> settingsScreenAlert(const std::string& title, const std::string& message) {
-    auto alert = platform::UIAlertController::alertControllerWithTitle(title, message,
-                                                                       platform::UIAlertControllerStyle::Alert);
+    auto alert =
+        platform::UIAlertController::alertControllerWithTitle(title, message, platform::UIAlertControllerStyle::Alert);
     alert->addAction(platform::UIAlertAction::actionWithTitle("OK", platform::UIAlertActionStyle::Cancel));
     return alert;
 }
@@ -132,9 +134,11 @@ void ZTRSettingsViewController::loadView() {
     if (width <= 0) width = 320;
     std::vector<platform::UITableViewStaticSection> sections;
     sections.push_back(settingsScreenSection("START PAGE", {"News", "Shows", "Live"}, kStartPageTag, width));
-    if (hasQuickRead()) sections.push_back(settingsScreenSection("QUICK READ", {kQuickReadRowLabel}, kQuickReadTag, width));
+    if (hasQuickRead())
+        sections.push_back(settingsScreenSection("QUICK READ", {kQuickReadRowLabel}, kQuickReadTag, width));
 
-    platform::UITableViewStaticSection push = settingsScreenSection("NOTIFICATIONS", {"Breaking News Alerts"}, 0, width);
+    platform::UITableViewStaticSection push =
+        settingsScreenSection("NOTIFICATIONS", {"Breaking News Alerts"}, 0, width);
     // Level with the label, so the row reads as one line.
     auto control = std::make_shared<platform::UISwitch>(CGRectMake(width - 66, 12, 51, 31));
     push.cells.front()->setSelectionStyle(platform::UITableViewCellSelectionStyle::None);
@@ -142,9 +146,10 @@ void ZTRSettingsViewController::loadView() {
     notificationSwitch_ = control;
     sections.push_back(std::move(push));
 
-    sections.push_back(settingsScreenSection("TEXT SIZE", {"Aa (Small)", "Aa (Normal)", "Aa (Large)"}, kTextSizeTag, width));
     sections.push_back(
-        settingsScreenSection("ABOUT", {"Terms of Use", "Privacy Policy", "Other Apps", "Rate This App"}, kLinkTag, width));
+        settingsScreenSection("TEXT SIZE", {"Aa (Small)", "Aa (Normal)", "Aa (Large)"}, kTextSizeTag, width));
+    sections.push_back(settingsScreenSection("ABOUT", {"Terms of Use", "Privacy Policy", "Other Apps", "Rate This App"},
+                                             kLinkTag, width));
     sections.push_back(settingsScreenSection("FEEDBACK", {"Send Feedback"}, kFeedbackTag, width));
     setStaticSections(std::move(sections));
 }
@@ -223,7 +228,9 @@ std::shared_ptr<UITableViewCell> ZTRSettingsViewController::cellForRowAtIndexPat
     auto cell = platform::UITableViewController::cellForRowAtIndexPath(table, indexPath);
     if (!cell) return cell;
     auto accessory = UITableViewCellAccessoryType::None;
-    auto checkedIf = [](bool on) { return on ? UITableViewCellAccessoryType::Checkmark : UITableViewCellAccessoryType::None; };
+    auto checkedIf = [](bool on) {
+        return on ? UITableViewCellAccessoryType::Checkmark : UITableViewCellAccessoryType::None;
+    };
     switch (kindOfSection(indexPath.section)) {
     case SectionKind::StartPage:
         accessory = checkedIf(labelText(cell, kStartPageTag) == startPage_);
@@ -315,8 +322,7 @@ void ZTRSettingsViewController::selectLinkRow(const std::string& text) {
                                Context::appendClickText(settingsScreenContext(""), Value("settings|rate this app")));
         platform::UIApplication::sharedApplication()->openURL(
             settings->linkAsUrlByType(ZTRLink::itunesAppZTRNews).absoluteString());
-        platform::UserDefaults::standard()->setInteger(ZTRViewUtil::kRateThisAppDone,
-                                                       ZTRViewUtil::kAppLaunchCountsKey);
+        platform::UserDefaults::standard()->setInteger(ZTRViewUtil::kRateThisAppDone, ZTRViewUtil::kAppLaunchCountsKey);
     }
 }
 
@@ -341,8 +347,8 @@ void ZTRSettingsViewController::showExternalLink(const std::string& link) {
 
 void ZTRSettingsViewController::sendFeedback() {
     if (!platform::MFMailComposeViewController::canSendMail()) {
-        presentViewController(settingsScreenAlert("Cannot Open Email", "You do not have an email account set for this device"),
-                              true);
+        presentViewController(
+            settingsScreenAlert("Cannot Open Email", "You do not have an email account set for this device"), true);
         return;
     }
     platform::MarketingAnalyticsKit::shared()->trackAction(

@@ -7,7 +7,8 @@
 
 void ZTRSettingsViewController_iPad::viewDidLoad() {
     if (auto navigation = navigationController())
-        navigation->navigationBar()->setBarTintColor(platform::UIColor::colorWithRed(30 / 255.0, 30 / 255.0, 30 / 255.0, 1));
+        navigation->navigationBar()->setBarTintColor(
+            platform::UIColor::colorWithRed(30 / 255.0, 30 / 255.0, 30 / 255.0, 1));
     ZTRSettingsViewController::viewDidLoad();
 }
 

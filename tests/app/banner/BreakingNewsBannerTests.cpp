@@ -6,12 +6,12 @@
 #include "banner/ZTRBreakingNewsViewController.h"
 #include "common/utilities/ZTRDeviceUtility.h"
 #include "main/ZTRUser.h"
-#include "model_managers/ZTRSlugToPIdManager.h"
 #include "model_managers/ZTRBreakingNews.h"
 #include "model_managers/ZTRBreakingNewsManager.h"
+#include "model_managers/ZTRSlugToPIdManager.h"
 #include "platform/foundation/FileManager.h"
-#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/text/Font.h"
 #include "platform/text/UTF16.h"
 #include "platform/ui/NSLayoutConstraint.h"
@@ -89,7 +89,8 @@ protected:
     void show() {
         auto size = platform::UIScreen::mainScreen()->bounds().size;
         window = std::make_shared<platform::UIWindow>(CGRectMake(0, 0, size.width, size.height));
-        front = platform::UINavigationController::withRootViewController(std::make_shared<platform::UIViewController>());
+        front =
+            platform::UINavigationController::withRootViewController(std::make_shared<platform::UIViewController>());
         window->setRootViewController(front);
         window->makeKeyAndVisible();
         settle();
@@ -127,9 +128,9 @@ protected:
     std::vector<std::shared_ptr<BannerTestScreen>> made;
 };
 
-double bannerConstraintConstant(const std::shared_ptr<platform::UIView>& holder, const std::shared_ptr<platform::UIView>& first,
-                  NSLayoutAttribute attribute, const std::shared_ptr<platform::UIView>& second,
-                  NSLayoutAttribute secondAttribute) {
+double bannerConstraintConstant(const std::shared_ptr<platform::UIView>& holder,
+                                const std::shared_ptr<platform::UIView>& first, NSLayoutAttribute attribute,
+                                const std::shared_ptr<platform::UIView>& second, NSLayoutAttribute secondAttribute) {
     for (const auto& c : holder->constraints())
         if (c->firstItem() == first && c->firstAttribute() == attribute && c->secondItem() == second &&
             c->secondAttribute() == secondAttribute) {
@@ -164,12 +165,21 @@ TEST_F(BreakingNewsBannerTest, LayoutMetricsOfBothForms) {
         EXPECT_TRUE(colour->isEqual(*platform::UIColor::colorWithRed(124 / 255.0, 9 / 255.0, 9 / 255.0, 0.95)));
         EXPECT_EQ(prefixText(), "BREAKING");
         EXPECT_EQ(headlineText(), sixty);  // shown whole
-        EXPECT_EQ(bannerConstraintConstant(strip, prefix, NSLayoutAttribute::Top, strip, NSLayoutAttribute::Top), c.prefixTop);
-        EXPECT_EQ(bannerConstraintConstant(strip, prefix, NSLayoutAttribute::Leading, strip, NSLayoutAttribute::Leading), 20);
-        EXPECT_EQ(bannerConstraintConstant(strip, strip, NSLayoutAttribute::Trailing, prefix, NSLayoutAttribute::Trailing), 30);
-        EXPECT_EQ(bannerConstraintConstant(strip, headline, NSLayoutAttribute::Top, prefix, NSLayoutAttribute::Bottom), c.headlineGap);
-        EXPECT_EQ(bannerConstraintConstant(strip, headline, NSLayoutAttribute::Leading, strip, NSLayoutAttribute::Leading), 20);
-        EXPECT_EQ(bannerConstraintConstant(strip, strip, NSLayoutAttribute::Trailing, headline, NSLayoutAttribute::Trailing), 40);
+        EXPECT_EQ(bannerConstraintConstant(strip, prefix, NSLayoutAttribute::Top, strip, NSLayoutAttribute::Top),
+                  c.prefixTop);
+        EXPECT_EQ(
+            bannerConstraintConstant(strip, prefix, NSLayoutAttribute::Leading, strip, NSLayoutAttribute::Leading), 20);
+        EXPECT_EQ(
+            bannerConstraintConstant(strip, strip, NSLayoutAttribute::Trailing, prefix, NSLayoutAttribute::Trailing),
+            30);
+        EXPECT_EQ(bannerConstraintConstant(strip, headline, NSLayoutAttribute::Top, prefix, NSLayoutAttribute::Bottom),
+                  c.headlineGap);
+        EXPECT_EQ(
+            bannerConstraintConstant(strip, headline, NSLayoutAttribute::Leading, strip, NSLayoutAttribute::Leading),
+            20);
+        EXPECT_EQ(
+            bannerConstraintConstant(strip, strip, NSLayoutAttribute::Trailing, headline, NSLayoutAttribute::Trailing),
+            40);
         EXPECT_EQ(prefix->frame().origin.y, c.prefixTop);
         auto font = headline->titleLabel()->font();
         ASSERT_TRUE(font);
@@ -367,9 +377,12 @@ TEST_F(BreakingNewsBannerTest, TapsOpenTheSixKindsOnTheFrontNavigation) {
         const char* screen;
         bool pushed;
     } cases[] = {
-        {"news", "ZTRNews/ArticleAsset", true},       {"media", "ZTRNews/Mediapost", true},
-        {"pictures", "ZTRPhotos/Gallery", true},      {"feature", "ZTRDeepStory/DeepStory", true},
-        {"videos", "VODPlayer/VODPlayerVC", false},   {"ztrn", "ZTRLivestream/LivestreamVC", false},
+        {"news", "ZTRNews/ArticleAsset", true},
+        {"media", "ZTRNews/Mediapost", true},
+        {"pictures", "ZTRPhotos/Gallery", true},
+        {"feature", "ZTRDeepStory/DeepStory", true},
+        {"videos", "VODPlayer/VODPlayerVC", false},
+        {"ztrn", "ZTRLivestream/LivestreamVC", false},
         {"Unknown", nullptr, false},
     };
     for (const auto& c : cases) {
@@ -435,8 +448,9 @@ TEST_F(BreakingNewsBannerTest, OpeningsThatFindNothingChangeNothing) {
         banner->handleSingleTap();
         // Until the lookup's answer has reached the main thread.
         runUntil([&] {
-            return std::string(slug) == "broken" ? log->contains("Error: ")
-                                                 : ZTRSlugToPIdManager::sharedManager()->article()["slug"] == Value(slug);
+            return std::string(slug) == "broken"
+                       ? log->contains("Error: ")
+                       : ZTRSlugToPIdManager::sharedManager()->article()["slug"] == Value(slug);
         });
         settle();
         advance(1);

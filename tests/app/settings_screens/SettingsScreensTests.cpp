@@ -130,12 +130,14 @@ TEST_F(SettingsScreensTest, StartPageIsStoredAndCheckedOnTheNextOpening) {
     EXPECT_TRUE(user()->startPage().isNone());
     open();
     EXPECT_EQ(user()->startPage(), Value("News"));
-    EXPECT_EQ(accessories(0), (std::vector{kSettingsNone, kSettingsNone, kSettingsNone}));  // this opening's own choice is still empty
+    EXPECT_EQ(accessories(0),
+              (std::vector{kSettingsNone, kSettingsNone, kSettingsNone}));  // this opening's own choice is still empty
     open();
     EXPECT_EQ(accessories(0), (std::vector{kSettingsCheck, kSettingsNone, kSettingsNone}));
     ASSERT_TRUE(tap(0, 2));
     EXPECT_EQ(screen->startPage(), "Live");
-    EXPECT_EQ(platform::UserDefaults(user()->settings()->filePath()).objectForKey(ZTRUser::kStartPageKey), Value("Live"));
+    EXPECT_EQ(platform::UserDefaults(user()->settings()->filePath()).objectForKey(ZTRUser::kStartPageKey),
+              Value("Live"));
     EXPECT_EQ(accessories(0), (std::vector{kSettingsNone, kSettingsNone, kSettingsCheck}));
 }
 
@@ -159,7 +161,9 @@ TEST_F(SettingsScreensTest, QuickReadTogglesOnlyYesAndNo) {
         Value stored;
         const char* shown;
         const char* afterTap;
-    } cases[] = {{Value(), "YES", "NO"}, {Value("YES"), "YES", "NO"}, {Value("NO"), "NO", "YES"},
+    } cases[] = {{Value(), "YES", "NO"},
+                 {Value("YES"), "YES", "NO"},
+                 {Value("NO"), "NO", "YES"},
                  {Value("maybe"), "maybe", "maybe"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
@@ -281,7 +285,8 @@ TEST_F(SettingsScreensTest, FeedbackMailAndItsResultAlerts) {
         SCOPED_TRACE(c.title);
         ASSERT_TRUE(tap(5, 0));
         advance(1);
-        auto composer = std::dynamic_pointer_cast<platform::MFMailComposeViewController>(screen->presentedViewController());
+        auto composer =
+            std::dynamic_pointer_cast<platform::MFMailComposeViewController>(screen->presentedViewController());
         ASSERT_TRUE(composer);
         EXPECT_EQ(composer->subject(), "ZTR News Feedback v 5.2.0");
         EXPECT_EQ(composer->toRecipients(), std::vector<std::string>{"iphone.feedback@ztrnews.example"});
@@ -319,7 +324,8 @@ TEST_F(SettingsScreensTest, PadScreenHasNoQuickReadAndDarkCells) {
     EXPECT_TRUE(bar->isEqual(*platform::UIColor::colorWithRed(30 / 255.0, 30 / 255.0, 30 / 255.0, 1)));
     for (const auto& cell : table()->visibleCells()) {
         ASSERT_TRUE(cell->backgroundColor());
-        EXPECT_TRUE(cell->backgroundColor()->isEqual(*platform::UIColor::colorWithRed(49 / 255.0, 49 / 255.0, 49 / 255.0, 1)));
+        EXPECT_TRUE(
+            cell->backgroundColor()->isEqual(*platform::UIColor::colorWithRed(49 / 255.0, 49 / 255.0, 49 / 255.0, 1)));
     }
 
     auto text = platform::TextRenderer().render().text;
