@@ -16,7 +16,9 @@ SharedInstance<AdViewabilityKit>& adViewabilitySlot() {
     return slot;
 }
 
-Value viewValue(const std::shared_ptr<UIView>& view) { return view ? Value(view) : Value(); }
+// The recorder outlives every call: it keeps a description, never the view, so a
+// recorded banner can still go away and stop its tracker.
+Value viewValue(const std::shared_ptr<UIView>& view) { return view ? Value(view->className()) : Value(); }
 
 }  // namespace
 
