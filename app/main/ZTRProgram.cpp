@@ -18,11 +18,13 @@
 #include "platform/net/HTTPImageLoader.h"
 #include "platform/ui/FrontEnd.h"
 #include "platform/ui/UIDevice.h"
-#include "platform/ui/UINavigationController.h"
-#include "platform/ui/UIScreen.h"
-#include "platform/ui/UIStoryboard.h"
-#include "platform/ui/UIWindow.h"
+#include "platform/ui/TextRenderer.h"
+#include "platform/ui/UIApplication.h"
 #include "settings/InternalSettingsTableViewController.h"
+#include "settings_screens/ZTRSettingsViewController.h"
+#include "shell/ZTRShellScreens.h"
+#include "startup/AppDelegate.h"
+#include "startup/LaunchViewController.h"
 #include "settings/ZTRConfigurationReport.h"
 
 std::optional<ZTRProgram::Options> ZTRProgram::parse(const std::vector<std::string>& args, std::string& error) {
@@ -84,15 +86,12 @@ std::string ZTRProgram::defaultBundlePath() {
 
 namespace {
 
-// The screen the program shows until the app's own start-up takes over the window.
-std::shared_ptr<platform::UIWindow> makeWindow() {
+// Every screen the app's storyboards hold.
+void registerStoryboards() {
+    ZTRShellScreens::registerInStoryboards();
+    ZTRSettingsViewController::registerInStoryboard();
     InternalSettingsTableViewController::registerInStoryboard();
-    auto storyboard = platform::UIStoryboard::storyboardWithName(InternalSettingsTableViewController::kStoryboardName);
-    auto settings = storyboard->instantiateViewControllerWithIdentifier(InternalSettingsTableViewController::kIdentifier);
-    auto window = std::make_shared<platform::UIWindow>(platform::UIScreen::mainScreen()->bounds());
-    window->setRootViewController(platform::UINavigationController::withRootViewController(settings));
-    window->makeKeyAndVisible();
-    return window;
+    LaunchViewController::registerInStoryboards();
 }
 
 // Reads the reader's commands on a thread of its own and runs each on the main
@@ -155,15 +154,27 @@ int ZTRProgram::main(int argc, char** argv) {
     platform::HTTPImageLoader::install();
     std::cout << "ztrnews: ready (bundle " << platform::Bundle::main().bundlePath() << ", home "
               << platform::Sandbox::home() << ")" << std::endl;
-    auto window = makeWindow();
+    // Answering the forced-update alert ends the session with its status.
+    int status = 0;
+    AppDelegate::setProcessExit([&status](int code) {
+        status = code;
+        platform::RunLoop::main().stop();
+    });
+    registerStoryboards();
+    auto application = platform::UIApplication::sharedApplication();
+    application->setDelegate(std::make_shared<AppDelegate>());
+    application->launch();
     platform::FrontEnd::Options frontEndOptions;
     frontEndOptions.echoCommands = !options->script.empty();
+    // The launch screen as the phone first shows it: drawn before any feed
+    // answer is taken in, so its hand-over shows with the first command.
+    std::cout << platform::TextRenderer(platform::TextRenderer::Options{frontEndOptions.columns, 20}).render().text;
+    std::cout.flush();
     auto frontEnd = std::make_shared<platform::FrontEnd>(std::cout, frontEndOptions);
-    frontEnd->showScreen();
     readCommands(input, frontEnd);
     platform::RunLoop::main().run();
     // What the settings screens changed since their last write reaches the disk before the process ends.
     platform::UserDefaults::standard()->synchronize();
     std::cout.flush();
-    return 0;
+    return status;
 }

@@ -24,12 +24,12 @@
 #include "platform/net/URLCache.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIColor.h"
-#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIOrientation.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UIWindow.h"
 #include "services/ZTRFeatureService.h"
+#include "shell/ZTRShellScreens.h"
 #include "settings/ZTRSettings.h"
 #include "startup/LaunchViewController.h"
 #include "startup/ZTRKitSettings.h"
@@ -45,11 +45,6 @@ AppDelegate::ProcessExit& processExitHook() {
 
 // Touched on the main thread only.
 bool launchInterstitialAsked = false;
-
-bool deviceIsPhone() {
-    auto idiom = platform::UIDevice::currentDevice()->userInterfaceIdiom();
-    return idiom != platform::UIUserInterfaceIdiom::Pad;
-}
 
 }  // namespace
 
@@ -162,7 +157,7 @@ void AppDelegate::settings() {
 void AppDelegate::loadStoryboard() {
     LaunchViewController::registerInStoryboards();
     const char* name =
-        deviceIsPhone() ? LaunchViewController::kStoryboardPhone : LaunchViewController::kStoryboardPad;
+        ZTRShellScreens::isPhone() ? LaunchViewController::kStoryboardPhone : LaunchViewController::kStoryboardPad;
     mainViewController_ = platform::UIStoryboard::storyboardWithName(name)->instantiateInitialViewController();
     window_->setRootViewController(mainViewController_);
     if (mainViewController_) {

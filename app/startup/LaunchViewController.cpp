@@ -6,7 +6,6 @@
 #include "platform/kits/AdServingKit.h"
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UIApplication.h"
-#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UIWindow.h"
 
@@ -106,7 +105,7 @@ void LaunchViewController::ZTRAdView(const std::shared_ptr<platform::AdBannerVie
 void LaunchViewController::loadStoryboard() {
     if (handedOver_) return;
     handedOver_ = true;
-    bool phone = platform::UIDevice::currentDevice()->userInterfaceIdiom() != platform::UIUserInterfaceIdiom::Pad;
+    bool phone = ZTRShellScreens::isPhone();
     auto storyboard = platform::UIStoryboard::storyboardWithName(phone ? kStoryboardPhone : kStoryboardPad);
     auto reveal = storyboard->instantiateViewControllerWithIdentifier(phone ? kRevealIdentifierPhone
                                                                            : kRevealIdentifierPad);

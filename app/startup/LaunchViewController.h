@@ -6,6 +6,7 @@
 #include "ads/ZTRAdvertisements.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/UIViewController.h"
+#include "shell/ZTRShellScreens.h"
 
 // The first screen: asks the sponsorship feed whether a sponsor's launch ad
 // is due, shows it in a 300 x 100 box at the bottom, and then hands the app
@@ -14,12 +15,12 @@
 // answer, an ad event, a timer tick) changes nothing.
 class LaunchViewController : public platform::UIViewController, public ZTRAdvertisementDelegate {
 public:
-    static constexpr const char* kStoryboardPhone = "MainStoryboard_iPhone";
-    static constexpr const char* kStoryboardPad = "MainStoryboard_iPad";
+    static constexpr const char* kStoryboardPhone = ZTRShellScreens::kMainStoryboardPhone;
+    static constexpr const char* kStoryboardPad = ZTRShellScreens::kMainStoryboardPad;
     static constexpr const char* kIdentifier = "LaunchViewController";
     // The reveal controller of each main storyboard.
-    static constexpr const char* kRevealIdentifierPhone = "RevealViewController";
-    static constexpr const char* kRevealIdentifierPad = "FronContentNavigationController";
+    static constexpr const char* kRevealIdentifierPhone = ZTRShellScreens::kRevealIdentifierPhone;
+    static constexpr const char* kRevealIdentifierPad = ZTRShellScreens::kRevealIdentifierPad;
     static constexpr const char* kSponsorshipType = "sponseredAd";
     static constexpr const char* kAdTopic = "LaunchScreen";
     static constexpr double kAdWidth = 300;
