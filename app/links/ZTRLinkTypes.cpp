@@ -75,8 +75,8 @@ Value ZTRLiveLink::matchingStream() const {
     for (const Value& entry : entries)
         if (!entry.isDictionary()) return {};
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        const std::string* storyId = (*it)["story_id"].asString();
-        if (storyId && *storyId == *dvrId) return *it;
+        Value storyId = (*it)["story_id"];
+        if (storyId.isString() && storyId.string() == *dvrId) return *it;
     }
     return {};
 }
