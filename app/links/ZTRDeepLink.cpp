@@ -17,6 +17,7 @@
 #include "platform/foundation/URL.h"
 #include "platform/net/HTTPRequest.h"
 #include "platform/text/RegularExpression.h"
+#include "platform/ui/RevealViewController.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewController.h"
 #include "settings/ZTRSettings.h"
@@ -244,10 +245,13 @@ bool ZTRDeepLink::followInShell() {
         live->clearVideo();
 
     if (dynamic_cast<ZTRInternalLink*>(this)) {
+        ZTR_LOG(DEBUG, "%@: %@ pushed on the front navigation", className(), screen->className());
         front->pushViewController(screen, true);
     } else if (dynamic_cast<ZTRStreamLink*>(this) || dynamic_cast<ZTRDirectLink*>(this)) {
+        ZTR_LOG(DEBUG, "%@: %@ presented over the reveal controller", className(), screen->className());
         reveal->presentViewController(screen, true);
     } else if (dynamic_cast<ZTRExternalLink*>(this)) {
+        ZTR_LOG(DEBUG, "%@: %@ presented over the front navigation", className(), screen->className());
         front->presentViewController(screen, true);
     }
     return true;

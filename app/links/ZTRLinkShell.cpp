@@ -2,38 +2,16 @@
 
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/Singleton.h"
+#include "platform/kits/CastKit.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/RevealViewController.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
-#if __has_include("platform/ui/RevealViewController.h")
-#include "platform/ui/RevealViewController.h"
-#define ZTR_LINK_SHELL_HAS_REVEAL 1
-#endif
 
 using platform::UIViewController;
-
-namespace {
-
-struct ZTRLinkShellState {
-    ZTRLinkShell::CastContainerTest castContainerTest;
-};
-
-std::shared_ptr<ZTRLinkShellState> linkShellState() {
-    static platform::SharedInstance<ZTRLinkShellState> instance;
-    return instance.get();
-}
-
-bool linkShellDefaultCastTest(const UIViewController& controller) {
-    static const std::string suffix = "CastContainerViewController";
-    std::string name = controller.className();
-    return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-}  // namespace
 
 std::shared_ptr<UIViewController> ZTRLinkShell::screen(const std::string& storyboard, const std::string& identifier) {
     if (platform::UIStoryboard::hasStoryboard(storyboard)) {
@@ -64,29 +42,17 @@ std::shared_ptr<UIViewController> ZTRLinkShell::windowRoot() {
     if (!window && !application->windows().empty()) window = application->windows().front();
     auto root = window ? window->rootViewController() : nullptr;
     if (!root) return nullptr;
-    const auto& test = linkShellState()->castContainerTest;
-    bool isCastContainer = test ? test(*root) : linkShellDefaultCastTest(*root);
-    if (isCastContainer) return root->childViewControllers().empty() ? nullptr : root->childViewControllers().front();
+    if (std::dynamic_pointer_cast<platform::CastContainerViewController>(root))
+        return root->childViewControllers().empty() ? nullptr : root->childViewControllers().front();
     return root;
 }
 
-void ZTRLinkShell::setCastContainerTest(CastContainerTest test) { linkShellState()->castContainerTest = std::move(test); }
-
-std::shared_ptr<UIViewController> ZTRLinkShell::revealController() {
-#ifdef ZTR_LINK_SHELL_HAS_REVEAL
+std::shared_ptr<platform::RevealViewController> ZTRLinkShell::revealController() {
     return std::dynamic_pointer_cast<platform::RevealViewController>(windowRoot());
-#else
-    return nullptr;
-#endif
 }
 
 std::shared_ptr<platform::UINavigationController> ZTRLinkShell::frontNavigationController(
-    const std::shared_ptr<UIViewController>& reveal) {
-#ifdef ZTR_LINK_SHELL_HAS_REVEAL
-    auto container = std::dynamic_pointer_cast<platform::RevealViewController>(reveal);
-    return container ? std::dynamic_pointer_cast<platform::UINavigationController>(container->frontViewController())
-                     : nullptr;
-#else
-    return nullptr;
-#endif
+    const std::shared_ptr<platform::RevealViewController>& reveal) {
+    return reveal ? std::dynamic_pointer_cast<platform::UINavigationController>(reveal->frontViewController())
+                  : nullptr;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
 namespace platform {
+class RevealViewController;
 class UIViewController;
 class UINavigationController;
 }  // namespace platform
@@ -25,12 +25,7 @@ struct ZTRLinkShell {
     static std::shared_ptr<platform::UIViewController> windowRoot();
     // The reveal container at the window root (after the launch hand-over)
     // and its front navigation controller; nullptr before.
-    static std::shared_ptr<platform::UIViewController> revealController();
+    static std::shared_ptr<platform::RevealViewController> revealController();
     static std::shared_ptr<platform::UINavigationController> frontNavigationController(
-        const std::shared_ptr<platform::UIViewController>& reveal);
-    // Recognises the cast container (the casting kit's own controller). The
-    // default takes a controller whose class name ends in
-    // "CastContainerViewController"; start-up may install the kit's test.
-    using CastContainerTest = std::function<bool(const platform::UIViewController&)>;
-    static void setCastContainerTest(CastContainerTest test);
+        const std::shared_ptr<platform::RevealViewController>& reveal);
 };
