@@ -13,10 +13,10 @@ using platform::Value;
 namespace ztr::test {
 namespace {
 
-constexpr const char* kSite = "https://www.ztrnews.example";
+constexpr const char* kLinkParsingSite = "https://www.ztrnews.example";
 
 TEST_F(LinkTest, WebAddressesGiveTheirLinkInTheOrderOfTheTests) {
-    const std::string site = kSite;
+    const std::string site = kLinkParsingSite;
     struct Case {
         std::string url;
         long navigationType;
@@ -75,9 +75,9 @@ TEST_F(LinkTest, WhatLinksCarryDecidesWhetherTheyAreFollowed) {
         std::shared_ptr<ZTRDeepLink> link;
         std::string alert;
     } cases[] = {
-        {ZTRDeepLink::parseWithURL(std::string(kSite) + "/videos/title/"), "This video is not available."},
-        {ZTRDeepLink::parseWithURL(std::string(kSite) + "/videos/title/id"), ""},
-        {ZTRDeepLink::parseWithURL(std::string(kSite) + "/search/term"), "Not implemented yet"},
+        {ZTRDeepLink::parseWithURL(std::string(kLinkParsingSite) + "/videos/title/"), "This video is not available."},
+        {ZTRDeepLink::parseWithURL(std::string(kLinkParsingSite) + "/videos/title/id"), ""},
+        {ZTRDeepLink::parseWithURL(std::string(kLinkParsingSite) + "/search/term"), "Not implemented yet"},
         {std::make_shared<ZTRShowLink>(""), "This video is not available."},
         {std::make_shared<ZTRShowLink>("p1"), ""},
         {std::make_shared<ZTRLiveLink>(), ""},

@@ -43,7 +43,7 @@ protected:
     }
 };
 
-std::shared_ptr<ZTRDoorLink> doorLink() {
+std::shared_ptr<ZTRDoorLink> linkScreenDoorLink() {
     auto link = std::make_shared<ZTRDoorLink>();
     link->setNewsType("topic");
     link->setDoorType("politics");
@@ -78,7 +78,7 @@ TEST_F(LinkScreenTest, EachLinkBuildsItsScreenOfTheIdiom) {
          Value::dictionary({{"PID", "show-7"}}), none},
         {std::make_shared<ZTRFrontDoorLink>(), "MainStoryboard_iPhone/Launch", "MainStoryboard_iPad/Launch_iPad",
          empty, none},
-        {doorLink(), "ZTRNews/News", "ZTRNews_iPad/News_iPad",
+        {linkScreenDoorLink(), "ZTRNews/News", "ZTRNews_iPad/News_iPad",
          Value::dictionary({{"newsType", "topic"}, {"doorType", "politics"}, {"backString", "NEWS"}}), none},
         {std::make_shared<ZTRInternalSettingsLink>(), "InternalSettings/InternalSettingsVC",
          "InternalSettings/InternalSettingsVC", empty, none},

@@ -19,7 +19,7 @@ namespace ztr::test {
 namespace {
 
 // A screen that takes route parameters.
-class RoutedScreen : public UIViewController, public ztriRouteProtocol {
+class RouteTreeScreen : public UIViewController, public ztriRouteProtocol {
 public:
     void setRouteParams(const Value& params) override { routeParams = params; }
     Value routeParams;
@@ -48,8 +48,8 @@ protected:
     void SetUp() override {
         LinkTest::SetUp();
         for (const char* id : {"NewsVC", "SectionVC", "ArticleAsset"})
-            platform::UIStoryboard::registerController("ZTRNews", id, [] { return std::make_shared<RoutedScreen>(); });
-        platform::UIStoryboard::registerController("ZTRShow", "ShowsVC", [] { return std::make_shared<RoutedScreen>(); });
+            platform::UIStoryboard::registerController("ZTRNews", id, [] { return std::make_shared<RouteTreeScreen>(); });
+        platform::UIStoryboard::registerController("ZTRShow", "ShowsVC", [] { return std::make_shared<RouteTreeScreen>(); });
         writeDescription("routes", *platform::files::read(std::string(ZTR_TEST_FIXTURES_DIR) + "/app/links/routes.json"));
     }
     void writeDescription(const std::string& name, const std::string& text) {
@@ -66,8 +66,8 @@ protected:
         for (const auto& controller : nav->viewControllers()) result.push_back(controller->storyboardIdentifier());
         return result;
     }
-    static std::shared_ptr<RoutedScreen> make(const char* storyboard, const char* identifier) {
-        return std::dynamic_pointer_cast<RoutedScreen>(
+    static std::shared_ptr<RouteTreeScreen> make(const char* storyboard, const char* identifier) {
+        return std::dynamic_pointer_cast<RouteTreeScreen>(
             platform::UIStoryboard::storyboardWithName(storyboard)->instantiateViewControllerWithIdentifier(identifier));
     }
 };
@@ -130,7 +130,7 @@ TEST_F(RouteTreeTest, ShowingADestinationFillsItsTabsNavigationStack) {
     // The other tab went back to its root.
     EXPECT_EQ(showsNav->viewControllers().size(), 1u);
 
-    auto article = std::dynamic_pointer_cast<RoutedScreen>(newsNav->topViewController());
+    auto article = std::dynamic_pointer_cast<RouteTreeScreen>(newsNav->topViewController());
     ASSERT_TRUE(article);
     EXPECT_EQ(article->routeParams, Value::dictionary({{"slug", "a-story"}, {"from", "dataSource"}}));
     EXPECT_EQ(news->routeParams, Value::dictionary({{"door", "latest"}, {"from", "dataSource"}}));
