@@ -111,8 +111,8 @@ std::shared_ptr<ZTRDeepLink> ZTRDeepLink::parseWithRequest(const platform::HTTPR
     }
     if (deepLinkContains(s, std::string(kShortLinkHost) + "/")) return std::make_shared<ZTRLiveLink>();
 
-    std::vector<std::string> components = platform::strings::split(s, "/");
     if (!deepLinkContains(s, kSiteDomain)) return ZTRExternalLink::linkWithURL(s);
+    std::vector<std::string> components = platform::strings::split(s, "/");
 
     std::string rawSlug = components.size() >= 5 ? components[4] : std::string();
     auto withSlug = [&](auto make) -> std::shared_ptr<ZTRDeepLink> {
@@ -133,8 +133,9 @@ std::shared_ptr<ZTRDeepLink> ZTRDeepLink::parseWithRequest(const platform::HTTPR
         return withSlug([](const std::string& slug) { return std::make_shared<ZTRFeatureLink>(slug); });
     if (deepLinkContains(s, "/videos/")) {
         return withSlug([&](const std::string& slug) {
-            // The media id is the component after the slug; the permalink is
-            // the address up to it, so nothing else of the address is lost.
+            // The media id is the component after the slug. The permalink is cut
+            // before that component rather than stripped of every copy of the
+            // id, which would also eat into a slug that contains it.
             std::string mpxId;
             std::string permalink = s;
             if (components.size() >= 6) {
