@@ -217,8 +217,11 @@ std::shared_ptr<platform::UIViewController> ZTRDeepLink::navigateToVC() { throw 
 void ZTRDeepLink::follow() {
     if (!alertMessage().empty()) return;
     if (followInShell()) return;
-    ZTR_LOG(INFO, "No reveal controller yet: %@ is kept until the launch hand-over", className());
-    deepLinkPending()->link = std::static_pointer_cast<ZTRDeepLink>(shared_from_this());
+    // A link not held by a shared pointer cannot be kept; it is dropped.
+    auto self = std::static_pointer_cast<ZTRDeepLink>(weak_from_this().lock());
+    ZTR_LOG(INFO, "No reveal controller yet: %@ is %@", className(),
+            self ? "kept until the launch hand-over" : "dropped");
+    deepLinkPending()->link = self;
 }
 
 bool ZTRDeepLink::followPendingLink() {
