@@ -221,7 +221,7 @@ void ZTRDeepLink::follow() {
     auto self = std::static_pointer_cast<ZTRDeepLink>(weak_from_this().lock());
     ZTR_LOG(INFO, "No reveal controller yet: %@ is %@", className(),
             self ? "kept until the launch hand-over" : "dropped");
-    deepLinkPending()->link = self;
+    if (self) deepLinkPending()->link = self;
 }
 
 bool ZTRDeepLink::followPendingLink() {
