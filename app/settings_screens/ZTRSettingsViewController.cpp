@@ -11,6 +11,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/MarketingAnalyticsKit.h"
+#include "platform/kits/PushBackEndKit.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIBarButtonItem.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITableViewCell.h"
 #include "settings/ZTRSettings.h"
-#include "settings_screens/ZTRPushInstallation.h"
 #include "settings_screens/ZTRSettingsViewController_iPad.h"
 #include "trackers/NSDictionary_ZTRAdobeAnalyticsContext.h"
 #include "trackers/ZTRAnalyticsTrackingNames.h"
@@ -37,6 +37,12 @@ using Context = NSDictionary_ZTRAdobeAnalyticsContext;
 namespace {
 
 constexpr const char* kSettingsScreenPageName = "Settings";
+
+Value pushChannels(const platform::PushInstallation& installation) {
+    Value list = Value::array();
+    for (const auto& channel : installation.channels()) list.push(Value(channel));
+    return list;
+}
 
 // One static row: a label carrying the row's text under its tag.
 std::shared_ptr<UITableViewCell> settingsScreenRow(const std::string& text, long tag, double width) {
@@ -190,7 +196,7 @@ void ZTRSettingsViewController::viewDidLoad() {
         Value quickView = user->quickViewSetting();
         quickViewChecked_ = quickView.isString() ? quickView.string() : std::string("YES");
     }
-    ZTR_LOG(DEBUG, "Channels: %@", ZTRPushInstallation::currentInstallation()->channels());
+    ZTR_LOG(DEBUG, "Channels: %@", pushChannels(*platform::PushBackEndKit::shared()->currentInstallation()));
 }
 
 void ZTRSettingsViewController::viewWillAppear(bool animated) {
@@ -374,17 +380,17 @@ void ZTRSettingsViewController::didFinishWithResult(platform::MFMailComposeViewC
 
 void ZTRSettingsViewController::didChangeNotificationSwitch(platform::UISwitch& sender) {
     auto user = ZTRUser::sharedUser();
-    auto installation = ZTRPushInstallation::currentInstallation();
+    auto installation = platform::PushBackEndKit::shared()->currentInstallation();
     if (sender.isOn()) {
         user->setPushNotificationSetting(Value("YES"));
         installation->addUniqueChannel(kPushChannel);
     } else {
         user->setPushNotificationSetting(Value("NO"));
         installation->removeChannel(kPushChannel);
-        installation->setChannels(Value::array());
+        installation->setChannels({});
     }
     installation->saveInBackground();
-    ZTR_LOG(DEBUG, "Channels: %@", installation->channels());
+    ZTR_LOG(DEBUG, "Channels: %@", pushChannels(*installation));
 }
 
 void ZTRSettingsViewController::closePressed() { dismissViewControllerAnimated(true); }

@@ -23,7 +23,7 @@
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITableViewCell.h"
 #include "platform/ui/UIWindow.h"
-#include "settings_screens/ZTRPushInstallation.h"
+#include "platform/kits/PushBackEndKit.h"
 #include "settings_screens/ZTRSettingsViewController.h"
 #include "settings_screens/ZTRSettingsViewController_iPad.h"
 #include "tests/app/AppTestSupport.h"
@@ -183,8 +183,8 @@ TEST_F(SettingsScreensTest, QuickReadTogglesOnlyYesAndNo) {
 }
 
 TEST_F(SettingsScreensTest, PushSwitchEditsTheChannels) {
-    auto installation = ZTRPushInstallation::currentInstallation();
-    installation->setChannels(Value::array({"sports", "global"}));
+    auto installation = platform::PushBackEndKit::shared()->currentInstallation();
+    installation->setChannels({"sports", "global"});
     open();
     auto control = screen->notificationSwitch();
     ASSERT_TRUE(control);
@@ -193,13 +193,13 @@ TEST_F(SettingsScreensTest, PushSwitchEditsTheChannels) {
 
     ASSERT_TRUE(control->toggle());
     EXPECT_EQ(user()->pushNotificationSetting(), Value("NO"));
-    EXPECT_EQ(installation->channels(), Value::array());  // the others go too
+    EXPECT_TRUE(installation->channels().empty());  // the others go too
 
     ASSERT_TRUE(control->toggle());
     ASSERT_TRUE(control->toggle() && control->toggle());  // off and on again: "global" only once
     EXPECT_EQ(user()->pushNotificationSetting(), Value("YES"));
-    EXPECT_EQ(installation->channels(), Value::array({"global"}));
-    EXPECT_EQ(platform::KitRecorder::shared()->count("PushBackend", "saveInBackground"), 4u);
+    EXPECT_EQ(installation->channels(), std::vector<std::string>{"global"});
+    EXPECT_EQ(platform::KitRecorder::shared()->count("PushBackEnd", "saveInBackground"), 4u);
 
     // The next opening shows the stored choice.
     ASSERT_TRUE(control->toggle());

@@ -1,0 +1,58 @@
+#include "links/ZTRLinkShell.h"
+
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/Log.h"
+#include "platform/kits/CastKit.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/RevealViewController.h"
+#include "platform/ui/UIDevice.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIStoryboard.h"
+#include "platform/ui/UIViewController.h"
+#include "platform/ui/UIWindow.h"
+
+using platform::UIViewController;
+
+std::shared_ptr<UIViewController> ZTRLinkShell::screen(const std::string& storyboard, const std::string& identifier) {
+    if (platform::UIStoryboard::hasStoryboard(storyboard)) {
+        try {
+            return platform::UIStoryboard::storyboardWithName(storyboard)->instantiateViewControllerWithIdentifier(
+                identifier);
+        } catch (const platform::Exception&) {
+            // Not registered: reported below like a missing storyboard.
+        }
+    }
+    ZTR_LOG(WARNING, "Screen %@/%@ is not available", storyboard, identifier);
+    return nullptr;
+}
+
+std::shared_ptr<UIViewController> ZTRLinkShell::initialScreen(const std::string& storyboard) {
+    std::shared_ptr<UIViewController> controller;
+    if (platform::UIStoryboard::hasStoryboard(storyboard))
+        controller = platform::UIStoryboard::storyboardWithName(storyboard)->instantiateInitialViewController();
+    if (!controller) ZTR_LOG(WARNING, "Screen %@ (initial) is not available", storyboard);
+    return controller;
+}
+
+bool ZTRLinkShell::isPad() { return platform::UIDevice::currentDevice()->isPad(); }
+
+std::shared_ptr<UIViewController> ZTRLinkShell::windowRoot() {
+    auto application = platform::UIApplication::sharedApplication();
+    auto window = application->keyWindow();
+    if (!window && !application->windows().empty()) window = application->windows().front();
+    auto root = window ? window->rootViewController() : nullptr;
+    if (!root) return nullptr;
+    if (std::dynamic_pointer_cast<platform::CastContainerViewController>(root))
+        return root->childViewControllers().empty() ? nullptr : root->childViewControllers().front();
+    return root;
+}
+
+std::shared_ptr<platform::RevealViewController> ZTRLinkShell::revealController() {
+    return std::dynamic_pointer_cast<platform::RevealViewController>(windowRoot());
+}
+
+std::shared_ptr<platform::UINavigationController> ZTRLinkShell::frontNavigationController(
+    const std::shared_ptr<platform::RevealViewController>& reveal) {
+    return reveal ? std::dynamic_pointer_cast<platform::UINavigationController>(reveal->frontViewController())
+                  : nullptr;
+}
