@@ -45,7 +45,7 @@ public:
     static constexpr const char* kThreeDTouchInvokedNotification = "ThreeDTouchInvokedNotification";
     static constexpr const char* kWatchNewsActivity = "com.ztrnews.watchoshandoff.news";
     static constexpr const char* kWatchLandingActivity = "com.ztrnews.watchoshandoff.landing";
-    static constexpr const char* kWebBrowsingActivity = "NSUserActivityTypeBrowsingWeb";
+    static constexpr const char* kWebBrowsingActivity = platform::NSUserActivityTypeBrowsingWeb;
     static constexpr const char* kSpotlightActivity = "com.apple.corespotlightitem";
     static constexpr const char* kSpotlightIdentifierKey = "kCSSearchableItemActivityIdentifier";
     static constexpr const char* kLaunchRemoteNotificationKey = "UIApplicationLaunchOptionsRemoteNotificationKey";

@@ -2,6 +2,7 @@
 
 #include "ads/AdModalManager.h"
 #include "common/utilities/ZTRAdsUtility.h"
+#include "links/ZTRDeepLink.h"
 #include "platform/foundation/Log.h"
 #include "platform/kits/AdServingKit.h"
 #include "platform/ui/NSLayoutConstraint.h"
@@ -116,6 +117,8 @@ void LaunchViewController::loadStoryboard() {
             window->setRootViewController(reveal);
         }
         if (auto self = weak.lock()) self->invalidateTimer();
+        // A link that came in before there was a reveal controller opens now.
+        ZTRDeepLink::followPendingLink();
     });
 }
 

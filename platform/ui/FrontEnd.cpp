@@ -59,7 +59,7 @@ std::string FrontEnd::help() {
            "  back             go back (cancel an alert, pop a screen, close a presented one)\n"
            "  swipe left|right swipe across the screen\n"
            "  scroll up|down   scroll the screen by a page\n"
-           "  open URL         open a link as if from outside the app\n"
+           "  open URL         open a link as if from outside the app (web addresses as a hand-off)\n"
            "  wait SECONDS     let time pass\n"
            "  quit             end the session\n";
 }
@@ -249,7 +249,14 @@ bool FrontEnd::open(const std::string& argument) {
         out_ << "No application takes URLs.\n";
         return false;
     }
-    if (!app->handleOpenURL(argument)) out_ << "The app did not open " << argument << ".\n";
+    // A web address reaches the app as the phone hands over a link of the
+    // app's site: as a web-browsing activity, not as a URL of its scheme.
+    std::string scheme = strings::asciiLowercase(argument.substr(0, argument.find(':')));
+    bool web = argument.find(':') != std::string::npos && (scheme == "http" || scheme == "https");
+    bool taken = web ? app->handleUserActivity(Value::dictionary({{"activityType", NSUserActivityTypeBrowsingWeb},
+                                                                 {"webpageURL", argument}}))
+                     : app->handleOpenURL(argument);
+    if (!taken) out_ << "The app did not open " << argument << ".\n";
     return true;
 }
 

@@ -15,7 +15,8 @@ namespace platform {
 //                    else closes what is presented
 //   swipe left|right fires the swipe recognisers of the visible views, innermost first
 //   scroll up|down   moves the top scroll view by a page
-//   open URL         hands the URL to the application delegate's open-URL callback
+//   open URL         hands the URL to the application delegate's open-URL callback;
+//                    http and https addresses come as a web-browsing activity
 //   wait SECONDS     lets time pass (the virtual clock advances; the system clock runs the loop)
 //   quit             ends the session
 //

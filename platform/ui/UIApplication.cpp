@@ -120,6 +120,12 @@ bool UIApplication::handleOpenURL(const std::string& url, const Value& options) 
     return delegate_->openURL(*this, url, options).value_or(false);
 }
 
+bool UIApplication::handleUserActivity(const Value& activity) {
+    if (!delegate_) return false;
+    auto keep = shared_from_this();
+    return delegate_->continueUserActivity(*this, activity).value_or(false);
+}
+
 void UIApplication::setStatusBarOrientation(UIInterfaceOrientation orientation) {
     bool wasLandscape = UIInterfaceOrientationIsLandscape(orientation_);
     bool landscape = UIInterfaceOrientationIsLandscape(orientation);

@@ -35,6 +35,9 @@ enum class UIEventSubtype {
     RemoteControlEndSeekingForward = 109,
 };
 
+// The activity type of a web page handed to the app (a link of its site).
+inline constexpr const char* NSUserActivityTypeBrowsingWeb = "NSUserActivityTypeBrowsingWeb";
+
 // Lifecycle notification names (the platform's texts).
 inline constexpr const char* UIApplicationDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
 inline constexpr const char* UIApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
@@ -122,6 +125,9 @@ public:
     const std::vector<std::string>& openedURLs() const { return opened_; }
     // A URL from outside the app: the delegate's open-URL answer.
     bool handleOpenURL(const std::string& url, const Value& options = {});
+    // An activity handed over from elsewhere ({"activityType", "webpageURL",
+    // "userInfo"}): the delegate's continue-activity answer.
+    bool handleUserActivity(const Value& activity);
 
     // --- Flags ---
     bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
