@@ -159,13 +159,16 @@ void AppDelegate::loadStoryboard() {
     const char* name =
         ZTRShellScreens::isPhone() ? LaunchViewController::kStoryboardPhone : LaunchViewController::kStoryboardPad;
     mainViewController_ = platform::UIStoryboard::storyboardWithName(name)->instantiateInitialViewController();
-    window_->setRootViewController(mainViewController_);
+    // The container takes the launch screen's view: the screen goes into the
+    // window once, inside it, so that it appears once.
+    std::shared_ptr<platform::UIViewController> root = mainViewController_;
     if (mainViewController_) {
         auto container = platform::CastContext::sharedInstance()->createCastContainerController(mainViewController_);
         container->setMiniMediaControlsItemEnabled(true);
         container->view()->setBackgroundColor(platform::UIColor::clearColor());
-        window_->setRootViewController(container);
+        root = container;
     }
+    window_->setRootViewController(root);
     window_->makeKeyAndVisible();
 }
 

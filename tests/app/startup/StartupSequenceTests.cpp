@@ -125,6 +125,8 @@ TEST_F(StartupTest, TheLaunchCounterStopsAtFifteenAndThePromptComesAtThreeAndFou
             advance(1);
             EXPECT_EQ(defaults()->objectForKey(ZTRViewUtil::kAppLaunchCountsKey), Value(15));
         }
+        // This launch's screen would hand over into the next launch's window.
+        launchScreen()->timer()->invalidate();
     }
 }
 
