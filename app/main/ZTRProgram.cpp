@@ -94,6 +94,9 @@ void registerStoryboards() {
     LaunchViewController::registerInStoryboards();
 }
 
+// Set on the main thread when the app asks to end the process.
+std::atomic<bool> processEnding{false};
+
 // Reads the reader's commands on a thread of its own and runs each on the main
 // run loop, where the screens live; the loop stops at "quit" or the end of input.
 void readCommands(std::shared_ptr<std::istream> input, std::shared_ptr<platform::FrontEnd> frontEnd) {
@@ -105,7 +108,12 @@ void readCommands(std::shared_ptr<std::istream> input, std::shared_ptr<platform:
             auto done = std::make_shared<std::promise<void>>();
             auto ran = done->get_future();
             platform::RunLoop::main().post([frontEnd, line, more, done] {
-                if (!frontEnd->execute(line)) *more = false;
+                // The app ended the process (the forced-update alert): no command runs after that.
+                if (!processEnding.load() && !frontEnd->execute(line)) *more = false;
+                if (processEnding.load()) {
+                    *more = false;
+                    platform::RunLoop::main().stop();
+                }
                 done->set_value();
             });
             ran.wait();
@@ -158,6 +166,7 @@ int ZTRProgram::main(int argc, char** argv) {
     int status = 0;
     AppDelegate::setProcessExit([&status](int code) {
         status = code;
+        processEnding = true;
         platform::RunLoop::main().stop();
     });
     registerStoryboards();

@@ -23,6 +23,7 @@
 #include "platform/kits/SocialNetworkKit.h"
 #include "platform/net/URLCache.h"
 #include "platform/ui/UIAlertController.h"
+#include "platform/ui/UIViewController.h"
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UIOrientation.h"
 #include "platform/ui/UIScreen.h"
@@ -194,7 +195,7 @@ void AppDelegate::checkVersion() {
 
 void AppDelegate::showForcedUpdateAlert(const std::string& message) {
     std::weak_ptr<AppDelegate> weak = shared_from_this();
-    UIAlertController_ZTRNews::showFromController(
+    auto alert = UIAlertController_ZTRNews::showFromController(
         UIAlertController_ZTRNews::topScreen(), message, "OK", std::string("Cancel"),
         [weak] {
             platform::UIApplication::sharedApplication()->openURL(
@@ -204,6 +205,12 @@ void AppDelegate::showForcedUpdateAlert(const std::string& message) {
         [weak] {
             if (auto self = weak.lock()) self->endProcess(0);
         });
+    if (alert->presentingViewController()) return;
+    // The top screen could not present it (the launch hand-over was running):
+    // the app stays blocked, so the alert comes once that is over.
+    platform::DispatchQueue::main()->after(platform::kUITransitionDuration, [weak, message] {
+        if (auto self = weak.lock()) self->showForcedUpdateAlert(message);
+    });
 }
 
 void AppDelegate::endProcess(int status) {

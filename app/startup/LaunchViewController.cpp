@@ -107,9 +107,12 @@ void LaunchViewController::loadStoryboard() {
     if (handedOver_) return;
     handedOver_ = true;
     bool phone = ZTRShellScreens::isPhone();
-    auto storyboard = platform::UIStoryboard::storyboardWithName(phone ? kStoryboardPhone : kStoryboardPad);
-    auto reveal = storyboard->instantiateViewControllerWithIdentifier(phone ? kRevealIdentifierPhone
-                                                                           : kRevealIdentifierPad);
+    auto reveal = std::move(reveal_);
+    if (!reveal) {
+        auto storyboard = platform::UIStoryboard::storyboardWithName(phone ? kStoryboardPhone : kStoryboardPad);
+        reveal = storyboard->instantiateViewControllerWithIdentifier(phone ? kRevealIdentifierPhone
+                                                                          : kRevealIdentifierPad);
+    }
     reveal->setModalPresentationStyle(platform::UIModalPresentationStyle::FullScreen);
     std::weak_ptr<LaunchViewController> weak = std::static_pointer_cast<LaunchViewController>(shared_from_this());
     presentViewController(reveal, true, [weak, reveal] {
@@ -120,6 +123,13 @@ void LaunchViewController::loadStoryboard() {
         // A link that came in before there was a reveal controller opens now.
         ZTRDeepLink::followPendingLink();
     });
+    if (!reveal->presentingViewController()) {
+        // Refused (an alert is up over the screen, or another presentation is
+        // running): no hand-over happened, so the timer tries again.
+        handedOver_ = false;
+        reveal_ = reveal;
+        if (!timer_ || !timer_->isValid()) setupTimer();
+    }
 }
 
 void LaunchViewController::viewWillDisappear(bool animated) {

@@ -60,4 +60,6 @@ private:
     std::shared_ptr<platform::UIView> adContainerView_;
     std::shared_ptr<platform::Timer> timer_;
     bool handedOver_ = false;
+    // The reveal controller a refused presentation left, for the next try.
+    std::shared_ptr<platform::UIViewController> reveal_;
 };

@@ -30,7 +30,8 @@ struct RunResult {
 // standard output and error on another.
 class ProgramProcess {
 public:
-    explicit ProgramProcess(const std::vector<std::string>& arguments) {
+    // Standard error goes to `errorFile` when one is given, else with the output.
+    explicit ProgramProcess(const std::vector<std::string>& arguments, const std::string& errorFile = "") {
         signal(SIGPIPE, SIG_IGN);
         int in[2], out[2];
         if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
@@ -44,7 +45,12 @@ public:
         if (pid_ == 0) {
             dup2(in[0], STDIN_FILENO);
             dup2(out[1], STDOUT_FILENO);
-            dup2(out[1], STDERR_FILENO);
+            if (errorFile.empty()) {
+                dup2(out[1], STDERR_FILENO);
+            } else {
+                int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (err >= 0) dup2(err, STDERR_FILENO);
+            }
             execv(program.c_str(), argv.data());
             _exit(127);
         }
@@ -110,9 +116,10 @@ private:
 // Far longer than any of these sessions takes; only a hang reaches it.
 constexpr double kProgramGuardSeconds = 60;
 
-// Runs the built program with arguments and no input; collects standard output and error.
-RunResult runProgram(const std::vector<std::string>& arguments) {
-    ProgramProcess program(arguments);
+// Runs the built program with arguments and no input; collects standard
+// output, and standard error unless it goes to `errorFile`.
+RunResult runProgram(const std::vector<std::string>& arguments, const std::string& errorFile = "") {
+    ProgramProcess program(arguments, errorFile);
     program.closeInput();
     return program.finish(kProgramGuardSeconds);
 }
@@ -138,32 +145,124 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
 
 std::string sourceBundle() { return std::string(ZTR_SOURCE_DIR) + "/app/resources"; }
 
-// A copy of the app bundle whose local environment is the server.
-void copyBundleFor(const ztr::test::LoopbackServer& server, const ztr::test::TempDir& into) {
+// The bundled feed server (tools/feed-server) serving fixtures/feeds on a free port.
+class FeedServerProcess {
+public:
+    FeedServerProcess() {
+        int out[2];
+        if (pipe2(out, O_CLOEXEC) != 0) return;
+        std::string program = std::string(ZTR_BINARY_DIR) + "/tools/feed-server/ztr-feed-server";
+        std::string root = std::string(ZTR_SOURCE_DIR) + "/fixtures/feeds";
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            int quiet = open("/dev/null", O_WRONLY);
+            if (quiet >= 0) dup2(quiet, STDERR_FILENO);
+            execl(program.c_str(), program.c_str(), "--port", "0", "--root", root.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        // One line once it listens: "feed server listening on http://127.0.0.1:PORT".
+        std::string line;
+        char c;
+        pollfd ready{out[0], POLLIN, 0};
+        while (line.find('\n') == std::string::npos && poll(&ready, 1, 30000) > 0 && read(out[0], &c, 1) == 1) line += c;
+        close(out[0]);
+        auto colon = line.rfind(':');
+        if (colon != std::string::npos) port_ = std::atoi(line.c_str() + colon + 1);
+    }
+    ~FeedServerProcess() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    FeedServerProcess(const FeedServerProcess&) = delete;
+    FeedServerProcess& operator=(const FeedServerProcess&) = delete;
+    int port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+// A copy of the app bundle whose local environment is the port, with more
+// replacements in its settings when a test wants them.
+void copyBundleFor(int port, const ztr::test::TempDir& into,
+                   const std::vector<std::pair<std::string, std::string>>& replacements = {}) {
     std::filesystem::copy(sourceBundle(), into.path(), std::filesystem::copy_options::recursive);
     std::string settings = into.file("Settings.plist");
-    std::string text = replaceAll(readFile(settings), "127.0.0.1:8765", "127.0.0.1:" + std::to_string(server.port()));
+    std::string text = replaceAll(readFile(settings), "127.0.0.1:8765", "127.0.0.1:" + std::to_string(port));
+    for (const auto& [from, to] : replacements) text = replaceAll(text, from, to);
     ASSERT_TRUE(platform::files::writeAtomically(settings, text));
+}
+
+void copyBundleFor(const ztr::test::LoopbackServer& server, const ztr::test::TempDir& into) {
+    copyBundleFor(server.port(), into);
+}
+
+std::string script(const std::string& name) { return std::string(ZTR_SOURCE_DIR) + "/tests/e2e/scripts/" + name; }
+
+// The screens a script printed, with the session's folders named as in the
+// golden files; ZTR_UPDATE_GOLDEN=1 rewrites the golden file instead.
+void expectGolden(const RunResult& run, const std::string& name, const std::string& home, const std::string& bundle) {
+    std::string screens = replaceAll(replaceAll(run.output, home, "HOME"), bundle, "BUNDLE");
+    std::string golden = std::string(ZTR_TEST_FIXTURES_DIR) + "/e2e/" + name;
+    if (std::getenv("ZTR_UPDATE_GOLDEN")) std::ofstream(golden) << screens;
+    EXPECT_EQ(screens, readFile(golden));
 }
 
 }  // namespace
 
-TEST(ProgramTest, AScriptedSessionDrivesTheScreensAndEndsCleanly) {
-    ztr::test::TempDir home;
-    std::string bundle = sourceBundle();
-    auto run = runProgram({"--bundle", bundle, "--home", home.path(), "--script",
-                           std::string(ZTR_SOURCE_DIR) + "/tests/e2e/scripts/settings_session.txt"});
+// Cold start against the feed server: the launch screen, its hand-over to the
+// reveal container with the start page, the rear menu's three menus, the side
+// menu's Tallybook section, the settings, and a link of the app's scheme.
+TEST(ProgramTest, AColdStartRunsThroughTheLaunchScreenToTheShellAndFollowsALink) {
+    FeedServerProcess feeds;
+    ASSERT_GT(feeds.port(), 0);
+    ztr::test::TempDir home, bundle, logs;
+    copyBundleFor(feeds.port(), bundle);
+    auto run = runProgram({"--bundle", bundle.path(), "--home", home.path(), "--script", script("app_session.txt")},
+                          logs.file("stderr.txt"));
+    EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.status, 0) << run.output;
-    std::string screens = replaceAll(replaceAll(run.output, home.path(), "HOME"), bundle, "BUNDLE");
-    std::string golden = std::string(ZTR_TEST_FIXTURES_DIR) + "/e2e/settings_session.txt";
-    if (std::getenv("ZTR_UPDATE_GOLDEN")) {
-        std::ofstream(golden) << screens;
+    expectGolden(run, "app_session.txt", home.path(), bundle.path());
+}
+
+// What CI runs through scripts/run: the app comes up and the session ends.
+TEST(ProgramTest, TheSmokeScriptStartsTheAppAndEndsCleanly) {
+    FeedServerProcess feeds;
+    ASSERT_GT(feeds.port(), 0);
+    ztr::test::TempDir home, bundle, logs;
+    copyBundleFor(feeds.port(), bundle);
+    auto run = runProgram({"--bundle", bundle.path(), "--home", home.path(), "--script", script("smoke.txt")},
+                          logs.file("stderr.txt"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.rfind("ztrnews: ready", 0), 0u) << run.output;
+    expectGolden(run, "smoke.txt", home.path(), bundle.path());
+}
+
+// Below the version feed's minimum: the alert with the feed's message, and
+// either button ends the process before the script's next command.
+TEST(ProgramTest, AForcedUpdateShowsTheAlertAndEndsWhenItIsAnswered) {
+    FeedServerProcess feeds;
+    ASSERT_GT(feeds.port(), 0);
+    for (const char* button : {"1", "2"}) {
+        SCOPED_TRACE(button);
+        ztr::test::TempDir home, bundle, scripts;
+        copyBundleFor(feeds.port(), bundle, {{"api/v1/version/", "api/v1/version-forced/"}});
+        std::ofstream(scripts.file("answer.txt")) << "wait 2\ntap " << button << "\nwait 1\nquit\n";
+        auto run = runProgram({"--bundle", bundle.path(), "--home", home.path(), "--script", scripts.file("answer.txt")},
+                              scripts.file("stderr.txt"));
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("| A new version of ZTRNews is required. Please update the app to keep reading. |\n"
+                                  "| [1] OK"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("> tap " + std::string(button)), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("> wait 1"), std::string::npos) << run.output;
     }
-    EXPECT_EQ(screens, readFile(golden));
-    // The switch the session turned on is stored in the app's preferences.
-    auto preferences = platform::files::read(home.path() + "/Library/Preferences/com.ztrnews.app.plist");
-    ASSERT_TRUE(preferences);
-    EXPECT_NE(preferences->find("Ad Debug Configuration"), std::string::npos);
 }
 
 TEST(ProgramTest, CommandLineErrorsAndHelp) {
@@ -180,41 +279,55 @@ TEST(ProgramTest, CommandLineErrorsAndHelp) {
     }
 }
 
-// The verbose start-up asks the version feed and the "latest" door; neither
-// answers, yet the reader's commands run and "quit" ends the program.
+// The verbose start-up asks the version feed, the "latest" door and the
+// sponsorship feed; none answers, yet the reader's commands run on the launch
+// screen and "quit" ends the program.
 TEST(ProgramTest, CommandsRunAndQuitEndsTheProgramWhileEveryFeedHangs) {
     ztr::test::LoopbackServer server;
     server.get("/api/v1/version", ztr::test::Reply::json("{}").hold());
     server.get("/api/v1/feature/latest", ztr::test::Reply::json("{}").hold());
+    server.get("/api/v1/sponsorship/", ztr::test::Reply::json("{}").hold());
     ztr::test::TempDir bundle, home;
     copyBundleFor(server, bundle);
 
     ProgramProcess program({"--bundle", bundle.path(), "--home", home.path(), "--verbose"});
-    ASSERT_TRUE(server.waitForHeld(2, 30));
+    ASSERT_TRUE(server.waitForHeld(3, 30));
     program.type("wait nan\nwait inf\nswipe up\nquit\n");
     auto run = program.finish(20);
     EXPECT_FALSE(run.timedOut) << run.output;
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(occurrences(run.output, "Usage: wait SECONDS"), 2u) << run.output;
     EXPECT_NE(run.output.find("Usage: swipe left|right"), std::string::npos);
-    EXPECT_NE(run.output.find("[1] Override Settings.plist"), std::string::npos);
+    // The launch screen, empty while its sponsor is unknown.
+    std::string frame(80, '=');
+    EXPECT_NE(run.output.find(frame + "\n" + frame + "\n"), std::string::npos) << run.output;
     server.stop();
 }
 
-// A switch turned on in one session is on in the next one with the same home.
+// A setting changed on the settings screen in one session holds in the next
+// one with the same home.
 TEST(ProgramTest, ASettingsSwitchSurvivesARestart) {
-    ztr::test::TempDir home, scripts;
-    std::ofstream(scripts.file("on.txt")) << "tap 2\nquit\n";
-    std::ofstream(scripts.file("look.txt")) << "quit\n";
-    std::vector<std::string> common = {"--bundle", sourceBundle(), "--home", home.path(), "--script"};
+    FeedServerProcess feeds;
+    ASSERT_GT(feeds.port(), 0);
+    ztr::test::TempDir home, bundle, scripts;
+    copyBundleFor(feeds.port(), bundle);
+    // The menu, its settings, then the Quick Read row.
+    std::ofstream(scripts.file("off.txt")) << "wait 2\ntap 1\ntap 17\ntap 5\nquit\n";
+    std::ofstream(scripts.file("look.txt")) << "wait 2\ntap 1\ntap 17\nquit\n";
+    std::vector<std::string> common = {"--bundle", bundle.path(), "--home", home.path(), "--script"};
     auto first = common, second = common;
-    first.push_back(scripts.file("on.txt"));
+    first.push_back(scripts.file("off.txt"));
     second.push_back(scripts.file("look.txt"));
 
-    auto on = runProgram(first);
-    ASSERT_EQ(on.status, 0) << on.output;
-    ASSERT_NE(on.output.find("[1] Override Settings.plist\n    [2] [on]"), std::string::npos) << on.output;
-    auto again = runProgram(second);
+    const std::string on = "[5] Enable Quick Read Feature [v]\n";
+    const std::string off = "[5] Enable Quick Read Feature\n";
+    auto changed = runProgram(first, scripts.file("stderr.txt"));
+    ASSERT_EQ(changed.status, 0) << changed.output;
+    ASSERT_NE(changed.output.find(on), std::string::npos) << changed.output;
+    ASSERT_NE(changed.output.rfind(off), std::string::npos) << changed.output;
+    ASSERT_GT(changed.output.rfind(off), changed.output.rfind(on)) << changed.output;
+    auto again = runProgram(second, scripts.file("stderr.txt"));
     EXPECT_EQ(again.status, 0) << again.output;
-    EXPECT_NE(again.output.find("[1] Override Settings.plist\n    [2] [on]"), std::string::npos) << again.output;
+    EXPECT_NE(again.output.find(off), std::string::npos) << again.output;
+    EXPECT_EQ(again.output.find(on), std::string::npos) << again.output;
 }

@@ -4,6 +4,7 @@
 #include "platform/kits/AdServingKit.h"
 #include "platform/kits/CastKit.h"
 #include "platform/kits/KitRecorder.h"
+#include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIWindow.h"
 #include "tests/app/startup/StartupTestSupport.h"
@@ -113,6 +114,31 @@ TEST_F(LaunchScreenTest, AnythingThatArrivesAfterTheHandOverChangesNothing) {
     EXPECT_EQ(revealsMade, 1);
     EXPECT_FALSE(screen->timer()->isValid());
     EXPECT_TRUE(handedOver());
+}
+
+}  // namespace
+}  // namespace ztr::test
+
+namespace ztr::test {
+namespace {
+
+TEST_F(LaunchScreenTest, AnAlertOverTheLaunchScreenHoldsTheHandOverUntilItIsGone) {
+    sponsored(true);
+    platform::AdServingKit::shared()->setDefaultAnswer(platform::AdAnswer::ad(1000));
+    launch();
+    settleStartup();
+    auto alert = platform::UIAlertController::alertControllerWithTitle("", "Hold on", platform::UIAlertControllerStyle::Alert);
+    alert->addAction(platform::UIAlertAction::actionWithTitle("OK", platform::UIAlertActionStyle::Cancel));
+    root()->presentViewController(alert, true);
+    advance(6);
+    auto screen = launchScreen();
+    EXPECT_FALSE(screen->hasHandedOver());
+    EXPECT_FALSE(handedOver());
+    EXPECT_TRUE(screen->timer()->isValid());
+    EXPECT_TRUE(alert->tapAction("OK"));
+    advance(5);
+    EXPECT_TRUE(handedOver());
+    EXPECT_EQ(revealsMade, 1);
 }
 
 }  // namespace

@@ -74,8 +74,8 @@ void StartupTest::settleStartup() {
     runUntil([&] {
         bool gate = delegate->isBlockAlertPresented() ||
                     recorder->count("UserNotifications", "requestAuthorization") > 0;
-        auto screen = launchScreen();
-        bool sponsorship = !screen || screen->hasHandedOver() || recorder->count("AdServing", "loadBanner") > 0;
+        bool sponsorship = false;
+        for (const auto& line : log->lines()) sponsorship = sponsorship || line.find("[AdModalManager.cpp") != std::string::npos;
         return gate && sponsorship;
     });
     settle();
