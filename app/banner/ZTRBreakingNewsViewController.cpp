@@ -1,5 +1,6 @@
 #include "banner/ZTRBreakingNewsViewController.h"
 
+#include "links/ZTRLinkDestination.h"
 #include "model_managers/ZTRBreakingNews.h"
 #include "model_managers/ZTRBreakingNewsManager.h"
 #include "model_managers/ZTRLivestreamManager.h"
@@ -30,6 +31,9 @@ using platform::UIViewController;
 using platform::Value;
 
 namespace {
+
+// A feed text, or "" for anything else (a missing or null value).
+std::string bannerText(const Value& value) { return value.isString() ? value.stringValue() : std::string(); }
 
 ZTRBreakingNewsViewController::FrontNavigationResolver& breakingNewsFrontResolver() {
     static ZTRBreakingNewsViewController::FrontNavigationResolver resolver;
@@ -306,7 +310,7 @@ void ZTRBreakingNewsViewController::openItem(const std::string& typeName, const 
     }
     auto screen = breakingNewsScreen(*route);
     if (!screen) return;
-    if (auto destination = std::dynamic_pointer_cast<ZTRBreakingNewsDestination>(screen)) {
+    if (auto destination = std::dynamic_pointer_cast<ZTRLinkDestination>(screen)) {
         destination->setSlug(slug);
         if (typeName == "news") destination->setInternalLink(true);
     }
@@ -320,10 +324,10 @@ void ZTRBreakingNewsViewController::openVideo(const Route& route, const std::str
         if (ZTRModelManager::isEmptyFeedValue(pid)) return;
         auto screen = breakingNewsScreen(route);
         if (!screen) return;
-        if (auto destination = std::dynamic_pointer_cast<ZTRBreakingNewsDestination>(screen)) {
-            destination->setPID(pid);
-            destination->setPermalink(answer["permalink"]);
-            destination->setVTitle(answer["headline"]);
+        if (auto destination = std::dynamic_pointer_cast<ZTRLinkDestination>(screen)) {
+            destination->setPID(bannerText(pid));
+            destination->setPermalink(bannerText(answer["permalink"]));
+            destination->setVTitle(bannerText(answer["headline"]));
         }
         if (auto navigation = frontNavigationController()) navigation->presentViewController(screen, true);
     });
@@ -345,7 +349,7 @@ void ZTRBreakingNewsViewController::openLivestream(const Route& route) {
         if (list.isNone() || list.isNull()) return;
         auto screen = breakingNewsScreen(route);
         if (!screen) return;
-        if (auto destination = std::dynamic_pointer_cast<ZTRBreakingNewsDestination>(screen))
+        if (auto destination = std::dynamic_pointer_cast<ZTRLiveLinkDestination>(screen))
             destination->setLivestreams(list.mutableCopy());
         if (auto navigation = frontNavigationController()) navigation->presentViewController(screen, true);
     });

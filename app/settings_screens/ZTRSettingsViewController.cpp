@@ -4,6 +4,7 @@
 
 #include "common/utilities/ZTRFontUtility.h"
 #include "common/utilities/ZTRViewUtil.h"
+#include "links/ZTRLinkDestination.h"
 #include "main/ZTRUser.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Exception.h"
@@ -345,7 +346,7 @@ void ZTRSettingsViewController::showExternalLink(const std::string& link) {
         ZTR_LOG(INFO, "Screen %@/%@ is not available", Value("ZTRNews"), Value("ExternalLink"));
         return;
     }
-    if (auto destination = std::dynamic_pointer_cast<ZTRExternalURLDestination>(browser)) {
+    if (auto destination = std::dynamic_pointer_cast<ZTRLinkDestination>(browser)) {
         if (auto url = platform::URL::parse(link)) destination->setExternalURL(*url);
     }
     presentViewController(browser, true);
