@@ -1,5 +1,6 @@
 #include "banner/ZTRBreakingNewsViewController.h"
 
+#include "common/utilities/ZTRScreenLookup.h"
 #include "links/ZTRLinkDestination.h"
 #include "model_managers/ZTRBreakingNews.h"
 #include "model_managers/ZTRBreakingNewsManager.h"
@@ -48,15 +49,7 @@ ZTRBreakingNewsViewController::FrontNavigationResolver& breakingNewsFrontResolve
 
 // The screen of a route, or nothing (logged) while no part of the app provides it.
 std::shared_ptr<UIViewController> breakingNewsScreen(const ZTRBreakingNewsViewController::Route& route) {
-    if (platform::UIStoryboard::hasStoryboard(route.storyboard)) {
-        try {
-            return platform::UIStoryboard::storyboardWithName(route.storyboard)
-                ->instantiateViewControllerWithIdentifier(route.identifier);
-        } catch (const platform::Exception&) {
-        }
-    }
-    ZTR_LOG(INFO, "Screen %@/%@ is not available", Value(route.storyboard), Value(route.identifier));
-    return nullptr;
+    return ZTRScreenLookup::screen(route.storyboard, route.identifier);
 }
 
 std::string breakingNewsText(const std::optional<std::string>& text) { return text.value_or(std::string()); }

@@ -4,6 +4,7 @@
 
 #include "common/utilities/ZTRFontUtility.h"
 #include "common/utilities/ZTRViewUtil.h"
+#include "common/utilities/ZTRScreenLookup.h"
 #include "links/ZTRLinkDestination.h"
 #include "main/ZTRUser.h"
 #include "platform/foundation/Bundle.h"
@@ -334,18 +335,8 @@ void ZTRSettingsViewController::selectLinkRow(const std::string& text) {
 }
 
 void ZTRSettingsViewController::showExternalLink(const std::string& link) {
-    std::shared_ptr<platform::UIViewController> browser;
-    if (platform::UIStoryboard::hasStoryboard("ZTRNews")) {
-        try {
-            browser = platform::UIStoryboard::storyboardWithName("ZTRNews")->instantiateViewControllerWithIdentifier(
-                "ExternalLink");
-        } catch (const platform::Exception&) {
-        }
-    }
-    if (!browser) {
-        ZTR_LOG(INFO, "Screen %@/%@ is not available", Value("ZTRNews"), Value("ExternalLink"));
-        return;
-    }
+    auto browser = ZTRScreenLookup::screen("ZTRNews", "ExternalLink");
+    if (!browser) return;
     if (auto destination = std::dynamic_pointer_cast<ZTRLinkDestination>(browser)) {
         if (auto url = platform::URL::parse(link)) destination->setExternalURL(*url);
     }
