@@ -9,6 +9,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/URL.h"
 
 using platform::ErrorPtr;
 using platform::Value;
@@ -31,7 +32,8 @@ void baseScreenLoadAsset(const ZTRModelManager::Type& slug, ZTRBaseViewControlle
 void ZTRBaseViewController::getAssetWithContentType(const Value& typeName, const Value& slug,
                                                     AssetCompletion completion) {
     ZTRModelManager::Type type;
-    if (const std::string* text = slug.asString()) type = *text;
+    // A slug from a feed is one path segment of the asset's address, whatever it holds.
+    if (const std::string* text = slug.asString()) type = platform::percentEncodePathSegment(*text);
     const std::string* name = typeName.asString();
     if (name && *name == "content_article") return baseScreenLoadAsset<ZTRArticleAssetManager>(type, std::move(completion));
     if (name && *name == "content_media_post")

@@ -27,7 +27,8 @@ public:
     // "content_media_post", "content_gallery" and "content_video" (exact)
     // load through their asset manager; the completion gets the answer with
     // the context that manager's shared instance holds when it arrives,
-    // failures included. Any other typeName (none too) logs an ERROR and
+    // failures included. The slug goes into the request as one
+    // percent-encoded path segment. Any other typeName (none too) logs an ERROR and
     // calls the completion at once with the -103 error; nothing is fetched.
     static void getAssetWithContentType(const platform::Value& typeName, const platform::Value& slug,
                                         AssetCompletion completion);
