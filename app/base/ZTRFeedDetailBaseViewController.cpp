@@ -1,5 +1,7 @@
 #include "base/ZTRFeedDetailBaseViewController.h"
 
+#include "common/components/ZTRContentTitleView.h"
+#include "common/utilities/ZTRFontUtility.h"
 #include "links/ZTRLinkTypes.h"
 #include "platform/net/HTTPRequest.h"
 #include "platform/ui/NSLayoutConstraint.h"
@@ -7,6 +9,7 @@
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIColor.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIWindow.h"
@@ -42,6 +45,16 @@ void ZTRFeedDetailBaseViewController::showActivityIndicator(bool show) {
         activityIndicator_->startAnimating();
     else
         activityIndicator_->stopAnimating();
+}
+
+double ZTRFeedDetailBaseViewController::calculateTitleViewHeight(const std::shared_ptr<ZTRContentTitleView>& titleView,
+                                                                 const std::shared_ptr<platform::AttributedString>& title) {
+    bool pad = platform::UIDevice::currentDevice()->userInterfaceIdiom() == platform::UIUserInterfaceIdiom::Pad;
+    double titleHeight = pad ? ZTRFontUtility::iPadArticleTitleHeight(title) : ZTRFontUtility::viewLines(title);
+    if (!titleView) return titleHeight + kTitleBlockLinesHeight;
+    platform::UIEdgeInsets inset = titleView->contentInset();
+    return inset.top + titleHeight + titleView->insetBetweenTitleAndSubTitleLabel() + kTitleBlockLinesHeight +
+           inset.bottom;
 }
 
 void ZTRFeedDetailBaseViewController::contentViewShouldStartLoad(const platform::HTTPRequest& request,

@@ -7,7 +7,10 @@
 #include "links/ZTRDeepLink.h"
 #include "platform/foundation/Error.h"
 
+class ZTRContentTitleView;
+
 namespace platform {
+class AttributedString;
 struct HTTPRequest;
 class UIActivityIndicatorView;
 }  // namespace platform
@@ -29,6 +32,8 @@ public:
     static constexpr long long kCancelledErrorCode = -999;
     // Added to the navigation bar's height for the header's top inset.
     static constexpr double kNavbarExtra = 21;
+    // The date and author lines under a title block's title.
+    static constexpr double kTitleBlockLinesHeight = 31;
 
     // Measures navbarHeight, then the subclass builds its body.
     void viewDidLoad() override;
@@ -40,6 +45,12 @@ public:
     // the screen's view, made on first use; shown and turning while `show`.
     void showActivityIndicator(bool show);
     std::shared_ptr<platform::UIActivityIndicatorView> activityIndicatorView() const { return activityIndicator_; }
+
+    // calculateTitleViewHeight:attributeString: the block's top inset, the
+    // title's measured height (phone list width; 544 points on a pad), the
+    // gap under the title, 31 for the date and author lines, the bottom inset.
+    static double calculateTitleViewHeight(const std::shared_ptr<ZTRContentTitleView>& titleView,
+                                           const std::shared_ptr<platform::AttributedString>& title);
 
     // contentView:shouldStartLoadWithRequest:navigationType:decisionHandler:
     // a navigation the link parser turns into a link is refused and the

@@ -6,13 +6,18 @@
 
 #include "base/ZTRAssetBaseViewController.h"
 #include "base/ZTRFeedDetailBaseViewController.h"
+#include "common/components/ZTRContentTitleView.h"
 #include "links/ZTRExternalLink.h"
 #include "links/ZTRLinkTypes.h"
 #include "platform/kits/InstallAttributionKit.h"
 #include "platform/kits/KitRecorder.h"
 #include "platform/net/HTTPRequest.h"
+#include "platform/text/AttributedString.h"
+#include "platform/text/TextMetrics.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIDevice.h"
+#include "platform/ui/UIScreen.h"
 #include "platform/ui/UINavigationController.h"
 #include "tests/app/managers/ManagersCoreTestSupport.h"
 #include "trackers/ZTRTrackingUtility.h"
@@ -57,6 +62,19 @@ public:
     std::shared_ptr<platform::UIViewController> screen = std::make_shared<platform::UIViewController>();
 };
 
+// Any text is as many points high as its number says, in whatever width;
+// the widths asked for are kept.
+class StoryBaseTestMetrics : public platform::TextMetrics {
+public:
+    platform::TextLayoutResult layout(const platform::AttributedString& text, double maxWidth, int) const override {
+        widths.push_back(maxWidth);
+        platform::TextLayoutResult result;
+        result.size.height = std::stod(text.string());
+        return result;
+    }
+    mutable std::vector<double> widths;
+};
+
 class StoryBaseTest : public ManagerTest {
 protected:
     void SetUp() override {
@@ -72,6 +90,7 @@ protected:
     }
     void TearDown() override {
         platform::UIApplication::sharedApplication()->setDelegate(nullptr);
+        platform::TextMetrics::setShared(nullptr);
         ManagerTest::TearDown();
     }
     static std::size_t readEvents() {
@@ -224,6 +243,22 @@ TEST_F(StoryBaseTest, TheSpinnerIsMadeOnceAndFollowsTheFlag) {
     EXPECT_FALSE(spinner->isAnimating());
     EXPECT_TRUE(spinner->isHidden());
     EXPECT_EQ(screen->navbarHeight(), navigation->navigationBar()->frame().size.height + 21);
+}
+
+TEST_F(StoryBaseTest, TitleBlockHeightAddsInsetsGapAndTheDateLines) {
+    auto metrics = std::make_shared<StoryBaseTestMetrics>();
+    platform::TextMetrics::setShared(metrics);
+    platform::UIScreen::mainScreen()->setSize(375, 667);
+    auto block = ZTRContentTitleView::make(platform::CGRectMake(0, 0, 375, 10), {20, 15, 10, 15}, 12);
+    auto title = platform::AttributedString::make("64.7");
+    for (bool pad : {false, true}) {
+        platform::UIDevice::configure(pad ? platform::UIUserInterfaceIdiom::Pad : platform::UIUserInterfaceIdiom::Phone);
+        metrics->widths.clear();
+        // The title's height is cut to whole points: 20 + 64 + 12 + 31 + 10.
+        EXPECT_DOUBLE_EQ(ZTRFeedDetailBaseViewController::calculateTitleViewHeight(block, title), 137) << pad;
+        ASSERT_FALSE(metrics->widths.empty());
+        EXPECT_EQ(metrics->widths.back(), pad ? 544 : 325) << pad;
+    }
 }
 
 }  // namespace ztr::test

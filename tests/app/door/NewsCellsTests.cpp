@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <utility>
+#include <vector>
 #include <string>
 
 #include "door/ZTRNewsViewController_Cells.h"
@@ -157,6 +158,37 @@ TEST_F(NewsCellsTest, CellChoiceTable) {
         EXPECT_EQ(choice.identifier, c.identifier) << c.newsType << c.promo;
         EXPECT_EQ(choice.hidden, c.hidden) << c.newsType << c.promo;
         EXPECT_FALSE(choice.itemButtons);
+    }
+}
+
+TEST_F(NewsCellsTest, ShortDoorsGetACellAndHeightForEveryRow) {
+    struct Case {
+        int stories;
+        std::vector<std::string> cells;
+        std::vector<double> heights;
+    } cases[] = {
+        {0, {"HeaderCell", "LivestreamPromoCell", "ConditionalPromoCell", "adCell"}, {281, 64, 64, 270}},
+        {1,
+         {"HeaderCell", "ArticleLabelCell", "LivestreamPromoCell", "ConditionalPromoCell", "adCell"},
+         {281, 2 * 31.86 + 107, 64, 64, 270}},
+        {2,
+         {"HeaderCell", "ArticleLabelCell", "ArticleLabelCell", "LivestreamPromoCell", "ConditionalPromoCell", "adCell"},
+         {281, 2 * 31.86 + 107, 2 * 31.86 + 107, 64, 64, 270}},
+    };
+    for (const auto& c : cases) {
+        Value items = Value::array();
+        for (int i = 0; i < c.stories; ++i) items.push(newsCellsItem("content_article", true));
+        Value list = Rows::listWithPlaceholders(items, "feature", true);
+        ASSERT_EQ(Rows::numberOfRows(list), static_cast<long>(c.cells.size())) << c.stories;
+        Cells::Door door{"feature", true, {1, 2, 3}};
+        for (long row = 0; row < Rows::numberOfRows(list); ++row) {
+            EXPECT_EQ(Cells::cellForRow(list, row, door).identifier, c.cells[static_cast<std::size_t>(row)])
+                << c.stories << " stories, row " << row;
+            // Open rows are only items; the promo rows stay 64 even when "open".
+            double expected = c.heights[static_cast<std::size_t>(row)];
+            if (Cells::cellForRow(list, row, door).resetThenFill) expected = 2 * 31.86 + 45 + 190;
+            EXPECT_DOUBLE_EQ(Cells::heightForRow(list, row, door), expected) << c.stories << " stories, row " << row;
+        }
     }
 }
 
