@@ -9,6 +9,7 @@
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
+#include "platform/foundation/URL.h"
 #include "platform/text/Font.h"
 #include "platform/text/UTF16.h"
 #include "platform/ui/NSLayoutConstraint.h"
@@ -311,7 +312,8 @@ void ZTRBreakingNewsViewController::openItem(const std::string& typeName, const 
 }
 
 void ZTRBreakingNewsViewController::openVideo(const Route& route, const std::string& slug) {
-    ZTRSlugToPIdManager::loadModel(slug, [route](const Value& answer, const platform::ErrorPtr& error) {
+    // The ticker is outside input: its slug names one path segment of the look-up, nothing more.
+    ZTRSlugToPIdManager::loadModel(platform::percentEncodePathSegment(slug), [route](const Value& answer, const platform::ErrorPtr& error) {
         if (error || !answer.isDictionary()) return;
         Value pid = answer["mpxPublicId"];
         if (ZTRModelManager::isEmptyFeedValue(pid)) return;

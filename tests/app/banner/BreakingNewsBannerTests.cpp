@@ -463,6 +463,17 @@ TEST_F(BreakingNewsBannerTest, OpeningsThatFindNothingChangeNothing) {
         EXPECT_FALSE(front->presentedViewController());
     }
 
+    // A ticker slug reaches the look-up as one encoded path segment.
+    setItems({item("video", "Clip", "videos", "../a b?c")});
+    show();
+    std::size_t before = server.requestCount();
+    banner->handleSingleTap();
+    ASSERT_TRUE(server.waitForRequests(before + 1));
+    bool encoded = false;
+    for (const auto& request : server.requests()) encoded |= request.path == "/api/v1/video/..%2Fa%20b%3Fc";
+    EXPECT_TRUE(encoded);
+    settle();
+
     // A failed live list: "Request Error" from the banner, nothing opened.
     setItems({item("live", "Live now", "ztrn", "")});
     show();
