@@ -93,6 +93,10 @@ void ZTRNativeAdPool::createNativeAdItemByFlurryAdNative(const std::shared_ptr<p
                 if (auto pool = weak.lock())
                     pool->itemImageArrived(item, ad, data, error, response ? response->statusCode() : 0);
             };
+            {
+                std::lock_guard guard(lock_);
+                ++pendingDownloads_;
+            }
             // Only web addresses are fetched: anything else is a failed download, never a file read.
             if (!platform::ImageLoader::isLoadableURL(asset.value)) {
                 platform::DispatchQueue::main()->async([done, url = asset.value] {
@@ -108,6 +112,10 @@ void ZTRNativeAdPool::createNativeAdItemByFlurryAdNative(const std::shared_ptr<p
 void ZTRNativeAdPool::itemImageArrived(const std::shared_ptr<ZTRNativeAdItem>& item,
                                        const std::shared_ptr<platform::AdNative>& ad, const std::string& data,
                                        const platform::ErrorPtr& error, int status) {
+    {
+        std::lock_guard guard(lock_);
+        --pendingDownloads_;
+    }
     // A failed or oversized download, or data that are no image, drop the item:
     // the space stays one short until its next top-up.
     if (error || status < 200 || status >= 300 || data.size() > kMaxImageBytes) return;
@@ -168,8 +176,7 @@ std::size_t ZTRNativeAdPool::fetchingCount(const std::string& space) const {
     return found == spaces_.end() ? 0 : found->second.fetching.size();
 }
 
-std::vector<std::shared_ptr<platform::AdNative>> ZTRNativeAdPool::fetchingAds(const std::string& space) const {
+std::size_t ZTRNativeAdPool::pendingImageDownloads() const {
     std::lock_guard guard(lock_);
-    auto found = spaces_.find(space);
-    return found == spaces_.end() ? std::vector<std::shared_ptr<platform::AdNative>>{} : found->second.fetching;
+    return pendingDownloads_;
 }

@@ -63,8 +63,8 @@ public:
 
     std::size_t readyCount(const std::string& space) const;
     std::size_t fetchingCount(const std::string& space) const;
-    // The ads whose fetch is running, oldest first (tests answer them).
-    std::vector<std::shared_ptr<platform::AdNative>> fetchingAds(const std::string& space) const;
+    // Image downloads started and not yet ended, for every space.
+    std::size_t pendingImageDownloads() const;
 
     // --- The kit's callbacks ---
     void adNativeDidFetchAd(const std::shared_ptr<platform::AdNative>& ad) override;
@@ -87,6 +87,7 @@ private:
 
     mutable std::recursive_mutex lock_;
     std::map<std::string, Space> spaces_;
+    std::size_t pendingDownloads_ = 0;
     std::shared_ptr<ZTRNativeAdDelegate> delegate_;
     std::unique_ptr<platform::HTTPSession> session_;
 };
