@@ -1,5 +1,7 @@
 #include "ads/native/ZTRContentBottomView.h"
 
+#include <algorithm>
+
 #include "platform/ui/UIDevice.h"
 
 using platform::CGRectMake;
@@ -60,10 +62,11 @@ void ZTRContentBottomView::updateConstraints() {
         auto self = shared<ZTRContentBottomView>();
         const auto& native = nativeAdView_;
         const platform::CGSize size = native->getViewSize();
+        const double padCentreOffset = -(size.width + kPadGap) * 0.5;
         constraints_.push_back(contentBottomViewPin(native, A::Top, self, A::Top, 0));
         if (contentBottomViewOnPad()) {
             constraints_.insert(constraints_.end(),
-                                {contentBottomViewPin(native, A::CenterX, self, A::CenterX, -(size.width + kPadGap) * 0.5),
+                                {contentBottomViewPin(native, A::CenterX, self, A::CenterX, padCentreOffset),
                                  contentBottomViewSize(native, A::Height, size.height),
                                  contentBottomViewSize(native, A::Width, size.width),
                                  contentBottomViewPin(adView_, A::Leading, native, A::Trailing, kPadGap),

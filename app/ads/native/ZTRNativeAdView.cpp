@@ -24,7 +24,8 @@ std::shared_ptr<UIColor> nativeAdViewRGB(double red, double green, double blue) 
 }
 
 // item.attribute = toItem.toAttribute + constant (no second item: = constant).
-platform::NSLayoutConstraintPtr nativeAdViewPin(const std::shared_ptr<platform::UIView>& item, NSLayoutAttribute attribute,
+platform::NSLayoutConstraintPtr nativeAdViewPin(const std::shared_ptr<platform::UIView>& item,
+                                                NSLayoutAttribute attribute,
                                                 const std::shared_ptr<platform::UIView>& toItem,
                                                 NSLayoutAttribute toAttribute, double constant) {
     return NSLayoutConstraint::constraintWithItem(item, attribute, NSLayoutRelation::Equal, toItem, toAttribute, 1,
@@ -100,7 +101,8 @@ void ZTRNativeAdView::addLayoutConstraints() {
     auto self = shared<ZTRNativeAdView>();
     const auto& c = containerView_;
     const double inset = layoutType_ == 1 ? 1 : 0;
-    addConstraints({nativeAdViewPin(c, A::Top, self, A::Top, inset), nativeAdViewPin(c, A::Left, self, A::Left, inset),
+    addConstraints({nativeAdViewPin(c, A::Top, self, A::Top, inset),
+                    nativeAdViewPin(c, A::Left, self, A::Left, inset),
                     nativeAdViewPin(c, A::Bottom, self, A::Bottom, -inset),
                     nativeAdViewPin(c, A::Right, self, A::Right, -inset)});
     if (layoutType_ != 1 && layoutType_ != 2) return;
@@ -110,22 +112,29 @@ void ZTRNativeAdView::addLayoutConstraints() {
     const auto& sponsor = sponsorLabel_;
     const auto& badge = starburtIconView_;
     if (layoutType_ == 1) {
-        c->addConstraints({nativeAdViewPin(thumb, A::Top, c, A::Top, 0), nativeAdViewPin(thumb, A::CenterX, c, A::CenterX, 0),
-                           nativeAdViewPin(thumb, A::Width, c, A::Width, 0), nativeAdViewSize(thumb, A::Height, kThumbnailHeight),
-                           nativeAdViewPin(title, A::Top, thumb, A::Bottom, 10), nativeAdViewPin(title, A::Left, c, A::Left, 10),
+        c->addConstraints({nativeAdViewPin(thumb, A::Top, c, A::Top, 0),
+                           nativeAdViewPin(thumb, A::CenterX, c, A::CenterX, 0),
+                           nativeAdViewPin(thumb, A::Width, c, A::Width, 0),
+                           nativeAdViewSize(thumb, A::Height, kThumbnailHeight),
+                           nativeAdViewPin(title, A::Top, thumb, A::Bottom, 10),
+                           nativeAdViewPin(title, A::Left, c, A::Left, 10),
                            nativeAdViewPin(title, A::Right, c, A::Right, -10),
                            nativeAdViewPin(sponsor, A::Top, title, A::Bottom, 4),
                            nativeAdViewPin(sponsor, A::Left, c, A::Left, 10)});
     } else {
-        c->addConstraints({nativeAdViewPin(thumb, A::Top, c, A::Top, 20), nativeAdViewPin(thumb, A::Bottom, c, A::Bottom, -20),
-                           nativeAdViewPin(thumb, A::Left, c, A::Left, 28), nativeAdViewPin(thumb, A::Width, thumb, A::Height, 0),
-                           nativeAdViewPin(title, A::Top, c, A::Top, 20), nativeAdViewPin(title, A::Left, thumb, A::Right, 17),
+        c->addConstraints({nativeAdViewPin(thumb, A::Top, c, A::Top, 20),
+                           nativeAdViewPin(thumb, A::Bottom, c, A::Bottom, -20),
+                           nativeAdViewPin(thumb, A::Left, c, A::Left, 28),
+                           nativeAdViewPin(thumb, A::Width, thumb, A::Height, 0),
+                           nativeAdViewPin(title, A::Top, c, A::Top, 20),
+                           nativeAdViewPin(title, A::Left, thumb, A::Right, 17),
                            nativeAdViewPin(title, A::Right, c, A::Right, -20),
                            nativeAdViewPin(sponsor, A::Top, title, A::Bottom, 4),
                            nativeAdViewPin(sponsor, A::Left, title, A::Left, 0)});
     }
     c->addConstraints({nativeAdViewPin(badge, A::CenterY, sponsor, A::CenterY, 0),
-                       nativeAdViewPin(badge, A::Left, sponsor, A::Right, 6), nativeAdViewSize(badge, A::Width, kBadgeSide),
+                       nativeAdViewPin(badge, A::Left, sponsor, A::Right, 6),
+                       nativeAdViewSize(badge, A::Width, kBadgeSide),
                        nativeAdViewSize(badge, A::Height, kBadgeSide)});
 }
 
@@ -150,14 +159,16 @@ void ZTRNativeAdView::layoutSubviews() {
         titleRight = cw - 20;
     }
     const double titleWidth = std::max(0.0, titleRight - titleLeft);
-    titleLabel_->setFrame(CGRectMake(titleLeft, titleTop, titleWidth, nativeAdViewLabelHeight(*titleLabel_, titleWidth)));
+    titleLabel_->setFrame(
+        CGRectMake(titleLeft, titleTop, titleWidth, nativeAdViewLabelHeight(*titleLabel_, titleWidth)));
     const double sponsorTop = titleLabel_->frame().maxY() + 4;
     const double sponsorMax = std::max(0.0, titleRight - titleLeft - 6 - kBadgeSide);
     platform::CGSize sponsorSize = sponsorLabel_->sizeThatFits({sponsorMax, 1e6});
     sponsorSize.width = std::min(sponsorSize.width, sponsorMax);
     sponsorLabel_->setFrame(CGRectMake(titleLeft, sponsorTop, sponsorSize.width, sponsorSize.height));
     starburtIconView_->setFrame(CGRectMake(sponsorLabel_->frame().maxX() + 6,
-                                           sponsorTop + sponsorSize.height / 2 - kBadgeSide / 2, kBadgeSide, kBadgeSide));
+                                           sponsorTop + sponsorSize.height / 2 - kBadgeSide / 2, kBadgeSide,
+                                           kBadgeSide));
 }
 
 void ZTRNativeAdView::updateAdInfo(const std::string& title, const std::string& sponsorName,

@@ -96,11 +96,13 @@ TEST_F(NativeAdPoolTest, AnEmptyPoolAnswersNothingFillsToTwoAndHandsOutTheOldest
     EXPECT_EQ(pool->readyCount(kNativePoolSpace), 1u);
     EXPECT_EQ(fetches(), 2u);  // two were in the pool: no top-up before the take
 
-    EXPECT_TRUE(log->contains("-===================== ensureCapacity() ztr news_articles_IOS, readyArray:0, fetching:0"));
+    EXPECT_TRUE(
+        log->contains("-===================== ensureCapacity() ztr news_articles_IOS, readyArray:0, fetching:0"));
     EXPECT_TRUE(log->contains("-=================== adNativeDidFetchAd() name:ztr news_articles_IOS"));
     EXPECT_TRUE(log->contains(
         "-=============== downloadCompletionBlock() name:ztr news_articles_IOS, readyArray count:2 / fetchingArray:0"));
-    EXPECT_TRUE(log->contains("-======================= getAdItemIfAvailable() space:ztr news_articles_IOS,   readyArray:2"));
+    EXPECT_TRUE(log->contains(
+        "-======================= getAdItemIfAvailable() space:ztr news_articles_IOS,   readyArray:2"));
 }
 
 TEST_F(NativeAdPoolTest, TakingTheOnlyReadyAdWhileOneFetchRunsLeavesOneFetchingThenTopsUp) {

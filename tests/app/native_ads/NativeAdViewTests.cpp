@@ -67,7 +67,8 @@ TEST_F(NativeAdViewTest, EachLayoutTypePlacesItsParts) {
         auto view = ZTRNativeAdView::make(c.type, c.frame);
         EXPECT_EQ(view->layoutType(), c.type);
         EXPECT_FALSE(view->translatesAutoresizingMaskIntoConstraints());
-        EXPECT_TRUE(nativeViewSameColor(view->backgroundColor(), UIColor::colorWithRed(229 / 255.0, 229 / 255.0, 228 / 255.0, 1)));
+        EXPECT_TRUE(nativeViewSameColor(view->backgroundColor(),
+                                        UIColor::colorWithRed(229 / 255.0, 229 / 255.0, 228 / 255.0, 1)));
         ASSERT_EQ(view->subviews().size(), 1u);
         EXPECT_EQ(view->subviews()[0], view->containerView());
         EXPECT_EQ(view->constraints().size(), 4u);
@@ -95,8 +96,8 @@ TEST_F(NativeAdViewTest, EachLayoutTypePlacesItsParts) {
         auto square = nativeViewConstraint(view->containerView()->constraints(), view->thumbnailImageView(),
                                            NSLayoutAttribute::Width);
         ASSERT_TRUE(square);
-        EXPECT_EQ(square->secondItem(), c.type == 2 ? std::static_pointer_cast<platform::UIView>(view->thumbnailImageView())
-                                                    : view->containerView());
+        std::shared_ptr<platform::UIView> squareOf = view->thumbnailImageView();
+        EXPECT_EQ(square->secondItem(), c.type == 2 ? squareOf : view->containerView());
     }
     EXPECT_EQ(ZTRNativeAdView::make(CGRectMake(0, 0, 10, 10))->layoutType(), 0);
     EXPECT_EQ(ZTRNativeAdView::makeFromCoder()->frame().size.width, 0);
@@ -138,8 +139,8 @@ TEST_F(NativeAdViewTest, TheBottomViewIs550OnThePhoneAnd250OnThePad) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.height);
         platform::UIDevice::currentDevice()->setUserInterfaceIdiom(c.idiom);
-        auto view = ZTRContentBottomView::make(CGRectMake(0, 0, c.idiom == platform::UIUserInterfaceIdiom::Pad ? 768 : 375,
-                                                          c.height));
+        const double width = c.idiom == platform::UIUserInterfaceIdiom::Pad ? 768 : 375;
+        auto view = ZTRContentBottomView::make(CGRectMake(0, 0, width, c.height));
         EXPECT_EQ(view->getBottomViewHeight(), c.height);
         EXPECT_FALSE(view->translatesAutoresizingMaskIntoConstraints());
         ASSERT_EQ(view->subviews().size(), 2u);
