@@ -182,13 +182,19 @@ void ZTRNativeAdView::updateAdInfo(const std::string& title, const std::string& 
 }
 
 void ZTRNativeAdView::showAdItem(const std::shared_ptr<ZTRNativeAdItem>& item) {
+    const auto& ad = item ? item->flurryAdNative() : nullptr;
+    if (auto previous = trackedAd_.lock(); previous && previous != ad) previous->removeTrackingView();
+    trackedAd_.reset();
     if (!item) {
         setHidden(true);
         return;
     }
     setHidden(false);
     updateAdInfo(item->title(), platform::format(kSponsorFormat, item->sponsorName()), item->thumbnailImage());
-    if (const auto& ad = item->flurryAdNative()) ad->setTrackingView(shared<ZTRNativeAdView>());
+    if (ad) {
+        ad->setTrackingView(shared<ZTRNativeAdView>());
+        trackedAd_ = ad;
+    }
 }
 
 void ZTRNativeAdView::setHideSubViews(bool hide) {

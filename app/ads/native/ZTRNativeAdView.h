@@ -11,6 +11,10 @@
 
 class ZTRNativeAdItem;
 
+namespace platform {
+class AdNative;
+}  // namespace platform
+
 // A native ad drawn by the app: a card with the ad's image, headline, the
 // sponsor line and a sponsor badge, in one of three layouts: 0 (an empty
 // container, for the kit's video ads), 1 (the card under stories: image on
@@ -37,7 +41,7 @@ public:
                       const std::shared_ptr<platform::UIImage>& iconImage);
     // The screens' way to show a pool item: its title, "Sponsored by <name>"
     // and its image, with the card as the ad's tracking view (a tap on it is
-    // a click on the ad). nullptr hides the card.
+    // a click on the ad, and only on the ad shown last). nullptr hides the card.
     void showAdItem(const std::shared_ptr<ZTRNativeAdItem>& item);
     // unsetAd: not set any more; what is shown stays.
     void unsetAd() { adSet_ = false; }
@@ -83,4 +87,5 @@ private:
     std::shared_ptr<platform::UIImageView> thumbnailImageView_;
     std::shared_ptr<platform::UILabel> titleLabel_;
     std::shared_ptr<platform::UILabel> sponsorLabel_;
+    std::weak_ptr<platform::AdNative> trackedAd_;
 };

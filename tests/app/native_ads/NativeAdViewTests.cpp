@@ -213,6 +213,14 @@ TEST_F(NativeAdViewTest, TheBottomViewReadsAsTextWithTheCardTappable) {
     EXPECT_TRUE(screen.targets[0].action());
     EXPECT_EQ(platform::KitRecorder::shared()->count("AdServing", "nativeClick"), 1u);
 
+    auto next = std::make_shared<platform::AdNative>("ztr news_articles_IOS");
+    auto nextItem = std::make_shared<ZTRNativeAdItem>();
+    nextItem->setFlurryAdNative(next);
+    view->nativeAdView()->showAdItem(nextItem);  // the card now counts for the new ad only
+    EXPECT_EQ(view->nativeAdView()->gestureRecognizers().size(), 1u);
+    EXPECT_FALSE(ad->trackingView());
+    EXPECT_EQ(next->trackingView(), view->nativeAdView());
+
     view->nativeAdView()->showAdItem(nullptr);  // no ad: the card is hidden
     EXPECT_EQ(platform::TextRenderer().renderView(view).text, "[ad 300x250 /7319/appaw-ztrnews/article]\n");
 }
