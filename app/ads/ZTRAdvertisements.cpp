@@ -5,6 +5,7 @@
 
 #include "ads/AdBannerView_MoatTracker.h"
 #include "ads/ZTRAdvertisementsParam.h"
+#include "ads/native/ZTRNativeAdPool.h"
 #include "common/utilities/ZTRAdsUtility.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Format.h"
@@ -68,7 +69,8 @@ std::shared_ptr<ZTRAdvertisements> ZTRAdvertisements::sharedAd() {
 }
 
 ZTRAdvertisements::ZTRAdvertisements(RandomSource random)
-    : positionDictionary_(Value::dictionary()), random_(std::move(random)) {
+    : positionDictionary_(Value::dictionary()), random_(std::move(random)),
+      nativeAdPool_(std::make_shared<ZTRNativeAdPool>()) {
     if (!random_) {
         auto engine = std::make_shared<std::mt19937>(std::random_device{}());
         random_ = [engine] { return static_cast<std::uint32_t>((*engine)()); };
@@ -277,4 +279,19 @@ void ZTRAdvertisements::interstitialWillLeaveApplication(const std::shared_ptr<p
 void ZTRAdvertisements::interstitialDidReceiveAppEvent(const std::shared_ptr<platform::AdInterstitial>&,
                                                        const std::string& name, const Value& info) {
     adsSystemLog("Received interstitial app event: %@ (%@)", name, info);
+}
+
+void ZTRAdvertisements::setNativeAdDelegate(std::shared_ptr<ZTRNativeAdDelegate> delegate) {
+    nativeAdPool_->setNativeAdDelegate(std::move(delegate));
+}
+
+std::shared_ptr<ZTRNativeAdDelegate> ZTRAdvertisements::nativeAdDelegate() const {
+    return nativeAdPool_->nativeAdDelegate();
+}
+
+void ZTRAdvertisements::ensureCapacity(const std::string& space) { nativeAdPool_->ensureCapacity(space); }
+
+std::shared_ptr<ZTRNativeAdItem> ZTRAdvertisements::getAdItemIfAvailable(
+    const std::string& space, const std::shared_ptr<platform::UIViewController>& viewController) {
+    return nativeAdPool_->getAdItemIfAvailable(space, viewController);
 }

@@ -13,6 +13,9 @@
 #include "platform/ui/Geometry.h"
 
 class ZTRAdvertisementsParam;
+class ZTRNativeAdDelegate;
+class ZTRNativeAdItem;
+class ZTRNativeAdPool;
 
 namespace platform {
 class UIView;
@@ -129,6 +132,14 @@ public:
     void interstitialDidReceiveAppEvent(const std::shared_ptr<platform::AdInterstitial>& ad, const std::string& name,
                                         const platform::Value& info) override;
 
+    // --- Native ads (the pool per ad space) ---
+    void setNativeAdDelegate(std::shared_ptr<ZTRNativeAdDelegate> delegate);
+    std::shared_ptr<ZTRNativeAdDelegate> nativeAdDelegate() const;
+    void ensureCapacity(const std::string& space);
+    std::shared_ptr<ZTRNativeAdItem> getAdItemIfAvailable(
+        const std::string& space, const std::shared_ptr<platform::UIViewController>& viewController);
+    const std::shared_ptr<ZTRNativeAdPool>& nativeAdPool() const { return nativeAdPool_; }
+
     std::string className() const override { return "ZTRAdvertisements"; }
 
 private:
@@ -151,4 +162,5 @@ private:
     platform::Value positionDictionary_;
     std::shared_ptr<platform::AdInterstitial> interstitial_;
     RandomSource random_;
+    std::shared_ptr<ZTRNativeAdPool> nativeAdPool_;
 };

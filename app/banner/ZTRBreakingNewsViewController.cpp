@@ -1,5 +1,7 @@
 #include "banner/ZTRBreakingNewsViewController.h"
 
+#include "common/utilities/ZTRScreenLookup.h"
+#include "links/ZTRLinkDestination.h"
 #include "model_managers/ZTRBreakingNews.h"
 #include "model_managers/ZTRBreakingNewsManager.h"
 #include "model_managers/ZTRLivestreamManager.h"
@@ -7,6 +9,7 @@
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
+#include "platform/foundation/URL.h"
 #include "platform/text/Font.h"
 #include "platform/text/UTF16.h"
 #include "platform/ui/NSLayoutConstraint.h"
@@ -31,6 +34,9 @@ using platform::Value;
 
 namespace {
 
+// A feed text, or "" for anything else (a missing or null value).
+std::string bannerText(const Value& value) { return value.isString() ? value.stringValue() : std::string(); }
+
 ZTRBreakingNewsViewController::FrontNavigationResolver& breakingNewsFrontResolver() {
     static ZTRBreakingNewsViewController::FrontNavigationResolver resolver;
     // Dropped with the shared instances, so tests start from the default.
@@ -44,15 +50,7 @@ ZTRBreakingNewsViewController::FrontNavigationResolver& breakingNewsFrontResolve
 
 // The screen of a route, or nothing (logged) while no part of the app provides it.
 std::shared_ptr<UIViewController> breakingNewsScreen(const ZTRBreakingNewsViewController::Route& route) {
-    if (platform::UIStoryboard::hasStoryboard(route.storyboard)) {
-        try {
-            return platform::UIStoryboard::storyboardWithName(route.storyboard)
-                ->instantiateViewControllerWithIdentifier(route.identifier);
-        } catch (const platform::Exception&) {
-        }
-    }
-    ZTR_LOG(INFO, "Screen %@/%@ is not available", Value(route.storyboard), Value(route.identifier));
-    return nullptr;
+    return ZTRScreenLookup::screen(route.storyboard, route.identifier);
 }
 
 std::string breakingNewsText(const std::optional<std::string>& text) { return text.value_or(std::string()); }
@@ -306,7 +304,7 @@ void ZTRBreakingNewsViewController::openItem(const std::string& typeName, const 
     }
     auto screen = breakingNewsScreen(*route);
     if (!screen) return;
-    if (auto destination = std::dynamic_pointer_cast<ZTRBreakingNewsDestination>(screen)) {
+    if (auto destination = std::dynamic_pointer_cast<ZTRLinkDestination>(screen)) {
         destination->setSlug(slug);
         if (typeName == "news") destination->setInternalLink(true);
     }
@@ -314,16 +312,17 @@ void ZTRBreakingNewsViewController::openItem(const std::string& typeName, const 
 }
 
 void ZTRBreakingNewsViewController::openVideo(const Route& route, const std::string& slug) {
-    ZTRSlugToPIdManager::loadModel(slug, [route](const Value& answer, const platform::ErrorPtr& error) {
+    // The ticker is outside input: its slug names one path segment of the look-up, nothing more.
+    ZTRSlugToPIdManager::loadModel(platform::percentEncodePathSegment(slug), [route](const Value& answer, const platform::ErrorPtr& error) {
         if (error || !answer.isDictionary()) return;
         Value pid = answer["mpxPublicId"];
         if (ZTRModelManager::isEmptyFeedValue(pid)) return;
         auto screen = breakingNewsScreen(route);
         if (!screen) return;
-        if (auto destination = std::dynamic_pointer_cast<ZTRBreakingNewsDestination>(screen)) {
-            destination->setPID(pid);
-            destination->setPermalink(answer["permalink"]);
-            destination->setVTitle(answer["headline"]);
+        if (auto destination = std::dynamic_pointer_cast<ZTRLinkDestination>(screen)) {
+            destination->setPID(bannerText(pid));
+            destination->setPermalink(bannerText(answer["permalink"]));
+            destination->setVTitle(bannerText(answer["headline"]));
         }
         if (auto navigation = frontNavigationController()) navigation->presentViewController(screen, true);
     });
@@ -345,7 +344,7 @@ void ZTRBreakingNewsViewController::openLivestream(const Route& route) {
         if (list.isNone() || list.isNull()) return;
         auto screen = breakingNewsScreen(route);
         if (!screen) return;
-        if (auto destination = std::dynamic_pointer_cast<ZTRBreakingNewsDestination>(screen))
+        if (auto destination = std::dynamic_pointer_cast<ZTRLiveLinkDestination>(screen))
             destination->setLivestreams(list.mutableCopy());
         if (auto navigation = frontNavigationController()) navigation->presentViewController(screen, true);
     });

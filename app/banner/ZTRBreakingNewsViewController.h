@@ -18,19 +18,6 @@ class UILabel;
 class UINavigationController;
 }  // namespace platform
 
-// What a screen the banner opens takes from it. Screens that do not adopt it
-// open without these values.
-class ZTRBreakingNewsDestination {
-public:
-    virtual ~ZTRBreakingNewsDestination() = default;
-    virtual void setSlug(const std::string& slug) {}
-    virtual void setInternalLink(bool internalLink) {}
-    virtual void setPID(const platform::Value& pid) {}
-    virtual void setPermalink(const platform::Value& permalink) {}
-    virtual void setVTitle(const platform::Value& title) {}
-    virtual void setLivestreams(const platform::Value& livestreams) {}
-};
-
 // The strip that shows the breaking-news ticker's items one after another:
 // the prefix upper-cased above the headline, a close button, and a tap that
 // opens the item. Closing or tapping stores the ticker's entity tag so that a

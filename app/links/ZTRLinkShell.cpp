@@ -1,5 +1,6 @@
 #include "links/ZTRLinkShell.h"
 
+#include "common/utilities/ZTRScreenLookup.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
 #include "platform/kits/CastKit.h"
@@ -14,24 +15,11 @@
 using platform::UIViewController;
 
 std::shared_ptr<UIViewController> ZTRLinkShell::screen(const std::string& storyboard, const std::string& identifier) {
-    if (platform::UIStoryboard::hasStoryboard(storyboard)) {
-        try {
-            return platform::UIStoryboard::storyboardWithName(storyboard)->instantiateViewControllerWithIdentifier(
-                identifier);
-        } catch (const platform::Exception&) {
-            // Not registered: reported below like a missing storyboard.
-        }
-    }
-    ZTR_LOG(WARNING, "Screen %@/%@ is not available", storyboard, identifier);
-    return nullptr;
+    return ZTRScreenLookup::screen(storyboard, identifier);
 }
 
 std::shared_ptr<UIViewController> ZTRLinkShell::initialScreen(const std::string& storyboard) {
-    std::shared_ptr<UIViewController> controller;
-    if (platform::UIStoryboard::hasStoryboard(storyboard))
-        controller = platform::UIStoryboard::storyboardWithName(storyboard)->instantiateInitialViewController();
-    if (!controller) ZTR_LOG(WARNING, "Screen %@ (initial) is not available", storyboard);
-    return controller;
+    return ZTRScreenLookup::initialScreen(storyboard);
 }
 
 bool ZTRLinkShell::isPad() { return platform::UIDevice::currentDevice()->isPad(); }

@@ -4,6 +4,8 @@
 
 #include "common/utilities/ZTRFontUtility.h"
 #include "common/utilities/ZTRViewUtil.h"
+#include "common/utilities/ZTRScreenLookup.h"
+#include "links/ZTRLinkDestination.h"
 #include "main/ZTRUser.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Exception.h"
@@ -333,19 +335,9 @@ void ZTRSettingsViewController::selectLinkRow(const std::string& text) {
 }
 
 void ZTRSettingsViewController::showExternalLink(const std::string& link) {
-    std::shared_ptr<platform::UIViewController> browser;
-    if (platform::UIStoryboard::hasStoryboard("ZTRNews")) {
-        try {
-            browser = platform::UIStoryboard::storyboardWithName("ZTRNews")->instantiateViewControllerWithIdentifier(
-                "ExternalLink");
-        } catch (const platform::Exception&) {
-        }
-    }
-    if (!browser) {
-        ZTR_LOG(INFO, "Screen %@/%@ is not available", Value("ZTRNews"), Value("ExternalLink"));
-        return;
-    }
-    if (auto destination = std::dynamic_pointer_cast<ZTRExternalURLDestination>(browser)) {
+    auto browser = ZTRScreenLookup::screen("ZTRNews", "ExternalLink");
+    if (!browser) return;
+    if (auto destination = std::dynamic_pointer_cast<ZTRLinkDestination>(browser)) {
         if (auto url = platform::URL::parse(link)) destination->setExternalURL(*url);
     }
     presentViewController(browser, true);

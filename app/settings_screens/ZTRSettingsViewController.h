@@ -14,13 +14,6 @@ class UILabel;
 class UITableViewCell;
 }  // namespace platform
 
-// What the in-app browser screen takes from the settings screens.
-class ZTRExternalURLDestination {
-public:
-    virtual ~ZTRExternalURLDestination() = default;
-    virtual void setExternalURL(const platform::URL& url) = 0;
-};
-
 // The reader's settings on the phone: start page, Quick Read, breaking-news
 // pushes, text size, the legal and store links and feedback by e-mail. Every
 // choice is written to ZTRUser at the tap. Storyboard "ZTRSettings",

@@ -49,11 +49,12 @@ void ZTRContainerViewController::swapViewControllers(const std::string& menu) {
         performSegueWithIdentifier(row->segue);
     } catch (const platform::Exception&) {
         // The menu's own subsystem is not part of this build: the shown menu stays.
+        std::string board = storyboard() ? storyboard()->name() : std::string();
         std::string destination = row->segue;
-        if (auto board = storyboard())
-            if (auto definition = board->segueDefinition(storyboardIdentifier(), row->segue))
+        if (storyboard())
+            if (auto definition = storyboard()->segueDefinition(storyboardIdentifier(), row->segue))
                 destination = definition->destination;
-        ZTR_LOG(INFO, "Screen not available - %@", destination);
+        ZTR_LOG(INFO, "Screen %@/%@ is not available", board, destination);
         currentMenuButton_ = previousButton;
         currentSegueIndetifier_ = previousSegue;
         transitionInProgress_ = false;

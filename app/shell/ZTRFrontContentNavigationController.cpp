@@ -94,7 +94,7 @@ void ZTRFrontContentNavigationController::loadStartPage(const std::optional<std:
                       : ZTRShellScreens::instantiate("ZTRNews_iPad", "News_iPad");
     if (door) {
         (phone ? rootVC_ : rootVC_ipad_) = door;
-        if (auto parameters = std::dynamic_pointer_cast<ZTRDoorParameters>(door)) {
+        if (auto parameters = std::dynamic_pointer_cast<ZTRLinkDestination>(door)) {
             parameters->setNewsType("feature");
             parameters->setDoorType("latest");
             parameters->setBackString("Latest");

@@ -1,5 +1,6 @@
 #include "shell/ZTRShellScreens.h"
 
+#include "common/utilities/ZTRScreenLookup.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/RevealViewController.h"
@@ -20,15 +21,7 @@ bool ZTRShellScreens::isPhone() {
 
 std::shared_ptr<platform::UIViewController> ZTRShellScreens::instantiate(const std::string& storyboard,
                                                                          const std::string& identifier) {
-    if (UIStoryboard::hasStoryboard(storyboard)) {
-        try {
-            return UIStoryboard::storyboardWithName(storyboard)->instantiateViewControllerWithIdentifier(identifier);
-        } catch (const platform::Exception&) {
-            // Not registered: the screen's subsystem is not part of this build.
-        }
-    }
-    ZTR_LOG(INFO, "Screen not available - %@/%@", storyboard, identifier);
-    return nullptr;
+    return ZTRScreenLookup::screen(storyboard, identifier);
 }
 
 bool ZTRShellScreens::madeFrom(const platform::UIViewController* controller, const std::string& storyboard,

@@ -4,25 +4,12 @@
 #include <optional>
 #include <string>
 
+#include "links/ZTRLinkDestination.h"
 #include "platform/foundation/URL.h"
 #include "platform/ui/UIViewController.h"
 
-// What the menus hand to the screens they open. The door, show and browser
-// screens of the other subsystems adopt these so that the shell can set
-// them up without knowing their classes.
-class ZTRDoorParameters {
-public:
-    virtual ~ZTRDoorParameters() = default;
-    virtual void setNewsType(const std::string& newsType) = 0;
-    virtual void setDoorType(const std::string& doorType) = 0;
-    virtual void setBackString(const std::string& backString) = 0;
-};
-
-class ZTRExternalLinkTarget {
-public:
-    virtual ~ZTRExternalLinkTarget() = default;
-    virtual void setExternalURL(const platform::URL& url) = 0;
-};
+// Door and browser screens take what the menus hand them through
+// ZTRLinkDestination, as they do from links.
 
 // The show start screen takes the menu item of the reader's first show
 // (nothing for a show outside the table) and builds its parameters from it.

@@ -401,7 +401,7 @@ void ZTRShowsMenuViewController2::openItem(const std::string& item, bool phone) 
                           : ZTRShellScreens::instantiate(suffix("ZTRNews"), suffix("News"));
         // A screen whose subsystem is not part of the build leaves everything as it was.
         if (!screen) return;
-        auto door = std::dynamic_pointer_cast<ZTRDoorParameters>(screen);
+        auto door = std::dynamic_pointer_cast<ZTRLinkDestination>(screen);
         if (row && door && *row->newsType) {
             door->setNewsType(row->newsType);
             door->setDoorType(row->doorType);
@@ -428,7 +428,7 @@ void ZTRShowsMenuViewController2::openItem(const std::string& item, bool phone) 
 void ZTRShowsMenuViewController2::openNewsletters() {
     auto browser = ZTRShellScreens::instantiate("ZTRNews", "ExternalLink");
     if (!browser) return;
-    if (auto target = std::dynamic_pointer_cast<ZTRExternalLinkTarget>(browser))
+    if (auto target = std::dynamic_pointer_cast<ZTRLinkDestination>(browser))
         target->setExternalURL(ZTRSettings::shared()->linkAsUrlByType(ZTRLink::newsLetters));
     presentViewController(browser, true);
 }

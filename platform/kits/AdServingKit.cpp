@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/kits/KitRecorder.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UILabel.h"
 
 namespace platform {
@@ -145,6 +147,77 @@ void AdInterstitial::simulateAppEvent(const std::string& name, const Value& info
         d->interstitialDidReceiveAppEvent(std::static_pointer_cast<AdInterstitial>(shared_from_this()), name, info);
 }
 
+// --- Native ad ---
+
+AdNative::AdNative(std::string space) : space_(std::move(space)) {}
+
+AdNative::~AdNative() { releaseAttachedValues(); }
+
+void AdNative::fetchAd() {
+    if (fetchStarted_) return;
+    fetchStarted_ = true;
+    AdServingKit::shared()->fetchNativeAd(std::static_pointer_cast<AdNative>(shared_from_this()));
+}
+
+bool AdNative::isExpired() const { return fetched_ && clock().now() >= expiresAt_; }
+
+std::optional<std::string> AdNative::assetValue(const std::string& name) const {
+    for (const auto& asset : assets_)
+        if (asset.name == name) return asset.value;
+    return std::nullopt;
+}
+
+void AdNative::setTrackingView(const std::shared_ptr<UIView>& view) {
+    removeTrackingView();
+    if (!view) return;
+    trackingView_ = view;
+    std::weak_ptr<AdNative> weak = std::static_pointer_cast<AdNative>(shared_from_this());
+    trackingTap_ = std::make_shared<UITapGestureRecognizer>([weak](UIGestureRecognizer&) {
+        if (auto ad = weak.lock()) ad->simulateClick();
+    }, "nativeAdTapped");
+    view->addGestureRecognizer(trackingTap_);
+    KitRecorder::shared()->record(AdServingKit::kKitName, "setNativeTrackingView", {Value(space_)});
+}
+
+void AdNative::removeTrackingView() {
+    auto view = trackingView_.lock();
+    if (view && trackingTap_) view->removeGestureRecognizer(trackingTap_);
+    trackingTap_.reset();
+    if (!view) return;
+    trackingView_.reset();
+    KitRecorder::shared()->record(AdServingKit::kKitName, "removeNativeTrackingView", {Value(space_)});
+}
+
+void AdNative::simulateClick() {
+    KitRecorder::shared()->record(AdServingKit::kKitName, "nativeClick", {Value(space_)});
+    if (!fetched_) return;
+    auto self = std::static_pointer_cast<AdNative>(shared_from_this());
+    if (auto d = adDelegate()) d->adNativeDidReceiveClick(self);
+    auto presenter = viewControllerForPresentation();
+    if (!presenter) return;
+    KitRecorder::shared()->record(AdServingKit::kKitName, "presentNativeLandingPage", {Value(space_)});
+    auto headline = assetValue("headline");
+    auto screen = std::make_shared<AdInterstitialScreen>(
+        AdServingKit::creativeCaption("native", space_) + (headline ? " " + *headline : std::string()));
+    std::weak_ptr<AdInterstitialScreen> weakScreen = screen;
+    screen->onClose = [weakScreen] {
+        if (auto s = weakScreen.lock()) s->dismissViewControllerAnimated(true, nullptr);
+    };
+    presenter->presentViewController(screen, true);
+}
+
+void AdNative::receiveAd(const AdNativeContent& content) {
+    fetched_ = true;
+    assets_ = content.assets;
+    expiresAt_ = clock().now() + content.lifetime;
+    if (auto d = adDelegate()) d->adNativeDidFetchAd(std::static_pointer_cast<AdNative>(shared_from_this()));
+}
+
+void AdNative::failToReceiveAd(const ErrorPtr& error) {
+    if (auto d = adDelegate())
+        d->adNativeDidFailWithError(std::static_pointer_cast<AdNative>(shared_from_this()), error);
+}
+
 // --- Kit ---
 
 std::shared_ptr<AdServingKit> AdServingKit::shared() { return adServingSlot().get(); }
@@ -174,11 +247,11 @@ void AdServingKit::requestBanner(const std::shared_ptr<AdBannerView>& banner, co
     AdAnswer answer = answerFor(AdFormat::Banner, banner->adUnitID());
     std::weak_ptr<AdBannerView> weak = banner;
     // A banner that went away before the answer hears nothing, as with a network.
-    DispatchQueue::main()->after(answer.delay, [weak, fill = answer.fill] {
+    DispatchQueue::main()->after(answer.delay, [weak, fill = answer.fill, code = answer.error] {
         auto view = weak.lock();
         if (!view) return;
         if (fill) view->receiveAd(kCreativeNetworkClassName);
-        else view->failToReceiveAd(noFillError());
+        else view->failToReceiveAd(errorForCode(code));
     });
 }
 
@@ -189,11 +262,11 @@ void AdServingKit::requestInterstitial(const std::shared_ptr<AdInterstitial>& in
                                    adServingOptionalText(request->contentURL())});
     AdAnswer answer = answerFor(AdFormat::Interstitial, interstitial->adUnitID());
     std::weak_ptr<AdInterstitial> weak = interstitial;
-    DispatchQueue::main()->after(answer.delay, [weak, fill = answer.fill] {
+    DispatchQueue::main()->after(answer.delay, [weak, fill = answer.fill, code = answer.error] {
         auto ad = weak.lock();
         if (!ad) return;
         if (fill) ad->receiveAd(kCreativeNetworkClassName);
-        else ad->failToReceiveAd(noFillError());
+        else ad->failToReceiveAd(errorForCode(code));
     });
 }
 
@@ -212,8 +285,40 @@ void AdServingKit::presentInterstitial(const std::shared_ptr<AdInterstitial>& in
     root->presentViewController(screen, true);
 }
 
+void AdServingKit::fetchNativeAd(const std::shared_ptr<AdNative>& ad) {
+    Value targeting = ad->targeting() ? ad->targeting()->customTargeting().deepCopy() : Value();
+    KitRecorder::shared()->record(kKitName, "fetchNativeAd", {Value(ad->space()), targeting});
+    AdAnswer answer = answerFor(AdFormat::Native, ad->space());
+    AdNativeContent content = answer.native ? *answer.native : defaultNativeContent_;
+    std::weak_ptr<AdNative> weak = ad;
+    DispatchQueue::main()->after(answer.delay, [weak, fill = answer.fill, code = answer.error,
+                                                content = std::move(content)] {
+        auto native = weak.lock();
+        if (!native) return;
+        if (fill) native->receiveAd(content);
+        else native->failToReceiveAd(errorForCode(code));
+    });
+}
+
+AdNativeContent AdServingKit::makeNativeContent(const std::string& headline, const std::string& source,
+                                                const std::string& imageURL, double lifetime) {
+    AdNativeContent content;
+    content.assets = {{"headline", headline},
+                      {"source", source},
+                      {"summary", "Sponsored content, made up for the stand-in."},
+                      {"secHqImage", imageURL}};
+    content.lifetime = lifetime;
+    return content;
+}
+
 std::string AdServingKit::creativeCaption(const std::string& sizeName, const std::string& adUnitID) {
     return "[ad " + sizeName + " " + adUnitID + "]";
+}
+
+ErrorPtr AdServingKit::errorForCode(AdErrorCode code) {
+    if (code == AdErrorNoFill) return noFillError();
+    return makeError(kAdErrorDomain, code, "Request Error: Invalid request.",
+                     Value::dictionary({{"NSLocalizedFailureReason", "Invalid request."}}));
 }
 
 ErrorPtr AdServingKit::noFillError() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +18,8 @@ namespace platform {
 
 class AdBannerView;
 class AdInterstitial;
+class AdNative;
+class UIGestureRecognizer;
 
 // The ad sizes of the kit: its standard banner, its medium rectangle, and any
 // custom size (the launch screen's sponsor ad).
@@ -200,15 +203,103 @@ private:
     std::shared_ptr<AdInterstitialScreen> screen_;
 };
 
-enum class AdFormat { Banner, Interstitial };
+// A native ad's delegate. Every method is optional.
+class AdNativeDelegate {
+public:
+    virtual ~AdNativeDelegate() = default;
+    virtual void adNativeDidFetchAd(const std::shared_ptr<AdNative>&) {}
+    // Any failure of the ad (no fill, a bad request); the error says which.
+    virtual void adNativeDidFailWithError(const std::shared_ptr<AdNative>&, const ErrorPtr&) {}
+    virtual void adNativeDidReceiveClick(const std::shared_ptr<AdNative>&) {}
+};
 
-// How the stand-in answers one request: an ad or no fill, after a delay on
-// the process clock (0: on the main queue's next turn, as a network answer).
+// One asset of a native ad, by name ("headline", "source", "summary",
+// "secHqImage", ...), its value a text or an address.
+struct AdNativeAsset {
+    std::string name;
+    std::string value;
+    bool operator==(const AdNativeAsset&) const = default;
+};
+
+// What the stand-in's native ads carry: their assets in order and how long
+// they stay valid after the fetch, on the process clock.
+struct AdNativeContent {
+    std::vector<AdNativeAsset> assets;
+    double lifetime = 3600;
+};
+
+// A native ad of one ad space: fetched once, then ready until it expires.
+// The app draws it itself from its assets; the kit tracks impressions
+// through a tracking view and presents the landing page on a click.
+class AdNative : public Object, public AdAttachedValues {
+public:
+    explicit AdNative(std::string space);
+    ~AdNative() override;
+
+    const std::string& space() const { return space_; }
+    std::shared_ptr<AdNativeDelegate> adDelegate() const { return delegate_.lock(); }
+    // nullptr: the ad's callbacks reach nobody.
+    void setAdDelegate(const std::shared_ptr<AdNativeDelegate>& delegate) { delegate_ = delegate; }
+    std::shared_ptr<AdRequest> targeting() const { return targeting_; }
+    void setTargeting(std::shared_ptr<AdRequest> targeting) { targeting_ = std::move(targeting); }
+    std::shared_ptr<UIViewController> viewControllerForPresentation() const { return presenter_.lock(); }
+    void setViewControllerForPresentation(const std::shared_ptr<UIViewController>& vc) { presenter_ = vc; }
+
+    // Only the first call asks the kit.
+    void fetchAd();
+    bool isFetched() const { return fetched_; }
+    // Fetched and not expired.
+    bool isReady() const { return fetched_ && !isExpired(); }
+    bool isExpired() const;
+    const std::vector<AdNativeAsset>& assets() const { return assets_; }
+    // The asset's value, or nullopt without one of that name.
+    std::optional<std::string> assetValue(const std::string& name) const;
+
+    // The view whose showing counts as an impression (recorded by the kit);
+    // a tap on it is a click on the ad.
+    void setTrackingView(const std::shared_ptr<UIView>& view);
+    void removeTrackingView();
+    std::shared_ptr<UIView> trackingView() const { return trackingView_.lock(); }
+    // The reader taps the ad: recorded, the delegate hears it and the
+    // landing page is presented from the presentation controller.
+    void simulateClick();
+
+    std::string className() const override { return "AdNative"; }
+
+private:
+    friend class AdServingKit;
+    void receiveAd(const AdNativeContent& content);
+    void failToReceiveAd(const ErrorPtr& error);
+
+    std::string space_;
+    std::weak_ptr<AdNativeDelegate> delegate_;
+    std::shared_ptr<AdRequest> targeting_;
+    std::weak_ptr<UIViewController> presenter_;
+    std::weak_ptr<UIView> trackingView_;
+    std::shared_ptr<UIGestureRecognizer> trackingTap_;
+    bool fetchStarted_ = false;
+    bool fetched_ = false;
+    double expiresAt_ = 0;
+    std::vector<AdNativeAsset> assets_;
+};
+
+enum class AdFormat { Banner, Interstitial, Native };
+
+// How the stand-in answers one request: an ad or a failure (no fill, or an
+// invalid request), after a delay on the process clock (0: on the main
+// queue's next turn, as a network answer). A native ad answer may carry its
+// own content; without it the kit's default native content is used.
 struct AdAnswer {
     bool fill = true;
     double delay = 0;
-    static AdAnswer ad(double delay = 0) { return {true, delay}; }
-    static AdAnswer noFill(double delay = 0) { return {false, delay}; }
+    AdErrorCode error = AdErrorNoFill;
+    std::optional<AdNativeContent> native = std::nullopt;
+    static AdAnswer ad(double delay = 0) { return {true, delay, AdErrorNoFill, std::nullopt}; }
+    static AdAnswer noFill(double delay = 0) { return {false, delay, AdErrorNoFill, std::nullopt}; }
+    static AdAnswer failure(AdErrorCode code, double delay = 0) { return {false, delay, code, std::nullopt}; }
+    static AdAnswer nativeAd(AdNativeContent content, double delay = 0) {
+        return {true, delay, AdErrorNoFill, std::move(content)};
+    }
 };
 
 // The ad-serving kit as the app uses it. The default records every request
@@ -221,6 +312,9 @@ public:
     // The network class name of the stand-in's creatives.
     static constexpr const char* kCreativeNetworkClassName = "AdServingStandInNetwork";
     static constexpr const char* kKitName = "AdServing";
+    // The image of the default native ad: the local feed server's, where the
+    // app's local settings point.
+    static constexpr const char* kDefaultNativeAdImageURL = "http://127.0.0.1:8765/images/native-ad.png";
 
     virtual ~AdServingKit() = default;
     static std::shared_ptr<AdServingKit> shared();
@@ -229,6 +323,11 @@ public:
 
     void script(AdAnswer answer, std::optional<AdFormat> format = std::nullopt, std::string adUnitID = {});
     void setDefaultAnswer(AdAnswer answer) { defaultAnswer_ = answer; }
+    // The made-up native ad given when an answer names no content.
+    void setDefaultNativeContent(AdNativeContent content) { defaultNativeContent_ = std::move(content); }
+    const AdNativeContent& defaultNativeContent() const { return defaultNativeContent_; }
+    static AdNativeContent makeNativeContent(const std::string& headline, const std::string& source,
+                                             const std::string& imageURL, double lifetime = 3600);
     // Scripted answers no request has used yet.
     std::size_t pendingScriptCount() const { return scripted_.size(); }
 
@@ -238,10 +337,13 @@ public:
                                      const std::shared_ptr<AdRequest>& request);
     virtual void presentInterstitial(const std::shared_ptr<AdInterstitial>& interstitial,
                                      const std::shared_ptr<UIViewController>& root);
+    virtual void fetchNativeAd(const std::shared_ptr<AdNative>& ad);
 
     // The text a creative draws: "[ad 320x50 /unit/path]", "[ad interstitial /unit/path]".
     static std::string creativeCaption(const std::string& sizeName, const std::string& adUnitID);
     static ErrorPtr noFillError();
+    // The error of a failed answer: no fill, or "Request Error: Invalid request."
+    static ErrorPtr errorForCode(AdErrorCode code);
 
 private:
     struct ScriptedAnswer {
@@ -253,6 +355,8 @@ private:
 
     std::deque<ScriptedAnswer> scripted_;
     AdAnswer defaultAnswer_;
+    AdNativeContent defaultNativeContent_ = makeNativeContent(
+        "Harbor Ferries: ride the new evening line", "Harbor Ferries", kDefaultNativeAdImageURL);
 };
 
 }  // namespace platform

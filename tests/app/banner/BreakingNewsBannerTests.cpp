@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "banner/ZTRBreakingNewsViewController.h"
+#include "links/ZTRLinkDestination.h"
 #include "common/utilities/ZTRDeviceUtility.h"
 #include "main/ZTRUser.h"
 #include "model_managers/ZTRBreakingNews.h"
@@ -37,20 +38,24 @@ namespace ztr::test {
 namespace {
 
 // A screen the banner opens, keeping what it was given.
-class BannerTestScreen : public platform::UIViewController, public ZTRBreakingNewsDestination {
+class BannerTestScreen : public platform::UIViewController, public ZTRLinkDestination, public ZTRLiveLinkDestination {
 public:
     explicit BannerTestScreen(std::string name) : name(std::move(name)) {}
     void setSlug(const std::string& value) override { slug = value; }
     void setInternalLink(bool value) override { internalLink = value; }
-    void setPID(const Value& value) override { pid = value; }
-    void setPermalink(const Value& value) override { permalink = value; }
-    void setVTitle(const Value& value) override { vTitle = value; }
+    void setPID(const std::string& value) override { pid = value; }
+    void setPermalink(const std::string& value) override { permalink = value; }
+    void setVTitle(const std::string& value) override { vTitle = value; }
     void setLivestreams(const Value& value) override { livestreams = value; }
+    void setStream(const Value&) override {}
+    void setCurStreamType(int) override {}
+    void clearVideo() override {}
 
     std::string name;
     std::string slug;
     bool internalLink = false;
-    Value pid, permalink, vTitle, livestreams;
+    std::string pid, permalink, vTitle;
+    Value livestreams;
 };
 
 class BreakingNewsBannerTest : public AppTest {
@@ -415,9 +420,9 @@ TEST_F(BreakingNewsBannerTest, TapsOpenTheSixKindsOnTheFrontNavigation) {
             settle();
         }
         if (std::string(c.typeName) == "videos") {
-            EXPECT_EQ(screen->pid, Value("ZtrVid2001"));
-            EXPECT_EQ(screen->permalink, Value("https://www.ztrnews.example/videos/snow-vellan-v2001"));
-            EXPECT_EQ(screen->vTitle, Value("Early Snow"));
+            EXPECT_EQ(screen->pid, "ZtrVid2001");
+            EXPECT_EQ(screen->permalink, "https://www.ztrnews.example/videos/snow-vellan-v2001");
+            EXPECT_EQ(screen->vTitle, "Early Snow");
         }
         if (std::string(c.typeName) == "ztrn") {
             EXPECT_EQ(screen->livestreams.count(), 1u);
@@ -457,6 +462,17 @@ TEST_F(BreakingNewsBannerTest, OpeningsThatFindNothingChangeNothing) {
         EXPECT_TRUE(made.empty());
         EXPECT_FALSE(front->presentedViewController());
     }
+
+    // A ticker slug reaches the look-up as one encoded path segment.
+    setItems({item("video", "Clip", "videos", "../a b?c")});
+    show();
+    std::size_t before = server.requestCount();
+    banner->handleSingleTap();
+    ASSERT_TRUE(server.waitForRequests(before + 1));
+    bool encoded = false;
+    for (const auto& request : server.requests()) encoded |= request.path == "/api/v1/video/..%2Fa%20b%3Fc";
+    EXPECT_TRUE(encoded);
+    settle();
 
     // A failed live list: "Request Error" from the banner, nothing opened.
     setItems({item("live", "Live now", "ztrn", "")});

@@ -23,6 +23,7 @@
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITableViewCell.h"
 #include "platform/ui/UIWindow.h"
+#include "links/ZTRLinkDestination.h"
 #include "platform/kits/PushBackEndKit.h"
 #include "settings_screens/ZTRSettingsViewController.h"
 #include "settings_screens/ZTRSettingsViewController_iPad.h"
@@ -41,7 +42,7 @@ constexpr auto kSettingsNone = UITableViewCellAccessoryType::None;
 constexpr auto kSettingsMore = UITableViewCellAccessoryType::DisclosureIndicator;
 
 // The in-app browser as a test screen.
-class SettingsTestBrowser : public platform::UIViewController, public ZTRExternalURLDestination {
+class SettingsTestBrowser : public platform::UIViewController, public ZTRLinkDestination {
 public:
     void setExternalURL(const platform::URL& url) override { externalURL = url.absoluteString(); }
     std::string externalURL;

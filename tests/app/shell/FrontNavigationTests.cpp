@@ -86,8 +86,8 @@ TEST_F(FrontNavigationTest, MissingScreensLeaveTheFrame) {
     advance(1);
     EXPECT_EQ(front->viewControllers().size(), 1u);
     EXPECT_FALSE(front->presentedViewController());
-    EXPECT_TRUE(log->contains("Screen not available - ZTRNews/News"));
-    EXPECT_TRUE(log->contains("Screen not available - ZTRLivestream/LivestreamVC"));
+    EXPECT_TRUE(log->contains("Screen ZTRNews/News is not available"));
+    EXPECT_TRUE(log->contains("Screen ZTRLivestream/LivestreamVC is not available"));
     std::string text = screenText();
     EXPECT_NE(text.find("ZTR News"), std::string::npos) << text;
     EXPECT_NE(text.find("Menu"), std::string::npos) << text;

@@ -73,7 +73,7 @@ TEST_F(RearMenuTest, UnknownMenusAndMissingMenusChangeNothing) {
     EXPECT_EQ(container()->currentMenuButton(), "NEWS");
     // The shows menu is not part of this build.
     rear->showsMenu()->tap();
-    EXPECT_TRUE(log->contains("Screen not available - ShowsMenu"));
+    EXPECT_TRUE(log->contains("/ShowsMenu is not available"));
     EXPECT_FALSE(container()->transitionInProgress());
     EXPECT_EQ(container()->currentMenuButton(), "NEWS");
     EXPECT_EQ(container()->currentSegueIndetifier(), "NewsSegue");
@@ -106,7 +106,7 @@ TEST_F(RearMenuTest, SearchGoesOnTopOfTheFrontStackAndClosesTheRear) {
 TEST_F(RearMenuTest, SettingsPanelSlidesInAndOut) {
     showShell();
     rear->settingsButton()->tap();
-    EXPECT_TRUE(log->contains("Screen not available - ZTRSettings/Settings"));
+    EXPECT_TRUE(log->contains("Screen ZTRSettings/Settings is not available"));
     EXPECT_TRUE(rear->settingView()->isHidden());
     registerOtherScreens();
     rear->settingsButton()->tap();

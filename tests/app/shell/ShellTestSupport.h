@@ -19,8 +19,7 @@ namespace ztr::test {
 // A screen of another subsystem as the shell sees it: it takes every
 // parameter the menus hand out and keeps them.
 class ShellFakeScreen : public platform::UIViewController,
-                        public ZTRDoorParameters,
-                        public ZTRExternalLinkTarget,
+                        public ZTRLinkDestination,
                         public ZTRShowStartPage {
 public:
     explicit ShellFakeScreen(std::string name) : name(std::move(name)) {}

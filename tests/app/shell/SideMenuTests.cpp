@@ -82,7 +82,7 @@ TEST_F(SideMenuTest, UnknownAndMissingItems) {
     // A screen not in the build changes nothing.
     reveal->revealToggle(false);
     newsMenu->selectContentItem("US");
-    EXPECT_TRUE(log->contains("Screen not available - ZTRNews/News"));
+    EXPECT_TRUE(log->contains("Screen ZTRNews/News is not available"));
     EXPECT_EQ(reveal->frontViewPosition(), platform::FrontViewPositionRight);
     EXPECT_EQ(front->viewControllers().size(), 1u);
 }

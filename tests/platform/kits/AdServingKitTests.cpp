@@ -7,6 +7,7 @@
 #include "platform/kits/KitRecorder.h"
 #include "platform/ui/TextRenderer.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
 #include "tests/support/TestEnvironment.h"
@@ -39,6 +40,17 @@ public:
                                         const Value&) override {
         events.push_back("event " + name);
     }
+    std::vector<std::string> events;
+};
+
+// Writes down what native ads tell their delegate.
+class AdServingNativeListener : public AdNativeDelegate {
+public:
+    void adNativeDidFetchAd(const std::shared_ptr<AdNative>& ad) override { events.push_back("fetched " + ad->space()); }
+    void adNativeDidFailWithError(const std::shared_ptr<AdNative>& ad, const ErrorPtr& e) override {
+        events.push_back("failed " + ad->space() + " " + std::to_string(e->code()));
+    }
+    void adNativeDidReceiveClick(const std::shared_ptr<AdNative>& ad) override { events.push_back("click " + ad->space()); }
     std::vector<std::string> events;
 };
 
@@ -154,6 +166,83 @@ TEST_F(AdServingKitTest, AnInterstitialLoadsOncePresentsOnceAndCloses) {
     EXPECT_EQ(operations, (std::vector<std::string>{"presentInterstitial", "loadInterstitial", "presentInterstitial",
                                                     "presentInterstitial", "interstitialClick",
                                                     "dismissInterstitial"}));
+}
+
+TEST_F(AdServingKitTest, NativeAdsAnswerAsScriptedAndExpireOnTheClock) {
+    auto kit = AdServingKit::shared();
+    auto native = std::make_shared<AdServingNativeListener>();
+    kit->script(AdAnswer::noFill(), AdFormat::Native, "space-a");
+    kit->script(AdAnswer::failure(AdErrorInvalidRequest, 3), AdFormat::Native, "space-b");
+    kit->script(AdAnswer::nativeAd(AdServingKit::makeNativeContent("Ferry", "Harbor Ferries", "http://h/i.png", 60), 2),
+                AdFormat::Native, "space-b");
+    auto make = [&](const std::string& space) {
+        auto ad = std::make_shared<AdNative>(space);
+        ad->setAdDelegate(native);
+        ad->fetchAd();
+        ad->fetchAd();  // one fetch per ad
+        return ad;
+    };
+    auto a = make("space-a");
+    auto b1 = make("space-b");
+    auto b2 = make("space-b");
+    auto a2 = make("space-a");  // the default made-up ad
+    EXPECT_EQ(KitRecorder::shared()->count("AdServing", "fetchNativeAd"), 4u);
+    EXPECT_EQ(KitRecorder::shared()->calls("AdServing", "fetchNativeAd")[0].arguments,
+              (Array{Value("space-a"), Value()}));
+    settle();
+    EXPECT_EQ(native->events, (std::vector<std::string>{"failed space-a 1", "fetched space-a"}));
+    EXPECT_EQ(a2->assetValue("secHqImage"), std::string(AdServingKit::kDefaultNativeAdImageURL));
+    advance(2);
+    EXPECT_EQ(native->events.back(), "fetched space-b");
+    EXPECT_TRUE(b2->isReady());
+    EXPECT_EQ(b2->assets(), (std::vector<AdNativeAsset>{{"headline", "Ferry"},
+                                                        {"source", "Harbor Ferries"},
+                                                        {"summary", "Sponsored content, made up for the stand-in."},
+                                                        {"secHqImage", "http://h/i.png"}}));
+    advance(1);
+    EXPECT_EQ(native->events.back(), "failed space-b 2");
+    EXPECT_FALSE(a->isReady());
+    EXPECT_FALSE(b1->isReady());
+    advance(57);  // fetched at 2 s, valid for 60 s
+    EXPECT_TRUE(b2->isReady());
+    advance(2);
+    EXPECT_TRUE(b2->isExpired());
+    EXPECT_FALSE(b2->isReady());
+    EXPECT_EQ(kit->pendingScriptCount(), 0u);
+}
+
+TEST_F(AdServingKitTest, ATapOnANativeAdsTrackingViewIsAClickThatOpensItsLandingPage) {
+    auto root = std::make_shared<UIViewController>();
+    auto window = std::make_shared<UIWindow>(CGRectMake(0, 0, 320, 568));
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    auto native = std::make_shared<AdServingNativeListener>();
+    auto ad = std::make_shared<AdNative>("space-a");
+    ad->setAdDelegate(native);
+    ad->fetchAd();
+    settle();
+    ad->setViewControllerForPresentation(root);
+    auto card = std::make_shared<UIView>(CGRectMake(0, 0, 300, 250));
+    auto headline = std::make_shared<UILabel>(CGRectMake(0, 0, 300, 20));
+    headline->setText("Ferry card");
+    card->addSubview(headline);
+    root->view()->addSubview(card);
+    ad->setTrackingView(card);
+
+    RenderedScreen screen = TextRenderer().render();
+    ASSERT_EQ(screen.targets.size(), 1u) << screen.text;
+    EXPECT_TRUE(screen.targets[0].action());
+    advance(1);
+    EXPECT_EQ(native->events, (std::vector<std::string>{"fetched space-a", "click space-a"}));
+    ASSERT_TRUE(root->presentedViewController());
+    EXPECT_NE(TextRenderer().render().text.find("[ad native space-a]"), std::string::npos);
+
+    ad->removeTrackingView();
+    EXPECT_TRUE(card->gestureRecognizers().empty());
+    std::vector<std::string> operations;
+    for (const auto& call : KitRecorder::shared()->calls("AdServing")) operations.push_back(call.operation);
+    EXPECT_EQ(operations, (std::vector<std::string>{"fetchNativeAd", "setNativeTrackingView", "nativeClick",
+                                                    "presentNativeLandingPage", "removeNativeTrackingView"}));
 }
 
 TEST_F(AdServingKitTest, AttachedValuesGoWithTheirOwner) {
