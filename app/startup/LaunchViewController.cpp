@@ -77,10 +77,16 @@ void LaunchViewController::viewWillAppear(bool animated) {
 }
 
 void LaunchViewController::setupTimer() {
-    // The run loop holds a valid timer and the timer holds the screen, so the
-    // screen lives until the hand-over invalidates it.
-    auto self = std::static_pointer_cast<LaunchViewController>(shared_from_this());
-    timer_ = platform::Timer::scheduled(kHandOverInterval, true, [self](platform::Timer&) { self->loadStoryboard(); });
+    // The window (or the front-door link's presentation) keeps the screen; the
+    // timer only reaches it, so a screen dropped with a valid timer is freed.
+    std::weak_ptr<LaunchViewController> weak = std::static_pointer_cast<LaunchViewController>(shared_from_this());
+    timer_ = platform::Timer::scheduled(kHandOverInterval, true, [weak](platform::Timer& timer) {
+        if (auto self = weak.lock()) {
+            self->loadStoryboard();
+        } else {
+            timer.invalidate();
+        }
+    });
     timer_->setTolerance(kHandOverTolerance);
 }
 
