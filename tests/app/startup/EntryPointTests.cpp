@@ -191,3 +191,31 @@ TEST_F(EntryPointTest, AQuickActionPostsItsTypeAndAnswersYes) {
 
 }  // namespace
 }  // namespace ztr::test
+
+namespace ztr::test {
+namespace {
+
+TEST_F(EntryPointTest, AWatchBookmarkIsSavedOnTheMainQueueWithAShortTimestamp) {
+    Value bookmark = Value::dictionary({{"slug", "harbor-footbridge-n1001"},
+                                        {"headline", "Harbor town approves footbridge"},
+                                        {"publishedDate", "2026-12-16 10:00:00"},
+                                        {"timezone", "America/New_York"}});
+    delegate->session()->receiveUserInfo(Value::dictionary({{"bookmark", bookmark}}));
+    runUntil([&] { return logged("bookmark saved"); });
+    EXPECT_EQ(platform::KitRecorder::shared()->count("MarketingAnalytics", "syncSettings"), 1u);
+    Value saved = ZTRUser::readBookmarkFile("harbor-footbridge-n1001");
+    ASSERT_TRUE(saved.isDictionary());
+    EXPECT_EQ(saved["headline"], bookmark["headline"]);
+    EXPECT_TRUE(saved["publishedDate"].isString());
+    EXPECT_NE(saved["publishedDate"], bookmark["publishedDate"]);
+}
+
+TEST_F(EntryPointTest, TerminationAndMemoryWarningsReachTheirKitAndCache) {
+    application().receiveMemoryWarning();
+    EXPECT_TRUE(logged("applicationDidReceiveMemoryWarning!!!"));
+    application().terminate();
+    EXPECT_EQ(platform::KitRecorder::shared()->count("MediaAnalytics", "deinitMASDK"), 1u);
+}
+
+}  // namespace
+}  // namespace ztr::test

@@ -6,6 +6,7 @@
 #include "platform/kits/KitRecorder.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UIWindow.h"
 #include "tests/app/startup/StartupTestSupport.h"
 
@@ -121,6 +122,17 @@ TEST_F(LaunchScreenTest, AnythingThatArrivesAfterTheHandOverChangesNothing) {
 
 namespace ztr::test {
 namespace {
+
+TEST_F(LaunchScreenTest, OnAPadTheHandOverTakesThePadStoryboardsRevealController) {
+    usePad();
+    launch();
+    settleStartup();
+    advance(1);
+    EXPECT_TRUE(handedOver());
+    EXPECT_TRUE(reveal->storyboard());
+    EXPECT_EQ(reveal->storyboard()->name(), LaunchViewController::kStoryboardPad);
+    EXPECT_EQ(reveal->storyboardIdentifier(), LaunchViewController::kRevealIdentifierPad);
+}
 
 TEST_F(LaunchScreenTest, AnAlertOverTheLaunchScreenHoldsTheHandOverUntilItIsGone) {
     sponsored(true);
