@@ -115,7 +115,7 @@ void AppDelegate::startKits(const Value& launchOptions) {
     userInfoFromlaunch_ = launchOptions.isDictionary() ? launchOptions[kLaunchRemoteNotificationKey] : Value();
 
     auto social = platform::SocialNetworkKit::shared();
-    social->startWithKits({"Twitter", "Crashlytics"});
+    social->startWithKits({"SocialNetwork", "CrashReporter"});
     social->startWithConsumerKey(ZTRKitSettings::value(ZTRKitSettings::kSocialConsumerKeyKey),
                                  ZTRKitSettings::value(ZTRKitSettings::kSocialConsumerSecretKey));
     social->logInGuest([](const std::shared_ptr<platform::SocialGuestSession>& session, const platform::ErrorPtr& error) {

@@ -46,7 +46,7 @@ public:
     static constexpr const char* kWatchNewsActivity = "com.ztrnews.watchoshandoff.news";
     static constexpr const char* kWatchLandingActivity = "com.ztrnews.watchoshandoff.landing";
     static constexpr const char* kWebBrowsingActivity = platform::NSUserActivityTypeBrowsingWeb;
-    static constexpr const char* kSpotlightActivity = "com.apple.corespotlightitem";
+    static constexpr const char* kSpotlightActivity = "CSSearchableItemActionType";
     static constexpr const char* kSpotlightIdentifierKey = "kCSSearchableItemActivityIdentifier";
     static constexpr const char* kLaunchRemoteNotificationKey = "UIApplicationLaunchOptionsRemoteNotificationKey";
     static constexpr const char* kSourceApplicationKey = "UIApplicationOpenURLOptionsSourceApplicationKey";
