@@ -184,6 +184,9 @@ int ZTRProgram::main(int argc, char** argv) {
     platform::RunLoop::main().run();
     // What the settings screens changed since their last write reaches the disk before the process ends.
     platform::UserDefaults::standard()->synchronize();
+    // The app's screens and kits go while the kits' shared recorders still
+    // exist, not in the process's static teardown.
+    application->setDelegate(nullptr);
     std::cout.flush();
     return status;
 }

@@ -229,6 +229,22 @@ TEST(ProgramTest, AColdStartRunsThroughTheLaunchScreenToTheShellAndFollowsALink)
     expectGolden(run, "app_session.txt", home.path(), bundle.path());
 }
 
+// A sponsored launch: the sponsor's ad in the launch screen's box, the
+// hand-over 5 seconds after it arrived, and a clean end with the ad's
+// trackers still around.
+TEST(ProgramTest, ASponsoredLaunchShowsTheAdThenHandsOver) {
+    FeedServerProcess feeds;
+    ASSERT_GT(feeds.port(), 0);
+    ztr::test::TempDir home, bundle, logs;
+    copyBundleFor(feeds.port(), bundle,
+                  {{"<string>api/v1/sponsorship/</string>", "<string>api/v1/sponsorship/sponsored/</string>"}});
+    auto run = runProgram({"--bundle", bundle.path(), "--home", home.path(), "--script", script("sponsored_launch.txt")},
+                          logs.file("stderr.txt"));
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 0) << run.output;
+    expectGolden(run, "sponsored_launch.txt", home.path(), bundle.path());
+}
+
 // What CI runs through scripts/run: the app comes up and the session ends.
 TEST(ProgramTest, TheSmokeScriptStartsTheAppAndEndsCleanly) {
     FeedServerProcess feeds;
