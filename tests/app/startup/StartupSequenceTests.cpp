@@ -162,6 +162,15 @@ TEST_F(StartupTest, ALaunchPushIsHandledOnTheFirstBecomingActiveAfterTheWholeSeq
     };
     EXPECT_EQ(handled(), 1u);
     EXPECT_TRUE(delegate->userInfoFromlaunch().isNone());
+    // Handled before the hand-over, the front-door link waited for the reveal
+    // controller and opens after it: its launch screen asks the sponsorship feed again.
+    advance(1);
+    ASSERT_EQ(root(), reveal);
+    runUntil([&] {
+        std::size_t asked = 0;
+        for (const auto& r : server.requests()) asked += r.path == "/api/v1/sponsorship/";
+        return asked == 2;
+    });
     EXPECT_EQ(defaults()->objectForKey(AppDelegate::kIsDeeplinkingKey), Value(true));
     auto application = platform::UIApplication::sharedApplication();
     application->enterBackground();
