@@ -83,7 +83,7 @@ std::vector<platform::NSLayoutConstraintPtr> ZTRArticleHeaderLayout::constraints
 }
 
 bool ZTRArticleHeaderLayout::loadImage(const std::shared_ptr<platform::UIImageView>& imageView,
-                                       const std::string& url, std::function<void()> shown) {
+                                       const std::string& url, std::function<void(bool shown)> finished) {
     if (!imageView) return false;
     if (!platform::ImageLoader::isLoadableURL(url)) {
         imageView->cancelImageDownload();
@@ -91,11 +91,15 @@ bool ZTRArticleHeaderLayout::loadImage(const std::shared_ptr<platform::UIImageVi
         return false;
     }
     std::weak_ptr<platform::UIImageView> weak = imageView;
-    imageView->setImageWithURL(url, nullptr, [weak, shown = std::move(shown)](std::shared_ptr<platform::UIImage> image) {
+    auto onImage = [weak, finished](std::shared_ptr<platform::UIImage> image) {
         auto view = weak.lock();
-        if (!view || !image) return;
-        view->setImage(std::move(image));
-        if (shown) shown();
-    });
+        if (!view) return;
+        view->setImage(image);
+        if (finished) finished(image != nullptr);
+    };
+    auto onError = [finished](platform::ErrorPtr) {
+        if (finished) finished(false);
+    };
+    imageView->setImageWithURL(url, nullptr, onImage, onError);
     return true;
 }

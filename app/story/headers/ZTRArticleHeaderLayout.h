@@ -49,8 +49,9 @@ struct ZTRArticleHeaderLayout {
 
     // Loads a header picture: absolute http and https addresses only, through
     // the shared image loader (the HTTP client's loader); anything else,
-    // or a failed load, leaves the picture empty. `shown` runs when the
-    // picture is in place. Returns whether a load started.
+    // or a failed load, leaves the picture empty. `finished` runs when a
+    // started load ends, with whether the picture is in place. Returns
+    // whether a load started.
     static bool loadImage(const std::shared_ptr<platform::UIImageView>& imageView, const std::string& url,
-                          std::function<void()> shown = {});
+                          std::function<void(bool shown)> finished = {});
 };

@@ -23,11 +23,12 @@ void ZTRArticleHeaderView::setUpHeader(const std::string& boxText) {
     addSubview(titleView_);
 }
 
-bool ZTRArticleHeaderView::setImageURL(const std::string& url) {
+bool ZTRArticleHeaderView::setImageURL(const std::string& url, std::function<void(bool shown)> finished) {
     boxLabel_->setHidden(false);
     std::weak_ptr<platform::UILabel> box = boxLabel_;
-    return ZTRArticleHeaderLayout::loadImage(imageView_, url, [box] {
-        if (auto label = box.lock()) label->setHidden(true);
+    return ZTRArticleHeaderLayout::loadImage(imageView_, url, [box, finished](bool shown) {
+        if (auto label = box.lock()) label->setHidden(shown);
+        if (finished) finished(shown);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +25,9 @@ public:
     const std::vector<platform::NSLayoutConstraintPtr>& headerConstraints() const { return headerConstraints_; }
     const std::shared_ptr<platform::UILabel>& boxLabel() const { return boxLabel_; }
 
-    // The picture at an address (http and https only; anything else gives no picture).
-    bool setImageURL(const std::string& url);
+    // The picture at an address (http and https only; anything else gives
+    // no picture). `finished` runs when a started load ends.
+    bool setImageURL(const std::string& url, std::function<void(bool shown)> finished = {});
 
     // On phones: the picture's height plus the title block's height at that
     // width (what the story screen gives the web content view). On iPad the
