@@ -19,6 +19,15 @@ std::size_t promoCharacterLength(const std::string& text, std::size_t at) {
     return std::min(length, text.size() - at);
 }
 
+}  // namespace
+
+std::shared_ptr<platform::Font> ZTRConditionalPromoView::fontNamed(const char* name, double size) {
+    auto font = platform::Font::fontWithName(name, size);
+    return font ? font : platform::Font::systemFontOfSize(size);
+}
+
+namespace {
+
 bool promoBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 }  // namespace
@@ -87,7 +96,7 @@ void ZTRConditionalPromoView::layoutSubviews() {
     auto headline = promoHealine();
     for (const auto& [item, font] : {std::pair{label, kLabelFont}, std::pair{headline, kHeadlineFont}}) {
         if (!item) continue;
-        item->setFont(platform::Font::fontWithName(font, kFontSize));
+        item->setFont(fontNamed(font, kFontSize));
         item->setTextColor(platform::UIColor::whiteColor());
     }
     // The label before the headline, the picture beside them.

@@ -8,6 +8,9 @@
 #include "platform/ui/UIView.h"
 
 class ZTRConditionalPromo;
+namespace platform {
+class Font;
+}
 
 // The view of a feed's conditional promo: its label, then its headline,
 // with the promo's picture beside them. The outlets are weak (the view's
@@ -43,6 +46,9 @@ public:
     // capitalizedString: each blank-separated word with its first letter
     // upper-cased and the rest lower-cased.
     static std::string capitalizedWords(const std::string& text);
+    // A font by name at a size; where the font table lacks the face, the
+    // system font at that size, so the size still holds.
+    static std::shared_ptr<platform::Font> fontNamed(const char* name, double size);
 
 private:
     struct Token {

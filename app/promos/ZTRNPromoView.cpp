@@ -5,6 +5,7 @@
 #include "platform/text/Font.h"
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UIImage.h"
+#include "promos/ZTRConditionalPromoView.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ std::shared_ptr<platform::UILabel> promoBarLabel(const char* font) {
     label->setTextAlignment(platform::NSTextAlignment::Left);
     label->setBackgroundColor(nullptr);
     label->setOpaque(false);
-    label->setFont(platform::Font::fontWithName(font, ZTRNPromoView::kFontSize));
+    label->setFont(ZTRConditionalPromoView::fontNamed(font, ZTRNPromoView::kFontSize));
     label->setNumberOfLines(1);
     label->setTextColor(platform::UIColor::whiteColor());
     label->setTranslatesAutoresizingMaskIntoConstraints(false);

@@ -13,6 +13,7 @@
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UITableViewCell.h"
+#include "promos/ZTRConditionalPromoView.h"
 #include "trackers/NSDictionary_ZTRAdobeAnalyticsContext.h"
 
 namespace {
@@ -30,7 +31,7 @@ std::shared_ptr<platform::UILabel> upsellLabel(const std::string& text, const ch
                                                platform::CGRect frame) {
     auto label = std::make_shared<platform::UILabel>(frame);
     label->setText(text);
-    label->setFont(platform::Font::fontWithName(font, size));
+    label->setFont(ZTRConditionalPromoView::fontNamed(font, size));
     label->setTextColor(platform::UIColor::whiteColor());
     label->setNumberOfLines(0);
     return label;
