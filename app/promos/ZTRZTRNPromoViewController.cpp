@@ -84,6 +84,8 @@ void ZTRZTRNPromoViewController::loadView() {
     auto bounds = platform::UIScreen::mainScreen()->bounds();
     auto root = std::make_shared<platform::UIView>(bounds);
     auto table = std::make_shared<platform::UITableView>(platform::CGRectMake(0, 0, bounds.size.width, bounds.size.height));
+    // The artwork row is no choice of its own: only its button and decline area act.
+    table->setAllowsSelection(false);
     root->addSubview(table);
     tblZTRN_ = table;
     std::weak_ptr<ZTRZTRNPromoViewController> weak = std::dynamic_pointer_cast<ZTRZTRNPromoViewController>(

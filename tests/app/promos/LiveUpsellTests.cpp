@@ -208,3 +208,37 @@ TEST_F(LiveUpsellTest, WatchingLiveLeavesAtOnceAndAnnouncesIt) {
 
 }  // namespace
 }  // namespace ztr::test
+
+namespace ztr::test {
+namespace {
+
+TEST_F(LiveUpsellTest, PromosReadWellAsText) {
+    platform::UIScreen::mainScreen()->setSize(375, 667);
+    present<ZTRZTRNPromoViewController>();
+    EXPECT_EQ(platform::TextRenderer(platform::TextRenderer::Options{60}).render().text,
+              "============================================================\n"
+              "ZTRN LIVE\n"
+              "Breaking news and live coverage from the ZTRN newsroom,\n"
+              "streaming all day.\n"
+              "[1] WATCH LIVE NOW\n"
+              "[2] No thanks\n"
+              "============================================================\n");
+    door->dismissViewControllerAnimated(false);
+    advance(1);
+
+    platform::UIDevice::currentDevice()->setUserInterfaceIdiom(platform::UIUserInterfaceIdiom::Pad);
+    platform::UIScreen::mainScreen()->setSize(768, 1024);
+    present<ZTRZTRNPromoViewController_iPad>();
+    // The text screen numbers no label, so the decline link shows as text.
+    EXPECT_EQ(platform::TextRenderer(platform::TextRenderer::Options{60}).render().text,
+              "============================================================\n"
+              "ZTRN LIVE\n"
+              "Breaking news and live coverage from the ZTRN newsroom,\n"
+              "streaming all day.\n"
+              "[1] WATCH LIVE NOW\n"
+              "No thanks, show me the headlines\n"
+              "============================================================\n");
+}
+
+}  // namespace
+}  // namespace ztr::test
