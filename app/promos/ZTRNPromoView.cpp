@@ -82,7 +82,8 @@ void ZTRNPromoView::addBarConstraints() {
     auto self = shared<platform::UIView>();
     auto rule = [](const std::shared_ptr<platform::UIView>& item, A attribute, NSLayoutRelation relation,
                    const std::shared_ptr<platform::UIView>& to, A toAttribute, double multiplier, double constant) {
-        auto c = NSLayoutConstraint::constraintWithItem(item, attribute, relation, to, toAttribute, multiplier, constant);
+        auto c =
+            NSLayoutConstraint::constraintWithItem(item, attribute, relation, to, toAttribute, multiplier, constant);
         c->setActive(true);
         return c;
     };
@@ -159,7 +160,8 @@ void ZTRNPromoView::layoutSubviews() {
         iconView_->setFrame(platform::CGRectMake(width - iconWidth, 0, iconWidth, height));
     }
     auto title = titleLabel_->intrinsicContentSize();
-    titleLabel_->setFrame(platform::CGRectMake(kTitleLeftInset, (height - title.height) / 2, title.width, title.height));
+    titleLabel_->setFrame(
+        platform::CGRectMake(kTitleLeftInset, (height - title.height) / 2, title.width, title.height));
     double liveX = kTitleLeftInset + title.width + kLiveTitleGap;
     auto live = liveTitleLabel_->intrinsicContentSize();
     // A long live title is cut at the end, 58 points before the bar's right edge.

@@ -52,7 +52,8 @@ void ZTRZTRNPromo::registerInStoryboards() {
 }
 
 std::shared_ptr<platform::UIViewController> ZTRZTRNPromo::liveChannelScreen() {
-    if (platform::UIDevice::currentDevice()->isPad()) return ZTRScreenLookup::screen("ZTRLivestream_iPad", "Livestream_iPad");
+    if (platform::UIDevice::currentDevice()->isPad())
+        return ZTRScreenLookup::screen("ZTRLivestream_iPad", "Livestream_iPad");
     return ZTRScreenLookup::screen("ZTRLivestream", "LivestreamVC");
 }
 
@@ -83,7 +84,8 @@ unsigned ZTRZTRNPromoViewController::supportedInterfaceOrientations() const {
 void ZTRZTRNPromoViewController::loadView() {
     auto bounds = platform::UIScreen::mainScreen()->bounds();
     auto root = std::make_shared<platform::UIView>(bounds);
-    auto table = std::make_shared<platform::UITableView>(platform::CGRectMake(0, 0, bounds.size.width, bounds.size.height));
+    auto table =
+        std::make_shared<platform::UITableView>(platform::CGRectMake(0, 0, bounds.size.width, bounds.size.height));
     // The artwork row is no choice of its own: only its button and decline area act.
     table->setAllowsSelection(false);
     root->addSubview(table);
@@ -105,7 +107,8 @@ void ZTRZTRNPromoViewController::viewDidLoad() {
     auto self = std::dynamic_pointer_cast<ZTRZTRNPromoViewController>(shared_from_this());
     table->setDataSource(self);
     table->setDelegate(self);
-    table->setScrollEnabled(static_cast<long>(std::trunc(platform::UIScreen::mainScreen()->bounds().size.width)) == 320);
+    table->setScrollEnabled(static_cast<long>(std::trunc(platform::UIScreen::mainScreen()->bounds().size.width)) ==
+                            320);
     table->reloadData();
 }
 
@@ -142,7 +145,8 @@ long ZTRZTRNPromoViewController::numberOfRowsInSection(platform::UITableView&, l
 std::shared_ptr<platform::UITableViewCell> ZTRZTRNPromoViewController::cellForRowAtIndexPath(
     platform::UITableView& tableView, const platform::IndexPath&) {
     auto cell = tableView.dequeueReusableCellWithIdentifier(kCellIdentifier);
-    if (!cell) cell = std::make_shared<platform::UITableViewCell>(platform::UITableViewCellStyle::Default, kCellIdentifier);
+    if (!cell)
+        cell = std::make_shared<platform::UITableViewCell>(platform::UITableViewCellStyle::Default, kCellIdentifier);
     if (auto decline = cell->viewWithTag(kDeclineAreaTag)) {
         std::weak_ptr<ZTRZTRNPromoViewController> weak =
             std::dynamic_pointer_cast<ZTRZTRNPromoViewController>(shared_from_this());

@@ -13,7 +13,8 @@ using platform::NSLayoutAttribute;
 using platform::NSLayoutConstraint;
 using platform::NSLayoutRelation;
 
-platform::NSLayoutConstraintPtr titleBlockPin(const std::shared_ptr<platform::UIView>& item, NSLayoutAttribute attribute,
+platform::NSLayoutConstraintPtr titleBlockPin(const std::shared_ptr<platform::UIView>& item,
+                                              NSLayoutAttribute attribute,
                                               const std::shared_ptr<platform::UIView>& toItem,
                                               NSLayoutAttribute toAttribute, double constant) {
     return NSLayoutConstraint::constraintWithItem(item, attribute, NSLayoutRelation::Equal, toItem, toAttribute, 1,

@@ -17,7 +17,8 @@ std::shared_ptr<ZTRArticleVideoView> ZTRArticleVideoView::make(platform::CGRect 
     button->setImage(artwork);
     if (pad) {
         platform::Dictionary attributes;
-        attributes.set(platform::NSFontAttributeName, platform::Value(platform::Font::fontWithName("Georgia-Italic", 24)));
+        attributes.set(platform::NSFontAttributeName,
+                       platform::Value(platform::Font::fontWithName("Georgia-Italic", 24)));
         button->setAttributedTitle(platform::AttributedString::make("   Play Video", attributes));
         button->setTitleColor(platform::UIColor::whiteColor());
     } else if (!artwork) {

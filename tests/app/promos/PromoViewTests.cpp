@@ -85,8 +85,8 @@ TEST_F(PromoViewTest, TheDoorsFillThePromoViewTheirWay) {
         {"phone", false, Value("Election"), Value("the race for the house"), Value("vote count live"), "",
          "VOTE COUNT LIVE", true, 0.95},
         {"phone, no short headline", false, Value("Election"), Value("x"), Value(), "", "", true, 0.95},
-        {"pad", true, Value("Election"), Value("the RACE for\tthe house"), Value("x"), "ELECTION: ",
-         "The Race For\tThe House", false, 1},
+        {"pad", true, Value("Election"), Value("the RACE for\tthe house"), Value("x"),
+         "ELECTION: ", "The Race For\tThe House", false, 1},
         {"pad, accented words", true, Value("élan"), Value("élan vital"), Value(), "ÉLAN: ", "Élan Vital", false, 1},
     };
     for (const Case& c : cases) {
@@ -101,7 +101,8 @@ TEST_F(PromoViewTest, TheDoorsFillThePromoViewTheirWay) {
         EXPECT_EQ(view->promoLabel()->isHidden(), c.labelHidden);
         EXPECT_EQ(view->promoHealine()->text(), c.shownHeadline);
         EXPECT_EQ(view->promoImage()->image(), p->image());
-        EXPECT_TRUE(cell->contentView()->backgroundColor()->isEqual(*UIColor_ZTRNews::colorWithHexCodedString("202022")));
+        EXPECT_TRUE(
+            cell->contentView()->backgroundColor()->isEqual(*UIColor_ZTRNews::colorWithHexCodedString("202022")));
         EXPECT_EQ(cell->contentView()->alpha(), c.alpha);
     }
     auto item = ZTRConditionalPromoCollectionViewCell::make(CGRectMake(0, 0, 300, 120));
