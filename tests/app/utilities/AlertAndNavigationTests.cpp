@@ -355,6 +355,6 @@ TEST_F(TitleViewTest, TitleBlocksForTheTwoSizeClasses) {
         EXPECT_EQ(view->titleLabel()->font()->fontName(), "HelveticaNeue");
         EXPECT_EQ(view->titleLabel()->font()->pointSize(), c.titleSize);
         EXPECT_EQ(view->subTitleLabel()->font()->pointSize(), c.subTitleSize);
-        EXPECT_EQ(view->authorLabel()->font()->pointSize(), c.authorFontSet ? 12 : 17);
+        EXPECT_EQ(view->authorLabel()->font()->pointSize(), 12);
     }
 }
