@@ -9,10 +9,13 @@
 
 #include "common/components/ZTRContentTitleView.h"
 #include "platform/net/HTTPImageLoader.h"
+#include "platform/text/AttributedString.h"
+#include "platform/text/Font.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/TextRenderer.h"
 #include "platform/ui/UIDevice.h"
+#include "platform/ui/UIColor.h"
 #include "platform/ui/UIImage.h"
 #include "story/headers/ZTRArticleHeaderLayout.h"
 #include "story/headers/ZTRArticlePhotoView.h"
