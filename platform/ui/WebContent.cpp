@@ -19,7 +19,7 @@
 namespace platform {
 namespace {
 
-const char* const kWebContentSkipped[] = {"script", "style",  "head",   "title", "noscript", "template",
+const char* const kWebContentSkipped[] = {"script", "style",  "base",   "title", "noscript", "template",
                                           "iframe", "object", "embed",  "svg",   "math",     "select",
                                           "textarea", "meta", "link",   "button", "img",     "video", "audio"};
 const char* const kWebContentBlocks[] = {"p",      "div",    "h1",      "h2",      "h3",     "h4",   "h5",

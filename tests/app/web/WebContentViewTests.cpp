@@ -188,9 +188,12 @@ TEST_F(WebContentViewTest, NavigationsAskTheDelegateFirstThenTheReadySignalIsCan
         }
         view->contentWebView()->simulateNavigation(c.url, c.type);
         EXPECT_EQ(view->contentWebView()->loads().back().allowed, c.allowed) << c.url;
+        // An allowed navigation may also fail or finish; only the questions count here.
+        std::erase_if(delegate->calls, [](const std::string& call) { return call.rfind("should ", 0) != 0; });
         ASSERT_EQ(delegate->calls.size(), c.delegateAsked ? 1u : 0u) << c.url;
-        if (c.delegateAsked)
+        if (c.delegateAsked) {
             EXPECT_EQ(delegate->calls[0], std::string("should ") + c.url + " " + std::to_string(static_cast<int>(c.type)));
+        }
     }
 }
 
@@ -227,7 +230,7 @@ TEST_F(WebContentViewTest, TheScriptSetsTheViewportAndOnThePadTheSideMargins) {
     std::string pad = ZTRWebContentView::buildWebViewScript();
     EXPECT_NE(pad.find("document.body.style.marginLeft = '240px'"), std::string::npos);
     EXPECT_NE(pad.find("document.body.style.marginRight = '112px'"), std::string::npos);
-    EXPECT_EQ(pad.substr(pad.size() - 35), "hardcodedCSSFor345iosverions(); }");
+    EXPECT_TRUE(pad.ends_with("didUpdateOrientationFor345iosVerions();hardcodedCSSFor345iosverions(); }"));
     auto view = ZTRWebContentView::make(platform::CGRectMake(0, 0, 1024, 768), 0, 0, 0, 0);
     auto header = std::make_shared<platform::UIView>();
     view->setHeaderView(header);
@@ -247,10 +250,10 @@ TEST_F(WebContentViewTest, AReaderSeesTheHeaderTheBodyAndTheBottomViewAndTapsBod
     view->setBottomView(bottom);
     view->setBottomViewHeight(550);
     auto delegate = std::make_shared<RecordingContentDelegate>();
-    delegate->answer = false;  // the screen takes the link over
     view->setDelegate(delegate);
     view->loadContentInWebView(std::string(kTemplate));
     settle();
+    delegate->answer = false;  // the screen takes a tapped link over
     auto screen = platform::TextRenderer().renderView(view);
     auto header_at = screen.text.find("Title block");
     auto body_at = screen.text.find("Body text with [1] a link.");

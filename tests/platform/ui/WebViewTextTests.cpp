@@ -67,7 +67,8 @@ TEST_F(WebViewTextTest, ReadsHeadingsParagraphsListItemsAndLinksByBlock) {
     // The spacer blocks count in the page's height beside its text.
     EXPECT_GT(page.estimatedHeight(320), 974);
     EXPECT_TRUE(WebContent{}.readableBlocks().empty());
-    EXPECT_TRUE(WebContent{"<<<>>>&&", "", ""}.links().empty());
+    WebContent broken{"<<<>>>&&", "", ""};
+    EXPECT_TRUE(broken.links().empty());
 }
 
 TEST_F(WebViewTextTest, ThePageShowsItsTextBetweenItsNativeViewsAndTapsFollowBodyLinks) {
