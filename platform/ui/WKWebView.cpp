@@ -166,6 +166,7 @@ std::shared_ptr<WKNavigation> WKWebView::goForward() {
 void WKWebView::stopLoading() {
     loading_ = false;
     current_.reset();
+    abandonFetch();
 }
 
 std::shared_ptr<WKNavigation> WKWebView::navigate(WebLoadRecord record, WebContent content, bool addToHistory,
@@ -202,19 +203,24 @@ std::shared_ptr<WKNavigation> WKWebView::navigate(WebLoadRecord record, WebConte
 void WKWebView::begin(const std::shared_ptr<WKNavigation>& navigation, const WebContent& content, bool addToHistory,
                       long historyIndex) {
     auto keep = shared<WKWebView>();
-    content_ = content;
-    if (addToHistory) {
-        history_.resize(static_cast<std::size_t>(historyIndex_ + 1));
-        history_.push_back({content});
-        historyIndex_ = static_cast<long>(history_.size()) - 1;
-    } else if (historyIndex >= 0) {
-        historyIndex_ = historyIndex;
+    // A navigation that starts while another loads cancels it, as the platform reports it.
+    if (loading_ && current_) {
+        auto previous = current_;
+        loading_ = false;
+        current_.reset();
+        abandonFetch();
+        if (auto d = navigationDelegate_.lock())
+            d->didFailProvisionalNavigation(*this, *previous, makeError("NSURLErrorDomain", -999, "cancelled"));
     }
-    loading_ = true;
-    current_ = navigation;
-    if (auto d = navigationDelegate_.lock()) d->didStartProvisionalNavigation(*this, *navigation);
     auto parsed = URL::parse(content.url);
-    if (auto loader = currentPageLoader(); loader && content.html.empty() && parsed && parsed->isHTTP()) {
+    auto loader = currentPageLoader();
+    if (loader && content.html.empty() && parsed && parsed->isHTTP()) {
+        // The page joins the history only once it arrived; until then the last page stays.
+        fetch_ = Fetch{content_, addToHistory, historyIndex};
+        content_ = content;
+        loading_ = true;
+        current_ = navigation;
+        if (auto d = navigationDelegate_.lock()) d->didStartProvisionalNavigation(*this, *navigation);
         std::weak_ptr<WKWebView> weak = keep;
         HTTPRequest request = lastRequest_.url == content.url ? lastRequest_ : HTTPRequest(content.url);
         loader(request, [weak, navigation](std::string html, ErrorPtr error) {
@@ -222,6 +228,11 @@ void WKWebView::begin(const std::shared_ptr<WKNavigation>& navigation, const Web
         });
         return;
     }
+    content_ = content;
+    enterHistory(content, addToHistory, historyIndex);
+    loading_ = true;
+    current_ = navigation;
+    if (auto d = navigationDelegate_.lock()) d->didStartProvisionalNavigation(*this, *navigation);
     if (auto d = navigationDelegate_.lock()) d->didCommitNavigation(*this, *navigation);
     if (automaticallyFinishesLoads()) {
         std::weak_ptr<WKWebView> weak = keep;
@@ -232,14 +243,30 @@ void WKWebView::begin(const std::shared_ptr<WKNavigation>& navigation, const Web
     }
 }
 
+void WKWebView::enterHistory(const WebContent& content, bool addToHistory, long historyIndex) {
+    if (addToHistory) {
+        history_.resize(static_cast<std::size_t>(historyIndex_ + 1));
+        history_.push_back({content});
+        historyIndex_ = static_cast<long>(history_.size()) - 1;
+    } else if (historyIndex >= 0) {
+        historyIndex_ = historyIndex;
+        history_[static_cast<std::size_t>(historyIndex)].content = content;
+    }
+}
+
+void WKWebView::abandonFetch() {
+    if (!fetch_) return;
+    content_ = fetch_->shown;
+    fetch_.reset();
+}
+
 void WKWebView::pageArrived(const std::shared_ptr<WKNavigation>& navigation, const std::string& html, ErrorPtr error) {
     // A navigation since then (or a stop) leaves the late page unused.
-    if (!loading_ || current_ != navigation) return;
+    if (!loading_ || current_ != navigation || !fetch_) return;
     if (error) return failProvisionalNavigation(std::move(error));
     content_.html = html;
-    if (historyIndex_ >= 0 && historyIndex_ < static_cast<long>(history_.size()) &&
-        history_[static_cast<std::size_t>(historyIndex_)].content.url == content_.url)
-        history_[static_cast<std::size_t>(historyIndex_)].content = content_;
+    enterHistory(content_, fetch_->addToHistory, fetch_->historyIndex);
+    fetch_.reset();
     auto keep = shared<WKWebView>();
     if (auto d = navigationDelegate_.lock()) d->didCommitNavigation(*this, *navigation);
     finishNavigation();
@@ -276,6 +303,7 @@ void WKWebView::failProvisionalNavigation(ErrorPtr error) {
     auto keep = shared<WKWebView>();
     auto navigation = current_;
     loading_ = false;
+    abandonFetch();
     if (auto d = navigationDelegate_.lock()) d->didFailProvisionalNavigation(*this, *navigation, std::move(error));
 }
 

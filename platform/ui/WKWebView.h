@@ -116,7 +116,9 @@ struct WebLoadRecord {
 // main queue. The page is shown to readers as its text. Pages of the app's
 // article template, which report their height with a "ready://" + height
 // navigation when loaded, get that navigation after finishing, with the
-// content height set by tests or estimated from the text.
+// content height set by tests or estimated from the text. A navigation that
+// starts while another is loading cancels that one (a provisional failure
+// with code -999).
 class WKWebView : public UIView {
 public:
     WKWebView(CGRect frame, std::shared_ptr<WKWebViewConfiguration> configuration);
@@ -187,6 +189,8 @@ private:
     void begin(const std::shared_ptr<WKNavigation>& navigation, const WebContent& content, bool addToHistory,
                long historyIndex);
     void pageArrived(const std::shared_ptr<WKNavigation>& navigation, const std::string& html, ErrorPtr error);
+    void enterHistory(const WebContent& content, bool addToHistory, long historyIndex);
+    void abandonFetch();
 
     std::shared_ptr<WKWebViewConfiguration> configuration_;
     std::shared_ptr<UIScrollView> scrollView_;
@@ -202,6 +206,13 @@ private:
     std::vector<std::string> scripts_;
     std::vector<WebLoadRecord> loads_;
     HTTPRequest lastRequest_;  // the time-out and cache policy of the page asked for
+    // A page on its way from the page loader, and what to restore when it does not come.
+    struct Fetch {
+        WebContent shown;
+        bool addToHistory = false;
+        long historyIndex = -1;
+    };
+    std::optional<Fetch> fetch_;
 };
 
 using WKWebViewPtr = std::shared_ptr<WKWebView>;

@@ -146,6 +146,7 @@ private:
         for (xmlNode* child = node->children; child; child = child->next) visit(child, depth + 1);
         link_ = previousLink;
         if (block) closeBlock();
+        if (tag == "td" || tag == "th") pendingSpace_ = true;  // cells of a row read as words apart
     }
 
     void text(const char* content) {

@@ -147,6 +147,27 @@ TEST_F(ExternalLinkBrowserTest, AFailedLoadShowsWebErrorUnlessItWasCancelled) {
     EXPECT_FALSE(browser->activityIndicator()->isAnimating());
 }
 
+TEST_F(ExternalLinkBrowserTest, ALinkTappedBeforeThePageArrivedCancelsItWithoutAnAlert) {
+    Reply slow = Reply::text(kOutsidePage, 200, "text/html");
+    slow.held = true;
+    server.get("/slow", slow);
+    auto link = ZTRExternalLink::linkWithURL(server.url("/slow"));
+    auto browser = std::dynamic_pointer_cast<ZTRExternalLinkViewController>(link->navigateToVC());
+    ASSERT_NE(browser, nullptr);
+    root->presentViewController(browser, true);
+    advance(1);
+    ASSERT_TRUE(server.waitForHeld(1));
+    EXPECT_TRUE(browser->activityIndicator()->isAnimating());
+    EXPECT_FALSE(browser->refreshBtn()->isEnabled());
+    ASSERT_TRUE(browser->externalWebView()->tapLink(server.url("/second")));
+    ASSERT_TRUE(runUntil([&] { return !browser->externalWebView()->isLoading(); }));
+    server.release();
+    advance(1);
+    EXPECT_EQ(browser->presentedViewController(), nullptr);
+    EXPECT_EQ(browser->externalWebView()->title(), "Second");
+    EXPECT_TRUE(browser->refreshBtn()->isEnabled());
+}
+
 TEST_F(ExternalLinkBrowserTest, CloseDismissesTheBrowserAndItRotatesOnlyOnThePad) {
     auto browser = open(server.url("/page"));
     ASSERT_NE(browser, nullptr);

@@ -138,10 +138,24 @@ TEST_F(WebViewTextTest, WithAPageLoaderRequestsFetchTheirPageAndFailuresEndTheLo
     EXPECT_EQ(policy->events.back(), "finish " + server.url("/page"));
     EXPECT_NE(TextRenderer().renderView(web).text.find("Hello"), std::string::npos);
 
+    // A load that starts while another waits for its page cancels that one.
+    ztr::test::Reply slow = ztr::test::Reply::text("<p>late</p>", 200, "text/html");
+    slow.held = true;
+    server.get("/slow", slow);
+    web->loadRequest(HTTPRequest(server.url("/slow")));
+    ASSERT_TRUE(server.waitForHeld(1));
     web->loadRequest(HTTPRequest(server.url("/missing")));
+    EXPECT_EQ(policy->events.back(), "fail -999");
+    server.release();
     ASSERT_TRUE(runUntil([&] { return !web->isLoading(); }));
     EXPECT_EQ(policy->events.back(), "fail -1011");
-    // Going back shows the page kept in the history, without asking the network again.
+    // Pages that never arrived leave the last page shown and out of the history.
+    EXPECT_EQ(web->title(), "Outside page");
+    EXPECT_EQ(web->URL(), server.url("/page"));
+    EXPECT_FALSE(web->canGoBack());
+    // Going back shows a page kept in the history, without asking the network again.
+    web->loadHTMLString("<p>local</p>");
+    settle();
     std::size_t asked = server.requestCount();
     web->goBack();
     settle();
