@@ -1,6 +1,10 @@
 #include "story/web/ZTRWebContentView.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
@@ -34,8 +38,10 @@ constexpr const char* kPadOrientationScript =
 bool webContentIsPad() { return platform::UIDevice::currentDevice()->isPad(); }
 
 std::string replacePlaceholder(std::string text, const std::string& placeholder, double height) {
+    // The whole points, cut toward zero and kept within what "%i" can write.
+    double whole = std::clamp(std::trunc(height), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX));
     char number[32];
-    std::snprintf(number, sizeof number, "%i", static_cast<int>(height));
+    std::snprintf(number, sizeof number, "%i", std::isfinite(whole) ? static_cast<int>(whole) : 0);
     auto at = text.find(placeholder);
     if (at != std::string::npos) text.replace(at, placeholder.size(), number);
     return text;

@@ -57,6 +57,7 @@ TEST_F(WebContentViewTest, SpacersTakeTheWholePointsOfTheHeaderAndBottomAreas) {
         {64, 0, 20, 40, 300, 550, "364", "610"},
         {63.9f, 0, 0, 0, 300, 0, "363", "0"},  // fractions are cut, not rounded
         {0, 0, 0, 0, 0, 0, "0", "0"},
+        {0, 0, 0, 0, 3e9f, -20.5f, "2147483647", "-20"},  // out of range heights stay printable
     };
     for (const auto& c : cases) {
         auto view = ZTRWebContentView::make(platform::CGRectZero, c.top, c.headerToText, c.textToBottom, c.bottomToEnd);
