@@ -42,7 +42,8 @@ void setNetworkActivity(bool on) { platform::UIApplication::sharedApplication()-
 void ZTRExternalLinkViewController::registerInStoryboard() {
     platform::UIStoryboard::registerController(kStoryboardName, kIdentifier,
                                                [] { return std::make_shared<ZTRExternalLinkViewController>(); });
-    platform::WKWebView::installHTTPPageLoader();
+    // A loader already in place (the program's, a test's) keeps its pages in flight.
+    if (!platform::WKWebView::hasPageLoader()) platform::WKWebView::installHTTPPageLoader();
 }
 
 ZTRExternalLinkViewController::~ZTRExternalLinkViewController() {

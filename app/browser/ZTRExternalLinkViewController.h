@@ -30,8 +30,9 @@ public:
         "    var d = document.getElementsByTagName('a');    for (var i = 0; i < d.length; i++) {    if "
         "(d[i].getAttribute('target') == '_blank') {    d[i].removeAttribute('target');    }    }    ";
 
-    // Adds the browser to the storyboard registry and lets web views load
-    // outside pages over the HTTP client (the browser is the screen that shows them).
+    // Adds the browser to the storyboard registry and, unless a page loader
+    // is in place, lets web views load outside pages over the HTTP client
+    // (the browser is the screen that shows them).
     static void registerInStoryboard();
 
     ZTRExternalLinkViewController() = default;

@@ -79,6 +79,8 @@ void WKWebView::setPageLoader(PageLoader loader) {
     pageLoaderSlot() = std::move(loader);
 }
 
+bool WKWebView::hasPageLoader() { return static_cast<bool>(currentPageLoader()); }
+
 void WKWebView::installHTTPPageLoader() {
     auto session = std::make_shared<HTTPSession>();
     setPageLoader([session](const HTTPRequest& request, std::function<void(std::string, ErrorPtr)> completion) {

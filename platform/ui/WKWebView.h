@@ -134,6 +134,7 @@ public:
     using PageLoader =
         std::function<void(const HTTPRequest& request, std::function<void(std::string html, ErrorPtr error)> completion)>;
     static void setPageLoader(PageLoader loader);
+    static bool hasPageLoader();
     // A loader over the HTTP client: the request's time-out, a page of at
     // most kMaxPageBytes, an answer outside 2xx failing as a bad server response.
     static void installHTTPPageLoader();
