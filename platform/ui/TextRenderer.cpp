@@ -522,26 +522,65 @@ void Renderer::collection(const std::shared_ptr<UICollectionView>& c, Painter& p
 
 void Renderer::page(const WebContent& content, bool loading, const std::shared_ptr<UIScrollView>& scroll, CGSize size,
                     const std::function<bool(const std::string&)>& tapLink, Painter& p) {
+    // Native views the app lays into the page's scroll view (a header above
+    // the text, a bottom view below it) go where they lie: before the text
+    // when nearer the top of the content, after it otherwise.
+    std::vector<std::shared_ptr<UIView>> above;
+    std::vector<std::shared_ptr<UIView>> below;
+    if (scroll) {
+        double contentHeight = scroll->contentSize().height;
+        for (const auto& sub : ordered(scroll)) {
+            CGRect f = sub->frame();
+            (f.origin.y <= contentHeight - f.maxY() ? above : below).push_back(sub);
+        }
+    }
+    for (const auto& v : above) node(v, p);
     if (content.html.empty()) {
         if (loading) p.add("(loading...)");
         else if (!content.url.empty() && content.url != "about:blank") p.addWrapped("", "(web page: " + content.url + ")");
+        for (const auto& v : below) node(v, p);
         return;
     }
-    auto lines = wrap(content.plainText(), p.columns());
-    std::size_t first = 0;
+    // Every link of the text is a tap target, numbered in place in front of its text.
+    std::vector<std::string> lines;
+    WebTextBlock::Kind previous = WebTextBlock::Kind::Paragraph;
+    bool first = true;
+    for (const auto& block : content.readableBlocks()) {
+        std::string text;
+        for (const auto& run : block.runs) {
+            if (run.link.empty()) {
+                text += run.text;
+                continue;
+            }
+            std::string url = run.link;
+            int n = p.addTarget("link " + url, [tapLink, url] { return tapLink(url); });
+            text += Painter::marker(n) + run.text;
+        }
+        bool item = block.kind == WebTextBlock::Kind::ListItem;
+        if (!first && !(item && previous == WebTextBlock::Kind::ListItem)) lines.emplace_back();
+        first = false;
+        previous = block.kind;
+        std::string prefix = item ? "- " : "";
+        std::size_t avail = p.columns() > prefix.size() + 4 ? p.columns() - prefix.size() : 4;
+        auto wrapped = wrap(text, avail);
+        for (std::size_t i = 0; i < wrapped.size(); ++i)
+            lines.push_back((i == 0 ? prefix : std::string(prefix.size(), ' ')) + wrapped[i]);
+    }
+    // A page taller than the view shows the part its scroll position reaches.
+    std::size_t firstLine = 0;
     std::size_t count = lines.size();
     double perLine = options_.pointsPerTextLine > 0 ? options_.pointsPerTextLine : 20;
     if (size.height > 0) count = std::max<std::size_t>(1, static_cast<std::size_t>(size.height / perLine));
-    if (scroll && scroll->contentOffset().y > 0) first = static_cast<std::size_t>(scroll->contentOffset().y / perLine);
-    if (first > lines.size()) first = lines.size();
-    std::size_t last = std::min(lines.size(), first + count);
-    if (first > 0) p.add("(more above)");
-    for (std::size_t i = first; i < last; ++i) p.add(lines[i]);
-    if (last < lines.size()) p.add("(more below)");
-    for (const auto& [text, url] : content.links()) {
-        int n = p.addTarget("link " + url, [tapLink, url] { return tapLink(url); });
-        p.addWrapped(Painter::marker(n) + "link: ", clean(text).empty() ? url : clean(text));
+    if (count < lines.size() && scroll && scroll->contentOffset().y > 0) {
+        double maxOffset = scroll->maximumContentOffset().y - scroll->minimumContentOffset().y;
+        double share = maxOffset > 0 ? std::min(1.0, scroll->contentOffset().y / maxOffset) : 1.0;
+        firstLine = static_cast<std::size_t>(std::lround(share * static_cast<double>(lines.size() - count)));
     }
+    std::size_t last = std::min(lines.size(), firstLine + count);
+    if (firstLine > 0) p.add("(more above)");
+    for (std::size_t i = firstLine; i < last; ++i) p.add(lines[i]);
+    if (last < lines.size()) p.add("(more below)");
+    for (const auto& v : below) node(v, p);
 }
 
 void Renderer::node(const std::shared_ptr<UIView>& view, Painter& p) {

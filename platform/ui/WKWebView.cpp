@@ -1,11 +1,13 @@
 #include "platform/ui/WKWebView.h"
 
 #include <atomic>
+#include <mutex>
 #include <cstdio>
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/foundation/URL.h"
+#include "platform/net/HTTPSession.h"
 #include "platform/ui/UIScrollView.h"
 
 namespace platform {
@@ -18,6 +20,28 @@ std::atomic<bool>& autoFinish() {
         return created;
     }();
     return *flag;
+}
+
+std::mutex& pageLoaderMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+WKWebView::PageLoader& pageLoaderSlot() {
+    static WKWebView::PageLoader* slot = [] {
+        auto* created = new WKWebView::PageLoader();
+        registerSingletonReset([created] {
+            std::lock_guard lock(pageLoaderMutex());
+            *created = nullptr;
+        });
+        return created;
+    }();
+    return *slot;
+}
+
+WKWebView::PageLoader currentPageLoader() {
+    std::lock_guard lock(pageLoaderMutex());
+    return pageLoaderSlot();
 }
 
 // Addresses a page can actually go to; others fail as unsupported.
@@ -49,6 +73,28 @@ bool WKUserContentController::postMessage(const std::string& name, const Value& 
 }
 
 void WKWebView::setAutomaticallyFinishesLoads(bool on) { autoFinish().store(on); }
+
+void WKWebView::setPageLoader(PageLoader loader) {
+    std::lock_guard lock(pageLoaderMutex());
+    pageLoaderSlot() = std::move(loader);
+}
+
+bool WKWebView::hasPageLoader() { return static_cast<bool>(currentPageLoader()); }
+
+void WKWebView::installHTTPPageLoader() {
+    auto session = std::make_shared<HTTPSession>();
+    setPageLoader([session](const HTTPRequest& request, std::function<void(std::string, ErrorPtr)> completion) {
+        session->dataTask(request, [completion](const HTTPResponsePtr& response, const std::string& data,
+                                                const ErrorPtr& error) {
+            if (error) return completion({}, error);
+            if (!response || response->statusCode() < 200 || response->statusCode() > 299)
+                return completion({}, makeError("NSURLErrorDomain", -1011, "bad server response"));
+            if (data.size() > kMaxPageBytes)
+                return completion({}, makeError("NSURLErrorDomain", -1103, "resource exceeds maximum size"));
+            completion(data, nullptr);
+        });
+    });
+}
 bool WKWebView::automaticallyFinishesLoads() { return autoFinish().load(); }
 
 WKWebView::WKWebView(CGRect frame, std::shared_ptr<WKWebViewConfiguration> configuration)
@@ -66,6 +112,12 @@ const std::shared_ptr<UIScrollView>& WKWebView::scrollView() {
 
 std::string WKWebView::URL() const { return content_.url; }
 
+void WKWebView::setFrame(CGRect frame) {
+    UIView::setFrame(frame);
+    // The frame keeps the scroll view's bounds origin, its content offset.
+    if (scrollView_) scrollView_->setFrame(CGRectMake(0, 0, frame.size.width, frame.size.height));
+}
+
 std::shared_ptr<WKNavigation> WKWebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
     WebLoadRecord record;
     record.kind = WebLoadRecord::Kind::HTMLString;
@@ -80,6 +132,7 @@ std::shared_ptr<WKNavigation> WKWebView::loadRequest(const HTTPRequest& request)
     WebLoadRecord record;
     record.kind = WebLoadRecord::Kind::Request;
     record.url = request.url;
+    lastRequest_ = request;
     return navigate(record, WebContent{{}, {}, request.url}, true, -1);
 }
 
@@ -115,6 +168,7 @@ std::shared_ptr<WKNavigation> WKWebView::goForward() {
 void WKWebView::stopLoading() {
     loading_ = false;
     current_.reset();
+    abandonFetch();
 }
 
 std::shared_ptr<WKNavigation> WKWebView::navigate(WebLoadRecord record, WebContent content, bool addToHistory,
@@ -151,14 +205,33 @@ std::shared_ptr<WKNavigation> WKWebView::navigate(WebLoadRecord record, WebConte
 void WKWebView::begin(const std::shared_ptr<WKNavigation>& navigation, const WebContent& content, bool addToHistory,
                       long historyIndex) {
     auto keep = shared<WKWebView>();
-    content_ = content;
-    if (addToHistory) {
-        history_.resize(static_cast<std::size_t>(historyIndex_ + 1));
-        history_.push_back({content});
-        historyIndex_ = static_cast<long>(history_.size()) - 1;
-    } else if (historyIndex >= 0) {
-        historyIndex_ = historyIndex;
+    // A navigation that starts while another loads cancels it, as the platform reports it.
+    if (loading_ && current_) {
+        auto previous = current_;
+        loading_ = false;
+        current_.reset();
+        abandonFetch();
+        if (auto d = navigationDelegate_.lock())
+            d->didFailProvisionalNavigation(*this, *previous, makeError("NSURLErrorDomain", -999, "cancelled"));
     }
+    auto parsed = URL::parse(content.url);
+    auto loader = currentPageLoader();
+    if (loader && content.html.empty() && parsed && parsed->isHTTP()) {
+        // The page joins the history only once it arrived; until then the last page stays.
+        fetch_ = Fetch{content_, addToHistory, historyIndex};
+        content_ = content;
+        loading_ = true;
+        current_ = navigation;
+        if (auto d = navigationDelegate_.lock()) d->didStartProvisionalNavigation(*this, *navigation);
+        std::weak_ptr<WKWebView> weak = keep;
+        HTTPRequest request = lastRequest_.url == content.url ? lastRequest_ : HTTPRequest(content.url);
+        loader(request, [weak, navigation](std::string html, ErrorPtr error) {
+            if (auto self = weak.lock()) self->pageArrived(navigation, html, std::move(error));
+        });
+        return;
+    }
+    content_ = content;
+    enterHistory(content, addToHistory, historyIndex);
     loading_ = true;
     current_ = navigation;
     if (auto d = navigationDelegate_.lock()) d->didStartProvisionalNavigation(*this, *navigation);
@@ -170,6 +243,35 @@ void WKWebView::begin(const std::shared_ptr<WKNavigation>& navigation, const Web
             if (self && self->loading_ && self->current_ == navigation) self->finishNavigation();
         });
     }
+}
+
+void WKWebView::enterHistory(const WebContent& content, bool addToHistory, long historyIndex) {
+    if (addToHistory) {
+        history_.resize(static_cast<std::size_t>(historyIndex_ + 1));
+        history_.push_back({content});
+        historyIndex_ = static_cast<long>(history_.size()) - 1;
+    } else if (historyIndex >= 0) {
+        historyIndex_ = historyIndex;
+        history_[static_cast<std::size_t>(historyIndex)].content = content;
+    }
+}
+
+void WKWebView::abandonFetch() {
+    if (!fetch_) return;
+    content_ = fetch_->shown;
+    fetch_.reset();
+}
+
+void WKWebView::pageArrived(const std::shared_ptr<WKNavigation>& navigation, const std::string& html, ErrorPtr error) {
+    // A navigation since then (or a stop) leaves the late page unused.
+    if (!loading_ || current_ != navigation || !fetch_) return;
+    if (error) return failProvisionalNavigation(std::move(error));
+    content_.html = html;
+    enterHistory(content_, fetch_->addToHistory, fetch_->historyIndex);
+    fetch_.reset();
+    auto keep = shared<WKWebView>();
+    if (auto d = navigationDelegate_.lock()) d->didCommitNavigation(*this, *navigation);
+    finishNavigation();
 }
 
 void WKWebView::finishNavigation() {
@@ -203,6 +305,7 @@ void WKWebView::failProvisionalNavigation(ErrorPtr error) {
     auto keep = shared<WKWebView>();
     auto navigation = current_;
     loading_ = false;
+    abandonFetch();
     if (auto d = navigationDelegate_.lock()) d->didFailProvisionalNavigation(*this, *navigation, std::move(error));
 }
 

@@ -116,7 +116,9 @@ struct WebLoadRecord {
 // main queue. The page is shown to readers as its text. Pages of the app's
 // article template, which report their height with a "ready://" + height
 // navigation when loaded, get that navigation after finishing, with the
-// content height set by tests or estimated from the text.
+// content height set by tests or estimated from the text. A navigation that
+// starts while another is loading cancels that one (a provisional failure
+// with code -999).
 class WKWebView : public UIView {
 public:
     WKWebView(CGRect frame, std::shared_ptr<WKWebViewConfiguration> configuration);
@@ -125,6 +127,18 @@ public:
     // Whether loads finish by themselves on the next turn of the main queue (default on).
     static void setAutomaticallyFinishesLoads(bool on);
     static bool automaticallyFinishesLoads();
+
+    // Where pages of http and https addresses come from. The completion runs
+    // on the main queue with the page's HTML or an error. Without a loader
+    // (the default) such a page stays empty and finishes as other loads do.
+    using PageLoader =
+        std::function<void(const HTTPRequest& request, std::function<void(std::string html, ErrorPtr error)> completion)>;
+    static void setPageLoader(PageLoader loader);
+    static bool hasPageLoader();
+    // A loader over the HTTP client: the request's time-out, a page of at
+    // most kMaxPageBytes, an answer outside 2xx failing as a bad server response.
+    static void installHTTPPageLoader();
+    static constexpr std::size_t kMaxPageBytes = 4 * 1024 * 1024;
 
     std::shared_ptr<WKWebViewConfiguration> configuration() const { return configuration_; }
     const std::shared_ptr<UIScrollView>& scrollView();
@@ -141,7 +155,11 @@ public:
     bool canGoForward() const { return historyIndex_ + 1 < static_cast<long>(history_.size()); }
     bool isLoading() const { return loading_; }
     std::string URL() const;
+    // The page's title element ("" while none is loaded).
+    std::string title() const { return content_.title(); }
     const WebContent& content() const { return content_; }
+    // The scroll view keeps the web view's size, as the page fills it.
+    void setFrame(CGRect frame) override;
 
     // Scripts asked to run, and the answer they give (default: none, no error).
     using JavaScriptResponder = std::function<std::pair<Value, ErrorPtr>(const std::string& script)>;
@@ -171,6 +189,9 @@ private:
     std::shared_ptr<WKNavigation> navigate(WebLoadRecord record, WebContent content, bool addToHistory, long historyIndex);
     void begin(const std::shared_ptr<WKNavigation>& navigation, const WebContent& content, bool addToHistory,
                long historyIndex);
+    void pageArrived(const std::shared_ptr<WKNavigation>& navigation, const std::string& html, ErrorPtr error);
+    void enterHistory(const WebContent& content, bool addToHistory, long historyIndex);
+    void abandonFetch();
 
     std::shared_ptr<WKWebViewConfiguration> configuration_;
     std::shared_ptr<UIScrollView> scrollView_;
@@ -185,6 +206,14 @@ private:
     JavaScriptResponder responder_;
     std::vector<std::string> scripts_;
     std::vector<WebLoadRecord> loads_;
+    HTTPRequest lastRequest_;  // the time-out and cache policy of the page asked for
+    // A page on its way from the page loader, and what to restore when it does not come.
+    struct Fetch {
+        WebContent shown;
+        bool addToHistory = false;
+        long historyIndex = -1;
+    };
+    std::optional<Fetch> fetch_;
 };
 
 using WKWebViewPtr = std::shared_ptr<WKWebView>;

@@ -339,10 +339,9 @@ TEST_F(TitleViewTest, TitleBlocksForTheTwoSizeClasses) {
         platform::UIEdgeInsets insets;
         float gap;
         double titleSize, subTitleSize;
-        bool authorFontSet;
     };
-    for (const Case& c : {Case{2, {50, 112, 30, 112}, 11, 64, 13, false}, Case{1, {35, 25, 25, 25}, 20, 31, 12, true},
-                          Case{0, {35, 25, 25, 25}, 20, 31, 12, true}}) {
+    for (const Case& c : {Case{2, {50, 112, 30, 112}, 11, 64, 13}, Case{1, {35, 25, 25, 25}, 20, 31, 12},
+                          Case{0, {35, 25, 25, 25}, 20, 31, 12}}) {
         SCOPED_TRACE(c.sizeClass);
         auto view = ZTRViewUtil::createTitleViewForSize(c.sizeClass);
         ASSERT_TRUE(view);
@@ -355,6 +354,6 @@ TEST_F(TitleViewTest, TitleBlocksForTheTwoSizeClasses) {
         EXPECT_EQ(view->titleLabel()->font()->fontName(), "HelveticaNeue");
         EXPECT_EQ(view->titleLabel()->font()->pointSize(), c.titleSize);
         EXPECT_EQ(view->subTitleLabel()->font()->pointSize(), c.subTitleSize);
-        EXPECT_EQ(view->authorLabel()->font()->pointSize(), c.authorFontSet ? 12 : 17);
+        EXPECT_EQ(view->authorLabel()->font()->pointSize(), 12);  // on every size class
     }
 }
