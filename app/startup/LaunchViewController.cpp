@@ -20,9 +20,10 @@ void LaunchViewController::registerInStoryboards() {
     }
 }
 
-LaunchViewController::~LaunchViewController() {
-    if (timer_) timer_->invalidate();
-}
+// A screen that goes with its timer still valid leaves it nothing to do: the
+// timer reaches the screen weakly and ends itself on its next tick. The run
+// loop is not touched here, since a screen can go while the loop drops its work.
+LaunchViewController::~LaunchViewController() = default;
 
 void LaunchViewController::viewDidLoad() {
     UIViewController::viewDidLoad();

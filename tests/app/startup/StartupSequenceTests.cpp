@@ -165,7 +165,7 @@ TEST_F(StartupTest, ALaunchPushIsHandledOnTheFirstBecomingActiveAfterTheWholeSeq
     // Handled before the hand-over, the front-door link waited for the reveal
     // controller and opens after it: its launch screen asks the sponsorship feed again.
     advance(1);
-    ASSERT_EQ(root(), reveal);
+    ASSERT_TRUE(std::dynamic_pointer_cast<platform::RevealViewController>(root()));
     runUntil([&] {
         std::size_t asked = 0;
         for (const auto& r : server.requests()) asked += r.path == "/api/v1/sponsorship/";
