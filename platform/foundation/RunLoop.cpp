@@ -144,12 +144,19 @@ bool RunLoop::isMainThread() const {
 }
 
 void RunLoop::resetForCurrentThread() {
-    std::lock_guard lock(mutex_);
-    thread_ = std::this_thread::get_id();
-    tasks_.clear();
-    timers_.clear();
-    timerKeys_.clear();
-    stopped_ = false;
+    // The dropped work is destroyed after the lock is let go: a task's captures
+    // may touch the run loop as they go (a timer invalidating itself, say).
+    decltype(tasks_) droppedTasks;
+    decltype(timers_) droppedTimers;
+    decltype(timerKeys_) droppedKeys;
+    {
+        std::lock_guard lock(mutex_);
+        thread_ = std::this_thread::get_id();
+        droppedTasks.swap(tasks_);
+        droppedTimers.swap(timers_);
+        droppedKeys.swap(timerKeys_);
+        stopped_ = false;
+    }
 }
 
 std::size_t RunLoop::pendingTimers() const {

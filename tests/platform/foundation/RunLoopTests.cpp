@@ -218,3 +218,18 @@ TEST_F(RunLoopTest, OperationQueuesRunCancelAndKnowTheirName) {
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(cancelled->isCancelled());
 }
+
+TEST_F(RunLoopTest, AResetDropsWorkWhoseCapturesTouchTheRunLoopAsTheyGo) {
+    // A capture that cancels its own timer when it is destroyed, as a timer's owner does.
+    struct CancelsOnDestruction {
+        RunLoop::TimerToken token = 0;
+        ~CancelsOnDestruction() { RunLoop::main().cancel(token); }
+    };
+    auto& loop = RunLoop::main();
+    auto owner = std::make_shared<CancelsOnDestruction>();
+    owner->token = loop.scheduleAfter(5, [owner] {});
+    loop.post([owner] {});
+    owner.reset();
+    loop.resetForCurrentThread();  // deadlocked while the dropped work was destroyed under the lock
+    EXPECT_EQ(loop.pendingTimers(), 0u);
+}
