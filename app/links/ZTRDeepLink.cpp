@@ -98,6 +98,13 @@ bool ZTRDeepLink::internalBuildEnabled() {
     return (flag.isNumber() || flag.isString()) && flag.boolValue();
 }
 
+std::string ZTRDeepLink::linkHost(const char* name, const char* fallback) {
+    Value settings = ZTRSettings::shared()->dictionary();
+    Value hosts = settings.isDictionary() ? settings[kLinkHostsSettingsKey] : Value();
+    Value host = hosts.isDictionary() ? hosts[name] : Value();
+    return host.isString() && !host.stringValue().empty() ? host.stringValue() : std::string(fallback);
+}
+
 std::shared_ptr<ZTRDeepLink> ZTRDeepLink::parseWithURL(std::string_view url, long navigationType) {
     return parseWithRequest(platform::HTTPRequest(std::string(url)), navigationType);
 }
@@ -107,11 +114,11 @@ std::shared_ptr<ZTRDeepLink> ZTRDeepLink::parseWithRequest(const platform::HTTPR
     ZTR_LOG(TRACE, "Parser URL: %@", s);
     if (navigationType != 0) {
         auto url = platform::URL::parse(s);
-        if (!url || platform::strings::asciiLowercase(url->host()) != kSocialWebHost) return nullptr;
+        if (!url || platform::strings::asciiLowercase(url->host()) != linkHost("SocialWeb", kSocialWebHost)) return nullptr;
     }
-    if (deepLinkContains(s, std::string(kShortLinkHost) + "/")) return std::make_shared<ZTRLiveLink>();
+    if (deepLinkContains(s, linkHost("ShortLink", kShortLinkHost) + "/")) return std::make_shared<ZTRLiveLink>();
 
-    if (!deepLinkContains(s, kSiteDomain)) return ZTRExternalLink::linkWithURL(s);
+    if (!deepLinkContains(s, linkHost("Site", kSiteDomain))) return ZTRExternalLink::linkWithURL(s);
     std::vector<std::string> components = platform::strings::split(s, "/");
 
     std::string rawSlug = components.size() >= 5 ? components[4] : std::string();
@@ -151,7 +158,7 @@ std::shared_ptr<ZTRDeepLink> ZTRDeepLink::parseWithRequest(const platform::HTTPR
     }
     if (deepLinkContains(s, "/search/"))
         return withSlug([](const std::string& slug) { return std::make_shared<ZTRSearchLink>(slug); });
-    if (deepLinkContains(s, "/live/") || deepLinkContains(s, std::string(kStreamingHost) + "/"))
+    if (deepLinkContains(s, "/live/") || deepLinkContains(s, linkHost("Streaming", kStreamingHost) + "/"))
         return std::make_shared<ZTRLiveLink>();
     return std::make_shared<ZTRFrontDoorLink>();
 }

@@ -41,12 +41,16 @@ public:
     static constexpr const char* kRequestErrorTitle = "Request Error";
     static constexpr const char* kRequestErrorAction = "OK";
 
-    // The hosts the web-link parser knows. They are matched as regular
+    // The hosts the web-link parser knows, from the settings' "LinkHosts"
+    // ("ShortLink", "Site", "Streaming", "SocialWeb"); these are the values
+    // used where a settings file names none. They are matched as regular
     // expressions over the whole URL, so their dots match any character.
     static constexpr const char* kShortLinkHost = "ztrn.to";
     static constexpr const char* kSiteDomain = "ztrnews.example";
     static constexpr const char* kStreamingHost = "live.ztrnews.example";
     static constexpr const char* kSocialWebHost = "social.example";
+    static constexpr const char* kLinkHostsSettingsKey = "LinkHosts";
+    static std::string linkHost(const char* name, const char* fallback);
 
     // The settings key that lets "_debug" links open the internal settings
     // screen; off (or absent) in a shipped build.

@@ -6,6 +6,7 @@
 #include "links/ZTRLinkTypes.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/net/HTTPRequest.h"
+#include "settings/ZTRSettings.h"
 #include "tests/app/links/LinkTestSupport.h"
 
 using platform::Value;
@@ -154,6 +155,20 @@ TEST_F(LinkTest, TheEnvironmentSwitcherOpensOnlyInAnInternalBuild) {
     Value shipped = platform::plist::readFile(std::string(ZTR_SOURCE_DIR) + "/app/resources/Settings.plist");
     ASSERT_TRUE(shipped.isDictionary());
     EXPECT_EQ(shipped[ZTRDeepLink::kInternalBuildSettingsKey], Value(false));
+}
+
+TEST_F(LinkTest, TheLinkHostsComeFromTheSettings) {
+    const std::string story = "https://www.other-site.example/news/politics/vote-n2002";
+    EXPECT_EQ(describe(ZTRDeepLink::parseWithURL(story)), "ZTRExternalLink " + story);
+    Value settings = makeSettings();
+    settings.set(ZTRDeepLink::kLinkHostsSettingsKey,
+                 Value::dictionary({{"Site", "other-site.example"}, {"ShortLink", "short.example"}}));
+    writeSettings(settings);
+    ZTRSettings::shared()->setDictionary(settings);
+    EXPECT_EQ(describe(ZTRDeepLink::parseWithURL(story)), "ZTRNewsLink politics");
+    EXPECT_EQ(describe(ZTRDeepLink::parseWithURL(std::string(kLinkParsingSite) + "/news/politics/vote-n2002")),
+              std::string("ZTRExternalLink ") + kLinkParsingSite + "/news/politics/vote-n2002");
+    EXPECT_EQ(describe(ZTRDeepLink::parseWithURL("https://short.example/x")), "ZTRLiveLink list=0 dvr=(null)");
 }
 
 TEST_F(LinkTest, VideoSlugsAreResolvedToTheirMediaId) {
