@@ -2,7 +2,8 @@
 // page is drawn with the latest door loaded from a loopback feed server,
 // against a bare process that makes the same requests with libcurl and parses
 // the answers with simdjson. "ratio" is the app's time over the bare one's,
-// measured pair by pair so that drift of the machine cancels out.
+// measured pair by pair so that drift of the machine cancels out. The work is
+// in child processes, so the times are wall times.
 
 #include <benchmark/benchmark.h>
 
@@ -216,7 +217,7 @@ void BM_ColdStartApp(benchmark::State& state) {
     if (!ok) state.SkipWithError("a run of the app failed");
     state.counters["requests"] = static_cast<double>(world.requestCount());
 }
-BENCHMARK(BM_ColdStartApp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ColdStartApp)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(8.0);
 
 void BM_ColdStartBare(benchmark::State& state) {
     auto& world = ColdStartWorld::shared();
@@ -226,7 +227,7 @@ void BM_ColdStartBare(benchmark::State& state) {
     if (!ok) state.SkipWithError("a run of the bare process failed");
     state.counters["requests"] = static_cast<double>(world.requestCount());
 }
-BENCHMARK(BM_ColdStartBare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ColdStartBare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // The app then the bare process, in turn; the iteration's time is the app's.
 void BM_ColdStartAppOverBare(benchmark::State& state) {
