@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <istream>
@@ -15,6 +16,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/NetworkEngine.h"
 #include "platform/ui/MFMailComposeViewController.h"
 #include "platform/ui/UIActivityViewController.h"
 #include "platform/ui/UIAlertController.h"
@@ -61,6 +63,7 @@ std::string FrontEnd::help() {
            "  scroll up|down   scroll the screen by a page\n"
            "  open URL         open a link as if from outside the app (web addresses as a hand-off)\n"
            "  wait SECONDS     let time pass\n"
+           "  wait-idle [SECONDS] wait until nothing is loading (at most SECONDS, default 30)\n"
            "  quit             end the session\n";
 }
 
@@ -111,6 +114,7 @@ bool FrontEnd::execute(const std::string& rawLine) {
     else if (command == "scroll") acted = scroll(argument);
     else if (command == "open") acted = open(argument);
     else if (command == "wait") acted = wait(argument);
+    else if (command == "wait-idle") acted = waitIdle(argument);
     else {
         out_ << "Unknown command: " << command << "\n" << help();
         out_.flush();
@@ -282,6 +286,36 @@ bool FrontEnd::wait(const std::string& argument) {
     }
     RunLoop::main().drain();
     return true;
+}
+
+bool FrontEnd::waitIdle(const std::string& argument) {
+    double limit = 30;
+    if (!argument.empty()) {
+        errno = 0;
+        char* end = nullptr;
+        limit = std::strtod(argument.c_str(), &end);
+        if (*end != '\0' || errno != 0 || !std::isfinite(limit) || limit < 0 || limit > 86400) {
+            out_ << "Usage: wait-idle [SECONDS]\n";
+            return false;
+        }
+    }
+    auto& network = detail::NetworkEngine::shared();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+    // Quiet twice in a row, a short slice apart: a finished transfer leaves the
+    // count just before its completion posts to the loop.
+    int quietTurns = 0;
+    while (true) {
+        settle();
+        bool quiet = network.activeTransfers() == 0 && RunLoop::main().drain() == 0;
+        quietTurns = quiet ? quietTurns + 1 : 0;
+        if (quietTurns >= 2) return true;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            out_ << "Still loading after " << limit << " s.\n";
+            return true;
+        }
+        if (quiet) RunLoop::main().runUntil([] { return false; }, 0.001);
+        else RunLoop::main().runUntil([&network] { return network.activeTransfers() == 0; }, 0.02);
+    }
 }
 
 void FrontEnd::run(std::istream& in) {

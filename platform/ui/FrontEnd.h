@@ -18,6 +18,8 @@ namespace platform {
 //   open URL         hands the URL to the application delegate's open-URL callback;
 //                    http and https addresses come as a web-browsing activity
 //   wait SECONDS     lets time pass (the virtual clock advances; the system clock runs the loop)
+//   wait-idle [SECONDS] runs the loop until no HTTP transfer is on the wire and nothing
+//                    is queued on it (at most SECONDS real seconds, default 30)
 //   quit             ends the session
 //
 // Unknown commands print a short help. Scripts hold the same commands, one
@@ -55,6 +57,7 @@ private:
     bool scroll(const std::string& argument);
     bool open(const std::string& argument);
     bool wait(const std::string& argument);
+    bool waitIdle(const std::string& argument);
 
     std::ostream& out_;
     Options options_;
