@@ -108,6 +108,10 @@ NetworkEngine::NetworkEngine() {
     ensureCurlInitialized();
     (void)clock();
     multi_ = curl_multi_init();
+    // At most four connections to one host, as the phone's sessions keep:
+    // requests beyond them queue and reuse the connections as they come free
+    // instead of opening more than a small server has workers for.
+    curl_multi_setopt(static_cast<CURLM*>(multi_), CURLMOPT_MAX_HOST_CONNECTIONS, 4L);
     thread_ = std::thread([this] { run(); });
 }
 

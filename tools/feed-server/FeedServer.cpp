@@ -176,6 +176,9 @@ bool FeedServer::start(int port, std::string* error) {
     auto server = std::make_unique<httplib::Server>();
     // Idle keep-alive connections hold up stop() for at most this long.
     server->set_keep_alive_timeout(2);
+    // An idle keep-alive connection holds its worker: enough workers that a
+    // client's parallel connections never wait for one to time out.
+    server->new_task_queue = [] { return new httplib::ThreadPool(32); };
     // Address reuse only: the library's default also sets SO_REUSEPORT, which
     // would let a second server share the port and take half the requests.
     // No Nagle delay: an answer goes out as its header and body in two writes,
