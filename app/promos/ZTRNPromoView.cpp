@@ -33,8 +33,8 @@ std::shared_ptr<ZTRNPromoView> ZTRNPromoView::make(const std::shared_ptr<platfor
                                                    TappedBlock tappedHandler, PanHandlerBlock panGestureHandler) {
     if (!followerView || !topView) return nullptr;
     auto bar = std::make_shared<ZTRNPromoView>(Token{});
-    bar->followerView_ = followerView;
-    bar->topView_ = topView;
+    bar->setFollowerView(followerView);
+    bar->setTopView(topView);
     bar->tappedBlock_ = std::move(tappedHandler);
     bar->panHandlerBlock_ = std::move(panGestureHandler);
     bar->setBackgroundColor(platform::UIColor::colorWithRed(177 / 255.0, 33 / 255.0, 36 / 255.0, 1));
@@ -115,26 +115,6 @@ void ZTRNPromoView::updateLiveTitle(const std::string& liveTitle, bool) {
     if (liveTitleLabel_->text() == liveTitle) return;
     liveTitleLabel_->setText(liveTitle);
     setNeedsLayout();
-}
-
-void ZTRNPromoView::updatePosition(bool animated, float duration) {
-    auto top = topView();
-    auto follower = followerView();
-    if (!top || !follower) return;
-    auto container = superview();
-    platform::CGRect topRect = top->convertRect(top->bounds(), container.get());
-    platform::CGRect followerRect = follower->convertRect(follower->bounds(), container.get());
-    // The platform's geometry is single precision.
-    float y = std::max(static_cast<float>(topRect.origin.y + topRect.size.height),
-                       static_cast<float>(followerRect.origin.y));
-    platform::CGRect frame =
-        platform::CGRectMake(followerRect.origin.x, y, followerRect.size.width, followerRect.size.height);
-    if (!animated) {
-        setFrame(frame);
-        return;
-    }
-    auto self = shared<ZTRNPromoView>();
-    platform::UIView::animate(duration, [self, frame] { self->setFrame(frame); });
 }
 
 void ZTRNPromoView::handleSingleTap(platform::UIGestureRecognizer&) {

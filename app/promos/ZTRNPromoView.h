@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/components/ZTRFollowingView.h"
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UIImageView.h"
@@ -18,7 +19,7 @@
 // ZTRFollowingView: it keeps the follower and the top view weakly). A tap
 // calls the tap block; a vertical drag reports the finger's movement since
 // the previous pan event, positive upwards.
-class ZTRNPromoView : public platform::UIView {
+class ZTRNPromoView : public ZTRFollowingView {
 public:
     using TappedBlock = std::function<void()>;
     using PanHandlerBlock = std::function<void(float distance)>;
@@ -44,16 +45,10 @@ public:
     void setTitle(const std::string& title);
     // Replaces the live title only when it differs; the flag changes nothing.
     void updateLiveTitle(const std::string& liveTitle, bool animated);
-    // The follow rule: the follower's frame in the superview, never higher
-    // than the top view's bottom; animated over the duration when asked.
-    void updatePosition(bool animated, float duration);
-
     // The recognisers' actions.
     void handleSingleTap(platform::UIGestureRecognizer& recognizer);
     void handlePanGesture(platform::UIGestureRecognizer& recognizer);
 
-    std::shared_ptr<platform::UIView> followerView() const { return followerView_.lock(); }
-    std::shared_ptr<platform::UIView> topView() const { return topView_.lock(); }
     const std::shared_ptr<platform::UILabel>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<platform::UILabel>& liveTitleLabel() const { return liveTitleLabel_; }
     const std::shared_ptr<platform::UIImageView>& iconView() const { return iconView_; }
@@ -79,13 +74,11 @@ private:
     };
 
 public:
-    explicit ZTRNPromoView(Token) : platform::UIView(platform::CGRectZero) {}
+    explicit ZTRNPromoView(Token) {}
 
 private:
     void addBarConstraints();
 
-    std::weak_ptr<platform::UIView> followerView_;
-    std::weak_ptr<platform::UIView> topView_;
     std::shared_ptr<platform::UILabel> titleLabel_;
     std::shared_ptr<platform::UILabel> liveTitleLabel_;
     std::shared_ptr<platform::UIImageView> iconView_;

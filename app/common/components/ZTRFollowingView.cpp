@@ -27,6 +27,6 @@ void ZTRFollowingView::updatePosition(bool animated, float duration) {
         setFrame(frame);
         return;
     }
-    auto self = shared<ZTRFollowingView>();
+    auto self = shared<platform::UIView>();
     platform::UIView::animate(duration, [self, frame] { self->setFrame(frame); });
 }

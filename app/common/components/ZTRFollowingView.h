@@ -35,6 +35,11 @@ private:
 public:
     explicit ZTRFollowingView(Token) : platform::UIView(platform::CGRectZero) {}
 
+protected:
+    // For views that follow by the same rule (the live promo bar): they make
+    // themselves and set both views.
+    ZTRFollowingView() : platform::UIView(platform::CGRectZero) {}
+
 private:
     std::weak_ptr<platform::UIView> followerView_;
     std::weak_ptr<platform::UIView> topView_;
