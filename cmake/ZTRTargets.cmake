@@ -22,7 +22,7 @@ endfunction()
 # ZTR_UNITY=OFF builds file by file (handy when chasing a compile error).
 function(ztr_unity target)
   if(ZTR_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
     # An included .cpp counts as a header to g++, so file-local test fixtures
     # would warn about anonymous-namespace bases; that is intended here.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
