@@ -217,45 +217,38 @@ void expectGolden(const RunResult& run, const std::string& name, const std::stri
 // Cold start against the feed server: the launch screen, its hand-over to the
 // reveal container with the start page, the rear menu's three menus, the side
 // menu's Tallybook section, the settings, and a link of the app's scheme.
-TEST(ProgramTest, AColdStartRunsThroughTheLaunchScreenToTheShellAndFollowsALink) {
+// Runs scripts/<name> against a fresh feed server, bundle copy and home, and
+// compares the printed screens with the golden file of the same name.
+RunResult expectGoldenSession(const std::string& name,
+                              const std::vector<std::pair<std::string, std::string>>& replacements = {}) {
     FeedServerProcess feeds;
-    ASSERT_GT(feeds.port(), 0);
+    EXPECT_GT(feeds.port(), 0);
     ztr::test::TempDir home, bundle, logs;
-    copyBundleFor(feeds.port(), bundle);
-    auto run = runProgram({"--bundle", bundle.path(), "--home", home.path(), "--script", script("app_session.txt")},
+    copyBundleFor(feeds.port(), bundle, replacements);
+    auto run = runProgram({"--bundle", bundle.path(), "--home", home.path(), "--script", script(name)},
                           logs.file("stderr.txt"));
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.status, 0) << run.output;
-    expectGolden(run, "app_session.txt", home.path(), bundle.path());
+    expectGolden(run, name, home.path(), bundle.path());
+    return run;
+}
+
+TEST(ProgramTest, AColdStartRunsThroughTheLaunchScreenToTheShellAndFollowsALink) {
+    expectGoldenSession("app_session.txt");
 }
 
 // A sponsored launch: the sponsor's ad in the launch screen's box, the
 // hand-over 5 seconds after it arrived, and a clean end with the ad's
 // trackers still around.
 TEST(ProgramTest, ASponsoredLaunchShowsTheAdThenHandsOver) {
-    FeedServerProcess feeds;
-    ASSERT_GT(feeds.port(), 0);
-    ztr::test::TempDir home, bundle, logs;
-    copyBundleFor(feeds.port(), bundle,
-                  {{"<string>api/v1/sponsorship/</string>", "<string>api/v1/sponsorship/sponsored/</string>"}});
-    auto run = runProgram({"--bundle", bundle.path(), "--home", home.path(), "--script", script("sponsored_launch.txt")},
-                          logs.file("stderr.txt"));
-    EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.status, 0) << run.output;
-    expectGolden(run, "sponsored_launch.txt", home.path(), bundle.path());
+    expectGoldenSession("sponsored_launch.txt",
+                        {{"<string>api/v1/sponsorship/</string>", "<string>api/v1/sponsorship/sponsored/</string>"}});
 }
 
 // What CI runs through scripts/run: the app comes up and the session ends.
 TEST(ProgramTest, TheSmokeScriptStartsTheAppAndEndsCleanly) {
-    FeedServerProcess feeds;
-    ASSERT_GT(feeds.port(), 0);
-    ztr::test::TempDir home, bundle, logs;
-    copyBundleFor(feeds.port(), bundle);
-    auto run = runProgram({"--bundle", bundle.path(), "--home", home.path(), "--script", script("smoke.txt")},
-                          logs.file("stderr.txt"));
-    EXPECT_EQ(run.status, 0) << run.output;
+    auto run = expectGoldenSession("smoke.txt");
     EXPECT_EQ(run.output.rfind("ztrnews: ready", 0), 0u) << run.output;
-    expectGolden(run, "smoke.txt", home.path(), bundle.path());
 }
 
 // Below the version feed's minimum: the alert with the feed's message, and
