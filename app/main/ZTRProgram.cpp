@@ -20,6 +20,8 @@
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/TextRenderer.h"
 #include "platform/ui/UIApplication.h"
+#include "browser/ZTRExternalLinkViewController.h"
+#include "promos/ZTRZTRNPromoViewController.h"
 #include "settings/InternalSettingsTableViewController.h"
 #include "settings_screens/ZTRSettingsViewController.h"
 #include "shell/ZTRShellScreens.h"
@@ -92,6 +94,8 @@ void registerStoryboards() {
     ZTRSettingsViewController::registerInStoryboard();
     InternalSettingsTableViewController::registerInStoryboard();
     LaunchViewController::registerInStoryboards();
+    ZTRExternalLinkViewController::registerInStoryboard();
+    ZTRZTRNPromo::registerInStoryboards();
 }
 
 // Set on the main thread when the app asks to end the process.
