@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "deepstory/ZTRDeepStoryBackdrop.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UIImage.h"
@@ -157,6 +158,11 @@ TEST_F(DeepStoryBackdropTest, ThePictureIsReadOffTheMainQueueThenShownSharpAndBl
 TEST_F(DeepStoryBackdropTest, APictureThatCannotBeHadLeavesTheImageViewsEmpty) {
     server.get("/missing.png", Reply::withStatus(404));
     server.get("/not-an-image.png", Reply::text("<html>no</html>", 200, "text/html"));
+    // A picture whose header reads well but whose answer is over the cap.
+    auto png = platform::files::read(std::string(ZTR_TEST_FIXTURES_DIR) + "/deepstory/promo-64x36.png");
+    ASSERT_TRUE(png);
+    std::string oversized = *png + std::string(ZTRDeepStoryBackdrop::kMaxImageBytes + 1 - png->size(), '\0');
+    server.get("/oversized.png", Reply::text(oversized, 200, "image/png"));
     struct Case {
         const char* name;
         Form form;
@@ -169,6 +175,7 @@ TEST_F(DeepStoryBackdropTest, APictureThatCannotBeHadLeavesTheImageViewsEmpty) {
         {"phone, relative address", Form::Phone, Value("/promo.png"), true, 0},
         {"phone, not found", Form::Phone, Value(server.url("/missing.png")), true, 1},
         {"phone, not an image", Form::Phone, Value(server.url("/not-an-image.png")), true, 1},
+        {"phone, over the size cap", Form::Phone, Value(server.url("/oversized.png")), true, 1},
         {"pad, empty", Form::Pad, Value(""), false, 0},
         {"pad, null", Form::Pad, Value::null(), false, 0},
         {"pad, a number", Form::Pad, Value(7), false, 0},
