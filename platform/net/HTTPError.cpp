@@ -15,6 +15,7 @@ std::string urlErrorDescription(long long code) {
         case kURLErrorResourceUnavailable: return "resource unavailable";
         case kURLErrorBadServerResponse: return "bad server response";
         case kURLErrorCannotDecodeContentData: return "cannot decode content data";
+        case kURLErrorDataLengthExceedsMaximum: return "resource exceeds maximum size";
         case kURLErrorSecureConnectionFailed:
             return "An SSL error has occurred and a secure connection to the server cannot be made.";
         case kURLErrorServerCertificateUntrusted: return "The certificate for this server is invalid.";

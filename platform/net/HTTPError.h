@@ -23,6 +23,7 @@ inline constexpr long long kURLErrorResourceUnavailable = -1008;
 // Also the code of a response whose status the response serialiser does not accept.
 inline constexpr long long kURLErrorBadServerResponse = -1011;
 inline constexpr long long kURLErrorCannotDecodeContentData = -1016;
+inline constexpr long long kURLErrorDataLengthExceedsMaximum = -1103;
 inline constexpr long long kURLErrorSecureConnectionFailed = -1200;
 inline constexpr long long kURLErrorServerCertificateUntrusted = -1202;
 

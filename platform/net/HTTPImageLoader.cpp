@@ -136,8 +136,10 @@ std::shared_ptr<ImageLoadTask> HTTPImageLoader::loadImage(const std::string& url
     lock.unlock();
 
     std::weak_ptr<State> weakState = state_;
+    HTTPRequest imageRequest(url);
+    imageRequest.maximumBodyBytes = kMaximumImageBytes;
     auto request = session_->dataTask(
-        HTTPRequest(url),
+        imageRequest,
         [weakState, url, requestId](const HTTPResponsePtr& response, const std::string& data, const ErrorPtr& error) {
             auto state = weakState.lock();
             if (!state) return;

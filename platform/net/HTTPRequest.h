@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ struct HTTPRequest {
     URLRequestCachePolicy cachePolicy = URLRequestCachePolicy::UseProtocolCachePolicy;
     // Cookies of the shared HTTPCookieStorage are sent, and cookies set by the answer stored.
     bool shouldHandleCookies = true;
+    // A body longer than this many bytes ends the request with
+    // kURLErrorDataLengthExceedsMaximum; 0 means no limit.
+    std::size_t maximumBodyBytes = 0;
 
     // setValue:forHTTPHeaderField:
     void setValue(std::string value, std::string_view field) { headers.set(field, std::move(value)); }

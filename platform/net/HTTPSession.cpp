@@ -208,6 +208,7 @@ HTTPTaskPtr HTTPSession::start(HTTPRequest request, ErrorPtr preflightError, Out
     transfer.headers = request.headers;
     transfer.body = request.body;
     transfer.timeoutInterval = request.timeoutInterval;
+    transfer.maximumBodyBytes = request.maximumBodyBytes;
     transfer.startTime = clock().now();
     if (request.shouldHandleCookies) transfer.cookies = HTTPCookieStorage::shared();
 

@@ -85,6 +85,7 @@ struct NetworkEngine::Transfer {
     HTTPHeaders responseHeaders;
     std::string data;
     double lastActivity = 0;
+    bool bodyTooLong = false;
 };
 
 struct NetworkEngine::Command {
@@ -332,6 +333,10 @@ void NetworkEngine::finish(Transfer* t, int curlCode) {
             if (curl_easy_getinfo(t->easy, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next) failing = next;
         }
         Value info = Value::dictionary();
+        if (t->bodyTooLong) {
+            end(t, TransferResult{nullptr, {}, makeURLError(kURLErrorDataLengthExceedsMaximum, failing, info)});
+            return;
+        }
         if (t->errorBuffer[0]) info.set("NSDebugDescription", std::string(t->errorBuffer));
         end(t, TransferResult{nullptr, {}, makeURLError(urlErrorCodeFor(code), failing, info)});
         return;
@@ -396,6 +401,12 @@ int NetworkEngine::pollMilliseconds() {
 
 std::size_t NetworkEngine::receiveBody(char* bytes, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
+    const std::size_t limit = t->request.maximumBodyBytes;
+    if (limit && size * count > limit - std::min(limit, t->data.size())) {
+        // Returning short makes libcurl end the transfer with a write error.
+        t->bodyTooLong = true;
+        return 0;
+    }
     t->data.append(bytes, size * count);
     t->lastActivity = clock().now();
     return size * count;

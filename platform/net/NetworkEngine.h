@@ -34,6 +34,8 @@ struct TransferRequest {
     double startTime = 0;
     // The cookie store to use; null when the request does not handle cookies.
     std::shared_ptr<HTTPCookieStorage> cookies;
+    // 0: no limit.
+    std::size_t maximumBodyBytes = 0;
 };
 
 // What came back: a response and its body, or a transport error.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,9 @@ public:
 class ImageLoader {
 public:
     using Completion = std::function<void(std::shared_ptr<UIImage> image, ErrorPtr error)>;
+
+    // No picture the app shows is larger; a longer answer is refused unread.
+    static constexpr std::size_t kMaximumImageBytes = 8 * 1024 * 1024;
 
     virtual ~ImageLoader() = default;
     virtual std::shared_ptr<ImageLoadTask> loadImage(const std::string& url, Completion completion) = 0;

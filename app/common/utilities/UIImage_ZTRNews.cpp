@@ -19,7 +19,9 @@ std::shared_ptr<platform::UIImage> imageOf(const std::optional<std::string>& dat
 std::optional<std::string> UIImage_ZTRNews::dataFromURL(const std::string& url) {
     if (!platform::ImageLoader::isLoadableURL(url)) return std::nullopt;
     platform::HTTPSession session;
-    platform::HTTPResult result = session.fetchSynchronously(platform::HTTPRequest(url));
+    platform::HTTPRequest request(url);
+    request.maximumBodyBytes = platform::ImageLoader::kMaximumImageBytes;
+    platform::HTTPResult result = session.fetchSynchronously(std::move(request));
     if (result.error || !result.response) return std::nullopt;
     int status = result.response->statusCode();
     if (status < 200 || status >= 300) return std::nullopt;

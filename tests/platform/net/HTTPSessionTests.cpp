@@ -311,6 +311,31 @@ TEST_F(HTTPSessionTest, BlockingFetchOnTheMainThreadNeedsNoRunLoop) {
     EXPECT_EQ(RunLoop::main().drain(), 0u);  // nothing was left for the main queue
 }
 
+TEST_F(HTTPSessionTest, ABodyPastTheRequestsLimitFailsInsteadOfBeingKept) {
+    // Large enough to arrive in several pieces, so the limit is met mid-body.
+    const std::string big(300 * 1024, 'x');
+    server.get("/big", Reply::text(big));
+    HTTPSession session;
+    struct Case {
+        std::size_t limit;
+        bool fails;
+    } cases[] = {{0, false}, {big.size(), false}, {big.size() - 1, true}, {1024, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        HTTPRequest request(server.url("/big"));
+        request.maximumBodyBytes = c.limit;
+        auto result = session.fetchSynchronously(request);
+        if (c.fails) {
+            ASSERT_TRUE(result.error);
+            EXPECT_EQ(result.error->code(), kURLErrorDataLengthExceedsMaximum);
+            EXPECT_TRUE(result.data.empty());
+        } else {
+            ASSERT_FALSE(result.error);
+            EXPECT_EQ(result.data.size(), big.size());
+        }
+    }
+}
+
 TEST_F(HTTPSessionTest, DataTaskGivesStatusAndBodyAsTheyCame) {
     server.post("/ckc", [](const RecordedRequest& r) { return Reply::text("key-for-" + r.body, 403, "text/plain"); });
     HTTPSession session;
