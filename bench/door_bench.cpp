@@ -24,6 +24,7 @@
 #include "model_managers/ZTRFeatureManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/JSON.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/ui/ImageLoader.h"
@@ -62,6 +63,9 @@ void doorBenchEnvironment() {
         const char* home = mkdtemp(templ);
         platform::Sandbox::setHome(home ? home : "/tmp");
         platform::ImageLoader::setShared(std::make_shared<DoorBenchInFlightImages>());
+        // The door's own feed request (nothing listens here), its alert and
+        // ad lines would bury the table; they are still written, then dropped.
+        platform::setLogSink([](const std::string&) {});
         return true;
     }();
     (void)ready;
