@@ -126,13 +126,23 @@ std::string doorBenchFeed(int stories) {
                       R"(,"topic":{"name":"Latest","slug":"latest","conditionalPromoLabel":"Winter Guide",)"
                       R"("conditionalPromoHeadlineShort":"Your winter guide",)"
                       R"("conditionalPromoUrl":"https://www.ztrnews.example/news/winter-guide-n1"}},"data":{"main":[)";
-    for (int i = 0; i < stories - kDoorBenchEditorial; ++i) out += (i ? "," : "") + doorBenchItem(i, "main");
+    for (int i = 0; i < stories - kDoorBenchEditorial; ++i) {
+        if (i) out += ',';
+        out += doorBenchItem(i, "main");
+    }
     out += R"(],"editorial":[)";
-    for (int k = 0; k < kDoorBenchEditorial; ++k) out += (k ? "," : "") + doorBenchItem(100000 + k, "editorial");
+    for (int k = 0; k < kDoorBenchEditorial; ++k) {
+        if (k) out += ',';
+        out += doorBenchItem(100000 + k, "editorial");
+    }
     out += R"(]},"shows":{)";
-    for (int s = 0; s < 6; ++s)
-        out += std::string(s ? "," : "") + "\"" + kDoorBenchShows[s] + R"(":{"title":"Show )" + std::to_string(s) +
-               R"(","slug":"show-)" + std::to_string(s) + R"(","mpxPublicId":"ZtrShow)" + std::to_string(s) + "\"}";
+    for (int s = 0; s < 6; ++s) {
+        if (s) out += ',';
+        const std::string n = std::to_string(s);
+        out += '"';
+        out += kDoorBenchShows[s];
+        out += R"(":{"title":"Show )" + n + R"(","slug":"show-)" + n + R"(","mpxPublicId":"ZtrShow)" + n + "\"}";
+    }
     out += "}}}";
     return out;
 }
