@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,12 +57,24 @@ public:
     }
 };
 
+// A throw-away sandbox, removed when the program ends.
+struct DoorBenchSandbox {
+    std::string home;
+    DoorBenchSandbox() {
+        char templ[] = "/tmp/ztr-door-bench-XXXXXX";
+        if (const char* made = mkdtemp(templ)) home = made;
+    }
+    ~DoorBenchSandbox() {
+        std::error_code ignored;
+        if (!home.empty()) std::filesystem::remove_all(home, ignored);
+    }
+};
+
 void doorBenchEnvironment() {
+    static const DoorBenchSandbox sandbox;
     static const bool ready = [] {
         platform::Bundle::setMainPath(std::string(ZTR_SOURCE_DIR) + "/app/resources");
-        char templ[] = "/tmp/ztr-door-bench-XXXXXX";
-        const char* home = mkdtemp(templ);
-        platform::Sandbox::setHome(home ? home : "/tmp");
+        platform::Sandbox::setHome(sandbox.home.empty() ? "/tmp" : sandbox.home);
         platform::ImageLoader::setShared(std::make_shared<DoorBenchInFlightImages>());
         // The door's own feed request (nothing listens here), its alert and
         // ad lines would bury the table; they are still written, then dropped.
