@@ -71,9 +71,9 @@ TEST_F(ZTRSampleFeedsListManagerTest, EverySampleFeedBuildsItsRows) {
         Count count;
         std::size_t rows;
     } cases[] = {
-        // 7 main stories, 2 editorial picks and 2 shows.
-        {"feature", false, [](auto b) { ZTRFeatureManager::loadModel(std::string("latest"), b); }, listCount, 11},
-        {"feature pad", true, [](auto b) { ZTRFeatureManager_iPad::loadModel(std::string("latest"), b); }, mainCount, 7},
+        // 15 main stories, 4 editorial picks and 6 shows.
+        {"feature", false, [](auto b) { ZTRFeatureManager::loadModel(std::string("latest"), b); }, listCount, 25},
+        {"feature pad", true, [](auto b) { ZTRFeatureManager_iPad::loadModel(std::string("latest"), b); }, mainCount, 15},
         {"topic us", false, [](auto b) { ZTRTopicManager::loadModel(std::string("us"), b); }, listCount, 10},
         {"topic politics", false, [](auto b) { ZTRTopicManager::loadModel(std::string("politics"), b); }, listCount, 7},
         {"topic pad", true, [](auto b) { ZTRTopicManager_iPad::loadModel(std::string("us"), b); }, mainCount, 8},
