@@ -146,13 +146,17 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
 std::string sourceBundle() { return std::string(ZTR_SOURCE_DIR) + "/app/resources"; }
 
 // The bundled feed server (tools/feed-server) serving fixtures/feeds on a free port.
+// The feed server on a free port, serving a copy of the sample feeds whose
+// addresses (pictures, pages) name that port instead of the default one.
 class FeedServerProcess {
 public:
     FeedServerProcess() {
         int out[2];
         if (pipe2(out, O_CLOEXEC) != 0) return;
         std::string program = std::string(ZTR_BINARY_DIR) + "/tools/feed-server/ztr-feed-server";
-        std::string root = std::string(ZTR_SOURCE_DIR) + "/fixtures/feeds";
+        std::filesystem::copy(std::string(ZTR_SOURCE_DIR) + "/fixtures/feeds", feeds_.path(),
+                              std::filesystem::copy_options::recursive);
+        std::string root = feeds_.path();
         pid_ = fork();
         if (pid_ == 0) {
             dup2(out[1], STDOUT_FILENO);
@@ -170,6 +174,8 @@ public:
         close(out[0]);
         auto colon = line.rfind(':');
         if (colon != std::string::npos) port_ = std::atoi(line.c_str() + colon + 1);
+        // The server reads its files on every request, so they can follow the port now.
+        if (port_ > 0) renameDefaultPort();
     }
     ~FeedServerProcess() {
         if (pid_ > 0) {
@@ -182,6 +188,17 @@ public:
     int port() const { return port_; }
 
 private:
+    void renameDefaultPort() {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(feeds_.path())) {
+            auto ext = entry.path().extension();
+            if (!entry.is_regular_file() || (ext != ".json" && ext != ".html")) continue;
+            std::string text = readFile(entry.path().string());
+            std::string moved = replaceAll(text, "127.0.0.1:8765", "127.0.0.1:" + std::to_string(port_));
+            if (moved != text) std::ofstream(entry.path()) << moved;
+        }
+    }
+
+    ztr::test::TempDir feeds_;
     pid_t pid_ = -1;
     int port_ = 0;
 };
@@ -205,8 +222,10 @@ std::string script(const std::string& name) { return std::string(ZTR_SOURCE_DIR)
 
 // The screens a script printed, with the session's folders named as in the
 // golden files; ZTR_UPDATE_GOLDEN=1 rewrites the golden file instead.
-void expectGolden(const RunResult& run, const std::string& name, const std::string& home, const std::string& bundle) {
+void expectGolden(const RunResult& run, const std::string& name, const std::string& home, const std::string& bundle,
+                  int port = 0) {
     std::string screens = replaceAll(replaceAll(run.output, home, "HOME"), bundle, "BUNDLE");
+    if (port > 0) screens = replaceAll(screens, "127.0.0.1:" + std::to_string(port), "127.0.0.1:PORT");
     std::string golden = std::string(ZTR_TEST_FIXTURES_DIR) + "/e2e/" + name;
     if (std::getenv("ZTR_UPDATE_GOLDEN")) std::ofstream(golden) << screens;
     EXPECT_EQ(screens, readFile(golden));
@@ -229,7 +248,7 @@ RunResult expectGoldenSession(const std::string& name,
                           logs.file("stderr.txt"));
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.status, 0) << run.output;
-    expectGolden(run, name, home.path(), bundle.path());
+    expectGolden(run, name, home.path(), bundle.path(), feeds.port());
     return run;
 }
 
