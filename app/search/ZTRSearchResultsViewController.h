@@ -196,6 +196,8 @@ private:
 class ZTRSearchFooterCollectionReusableView : public platform::UICollectionReusableView {
 public:
     ZTRSearchFooterCollectionReusableView();
+    // The footer with its banner place.
+    static std::shared_ptr<ZTRSearchFooterCollectionReusableView> make();
     std::shared_ptr<platform::UIView> AdView() const { return AdView_.lock(); }
     std::string className() const override { return "ZTRSearchFooterCollectionReusableView"; }
 

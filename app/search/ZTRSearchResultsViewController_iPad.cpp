@@ -67,10 +67,14 @@ std::shared_ptr<platform::UIColor> searchGreyTitle() {
 }  // namespace
 
 ZTRSearchFooterCollectionReusableView::ZTRSearchFooterCollectionReusableView()
-    : platform::UICollectionReusableView(CGRectMake(0, 0, 768, 270)) {
+    : platform::UICollectionReusableView(CGRectMake(0, 0, 768, 270)) {}
+
+std::shared_ptr<ZTRSearchFooterCollectionReusableView> ZTRSearchFooterCollectionReusableView::make() {
+    auto footer = std::make_shared<ZTRSearchFooterCollectionReusableView>();
     auto ad = std::make_shared<platform::UIView>(CGRectMake(234, 10, 300, 250));
-    addSubview(ad);
-    AdView_ = ad;
+    footer->addSubview(ad);
+    footer->AdView_ = ad;
+    return footer;
 }
 
 bool ZTRSearchResultsViewController_iPad::isPortrait() {
@@ -112,7 +116,7 @@ void ZTRSearchResultsViewController_iPad::loadView() {
     grid->registerCellFactory(kPortraitCell, [] { return searchCardMake(383.75, 480); });
     grid->registerCellFactory(kLandscapeCell, [] { return searchCardMake(341, 423); });
     grid->registerSupplementaryFactory(platform::UICollectionElementKindSectionFooter, kFooterView,
-                                       [] { return std::make_shared<ZTRSearchFooterCollectionReusableView>(); });
+                                       [] { return ZTRSearchFooterCollectionReusableView::make(); });
     root->addSubview(grid);
     searchResultsCollectionView_ = grid;
 }
