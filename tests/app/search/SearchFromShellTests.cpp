@@ -19,7 +19,9 @@ TEST_F(SearchFromShellTest, TheRearMenuOpensTheSearchEntry) {
     auto entry = std::dynamic_pointer_cast<ZTRSearchViewController>(front->topViewController());
     ASSERT_TRUE(entry);
     EXPECT_TRUE(entry->searchTextView()->isFirstResponder());
-    EXPECT_NE(screenText().find(""), std::string::npos);
+    entry->dismissKeyboard();
+    std::string text = screenText();
+    EXPECT_NE(text.find("Start typing to search"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/kits/KitRecorder.h"
 #include "platform/text/AttributedString.h"
 #include "platform/ui/TextRenderer.h"
+#include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UILabel.h"
@@ -313,6 +314,34 @@ TEST_F(SearchScreenTest, AResultOpensTheScreenOfItsType) {
     advance(1);
     EXPECT_EQ(gallery->slug, "result-3");
     EXPECT_EQ(navigation->viewControllers().size(), 3u);
+}
+
+TEST_F(SearchScreenTest, AFailedPhotosLoadAlertsAndLatchesGalleryTapsUntilTheScreenAppearsAgain) {
+    auto gallery = registerOpened("ZTRPhotos", "Gallery");
+    servePages({{"00", searchScreenPage(1, {{1, "content_gallery"}})}});
+    auto results = search<ZTRSearchResultsViewController>("sea");
+    ASSERT_TRUE(results);
+    server.get("/api/v1/photos/", Reply::withStatus(500));
+    auto table = results->rundownTableView();
+    table->select(IndexPath{0, 1});
+    runUntil([&] { return results->presentedViewController() != nullptr; });
+    advance(1);
+    auto alert = std::dynamic_pointer_cast<platform::UIAlertController>(results->presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "Request error");
+    EXPECT_FALSE(results->view()->viewWithTagAs<platform::UIActivityIndicatorView>(10)->isAnimating());
+    results->dismissViewControllerAnimated(false);
+    advance(1);
+    std::size_t asked = server.requests().size();
+    table->select(IndexPath{0, 1});
+    advance(1);
+    EXPECT_EQ(server.requests().size(), asked);
+    EXPECT_TRUE(results->galleryLatch());
+    server.get("/api/v1/photos/", Reply::json(R"({"response":{"data":[]}})"));
+    results->viewWillAppear(false);
+    table->select(IndexPath{0, 1});
+    runUntil([&] { return navigation->topViewController() == gallery; });
+    EXPECT_EQ(gallery->slug, "result-1");
 }
 
 TEST_F(SearchScreenTest, AScreenNotBuiltYetIsReportedAndNothingChanges) {
