@@ -213,6 +213,29 @@ TEST_F(SearchScreenTest, RowsAndHeightsFollowTheResults) {
     EXPECT_EQ(count->text(), "Showing 3 results for:");
 }
 
+TEST_F(SearchScreenTest, TheFloatingHeaderFollowsTheHeaderCellTheTableLastHandedOut) {
+    servePages({{"00", searchScreenPage(1, {{2, "content_article"}})}});
+    auto results = search<ZTRSearchResultsViewController>("sea");
+    ASSERT_TRUE(results);
+    auto first = results->searchResultView();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->superview(), results->view());
+    // Another header cell drops the floating header; it comes back 0.1 s later.
+    auto stored = results->searchResultCell();
+    std::shared_ptr<platform::UITableViewCell> other;
+    for (int i = 0; i < 3 && (!other || other == stored); ++i)
+        other = results->cellForRowAtIndexPath(*results->rundownTableView(), IndexPath{0, 0});
+    ASSERT_NE(other, stored);
+    EXPECT_TRUE(other->isHidden());
+    EXPECT_FALSE(results->searchResultView());
+    EXPECT_FALSE(first->superview());
+    advance(ZTRSearchResultsViewController::kFloatingHeaderDelay);
+    ASSERT_TRUE(results->searchResultView());
+    EXPECT_NE(results->searchResultView(), first);
+    EXPECT_EQ(results->searchResultView()->followerView(), other);
+    EXPECT_EQ(results->searchResultView()->viewWithTagAs<platform::UILabel>(101)->text(), "Showing 2 results for:");
+}
+
 TEST_F(SearchScreenTest, AnEmptyAnswerShowsTheHeaderAndTheLoadMoreRow) {
     servePages({});
     auto results = search<ZTRSearchResultsViewController>("nothing");
