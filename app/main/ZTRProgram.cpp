@@ -22,6 +22,7 @@
 #include "platform/ui/UIApplication.h"
 #include "browser/ZTRExternalLinkViewController.h"
 #include "promos/ZTRZTRNPromoViewController.h"
+#include "search/ZTRSearchScreens.h"
 #include "settings/InternalSettingsTableViewController.h"
 #include "settings_screens/ZTRSettingsViewController.h"
 #include "shell/ZTRShellScreens.h"
@@ -96,6 +97,7 @@ void registerStoryboards() {
     LaunchViewController::registerInStoryboards();
     ZTRExternalLinkViewController::registerInStoryboard();
     ZTRZTRNPromo::registerInStoryboards();
+    ZTRSearchScreens::registerInStoryboards();
 }
 
 // Set on the main thread when the app asks to end the process.

@@ -25,6 +25,8 @@
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIPopoverPresentationController.h"
 #include "platform/ui/UIScrollView.h"
+#include "platform/ui/UITextField.h"
+#include "platform/ui/UITextView.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIWindow.h"
 
@@ -62,6 +64,8 @@ std::string FrontEnd::help() {
            "  swipe left|right swipe across the screen\n"
            "  scroll up|down   scroll the screen by a page\n"
            "  open URL         open a link as if from outside the app (web addresses as a hand-off)\n"
+           "  type TEXT        type into the focused text entry (else the screen's first one)\n"
+           "  enter            press the return key there\n"
            "  wait SECONDS     let time pass\n"
            "  wait-idle [SECONDS] wait until nothing is loading (at most SECONDS, default 30)\n"
            "  quit             end the session\n";
@@ -115,6 +119,8 @@ bool FrontEnd::execute(const std::string& rawLine) {
     else if (command == "open") acted = open(argument);
     else if (command == "wait") acted = wait(argument);
     else if (command == "wait-idle") acted = waitIdle(argument);
+    else if (command == "type") acted = type(argument);
+    else if (command == "enter") acted = enter();
     else {
         out_ << "Unknown command: " << command << "\n" << help();
         out_.flush();
@@ -145,6 +151,57 @@ bool FrontEnd::tap(const std::string& argument) {
     if (!action || !action()) {
         out_ << "Element " << number << " did not respond.\n";
         return true;
+    }
+    return true;
+}
+
+namespace {
+
+// The entry the keyboard types into: the focused one, else the first visible
+// entry that takes text.
+std::shared_ptr<UIView> textEntry() {
+    auto top = topController();
+    if (!top) return nullptr;
+    std::vector<std::pair<int, std::shared_ptr<UIView>>> views;
+    if (auto v = top->viewIfLoaded()) collect(v, 0, views);
+    std::shared_ptr<UIView> first;
+    for (const auto& [depth, v] : views) {
+        bool entry = std::dynamic_pointer_cast<UITextField>(v) != nullptr ||
+                     std::dynamic_pointer_cast<UITextView>(v) != nullptr;
+        if (!entry || !v->canBecomeFirstResponder()) continue;
+        if (v->isFirstResponder()) return v;
+        if (!first) first = v;
+    }
+    return first;
+}
+
+}  // namespace
+
+bool FrontEnd::type(const std::string& argument) {
+    auto entry = textEntry();
+    if (!entry) {
+        out_ << "Nothing on this screen takes text.\n";
+        return false;
+    }
+    if (auto field = std::dynamic_pointer_cast<UITextField>(entry)) {
+        if (!field->typeText(argument)) out_ << "The entry did not take the text.\n";
+    } else {
+        entry->becomeFirstResponder();
+        std::static_pointer_cast<UITextView>(entry)->typeText(argument);
+    }
+    return true;
+}
+
+bool FrontEnd::enter() {
+    auto entry = textEntry();
+    if (!entry) {
+        out_ << "Nothing on this screen takes text.\n";
+        return false;
+    }
+    if (auto field = std::dynamic_pointer_cast<UITextField>(entry)) {
+        field->pressReturn();
+    } else {
+        std::static_pointer_cast<UITextView>(entry)->typeText("\n");
     }
     return true;
 }

@@ -58,6 +58,8 @@ private:
     bool open(const std::string& argument);
     bool wait(const std::string& argument);
     bool waitIdle(const std::string& argument);
+    bool type(const std::string& argument);
+    bool enter();
 
     std::ostream& out_;
     Options options_;

@@ -41,6 +41,8 @@ TEST_F(LaunchScreenTest, TheRevealControllerTakesOverAtTheTimeEachAnswerCalls) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         platform::KitRecorder::shared()->clear();
+        // The start-up settles on this case's own sponsorship log line, not an earlier case's.
+        log->clear();
         revealsMade = 0;
         if (c.sponsorship) server.get("/api/v1/sponsorship/", *c.sponsorship);
         else sponsored(false);

@@ -9,6 +9,9 @@
 #include "platform/ui/TextRenderer.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIStoryboard.h"
+#include "platform/ui/UITextField.h"
+#include "platform/ui/UIViewController.h"
+#include "platform/ui/UIWindow.h"
 #include "tests/platform/ui/DemoScreens.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -121,4 +124,44 @@ TEST_F(RendererTest, ArgumentsOutsideTheirRangeGetTheUsageLine) {
         EXPECT_EQ(out.str(), c.usage) << c.line;
     }
     EXPECT_EQ(clock().now(), before);
+}
+
+// The keyboard commands reach the focused entry, else the screen's first one;
+// "enter" is the return key the entry's delegate hears.
+TEST_F(RendererTest, TypeAndEnterReachTheScreensTextEntry) {
+    struct Returns : UITextFieldDelegate {
+        int count = 0;
+        std::optional<bool> textFieldShouldReturn(UITextField&) override {
+            ++count;
+            return true;
+        }
+    };
+    auto window = std::make_shared<UIWindow>(CGRect{0, 0, 320, 480});
+    auto root = std::make_shared<UIViewController>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    std::ostringstream out;
+    FrontEnd frontEnd(out);
+    frontEnd.showScreen();
+    out.str("");
+    EXPECT_TRUE(frontEnd.execute("type red sea"));
+    EXPECT_EQ(out.str(), "Nothing on this screen takes text.\n");
+
+    auto hidden = std::make_shared<UITextField>(CGRect{0, 0, 200, 30});
+    hidden->setHidden(true);
+    auto first = std::make_shared<UITextField>(CGRect{0, 40, 200, 30});
+    auto second = std::make_shared<UITextField>(CGRect{0, 80, 200, 30});
+    auto delegate = std::make_shared<Returns>();
+    second->setDelegate(delegate);
+    for (const auto& field : {hidden, first, second}) root->view()->addSubview(field);
+
+    EXPECT_TRUE(frontEnd.execute("type red sea"));
+    EXPECT_EQ(first->text(), "red sea");
+    EXPECT_EQ(hidden->text(), "");
+    ASSERT_TRUE(second->becomeFirstResponder());
+    EXPECT_TRUE(frontEnd.execute("type storm"));
+    EXPECT_TRUE(frontEnd.execute("enter"));
+    EXPECT_EQ(second->text(), "storm");
+    EXPECT_EQ(first->text(), "red sea");
+    EXPECT_EQ(delegate->count, 1);
 }
