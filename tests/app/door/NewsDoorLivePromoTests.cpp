@@ -16,6 +16,7 @@
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIScreen.h"
+#include "platform/ui/TextRenderer.h"
 #include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITableViewCell.h"
@@ -207,7 +208,14 @@ TEST_F(NewsDoorLivePromoTest, OnlyTheFrontDoorGetsTheBarATenthOfASecondAfterItsR
         advance(0.2);
         EXPECT_EQ(door->livestreamPromoView(), bar);
 
-        EXPECT_TRUE(bar->tapRecognizer()->simulateTap());
+        // On the text screen the bar is a tap target with both titles; a tap opens the live channel.
+        auto screen = platform::TextRenderer().render();
+        EXPECT_NE(screen.text.find(std::string(c.title) + "\n    MARKETS RALLY"), std::string::npos) << screen.text;
+        const platform::TapTarget* target = nullptr;
+        for (const auto& t : screen.targets)
+            if (t.label == "tap ZTRNPromoView") target = &t;
+        ASSERT_TRUE(target) << screen.text;
+        EXPECT_TRUE(target->action());
         advance(1);
         ASSERT_TRUE(reveal->presentedViewController());
         EXPECT_EQ(reveal->presentedViewController()->className(), "LiveScreen");
