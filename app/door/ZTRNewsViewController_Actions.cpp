@@ -60,11 +60,11 @@ void doorActionsSetBookmarkImage(const std::shared_ptr<ZTRButton>& button, const
 }  // namespace
 
 void ZTRNewsViewController::registerActionSegues() {
-    using Definition = platform::UIStoryboard::SegueDefinition;
-    platform::UIStoryboard::registerSegue(kStoryboardName, kIdentifier, kDoorActionsArticleSegue,
-                                          Definition{"ArticleAsset", platform::UIStoryboardSegueKind::Push, true, 0, {}});
-    platform::UIStoryboard::registerSegue(kStoryboardName, kIdentifier, kDoorActionsMediapostSegue,
-                                          Definition{"Mediapost", platform::UIStoryboardSegueKind::Push, true, 0, {}});
+    auto push = [](const char* destination) {
+        return platform::UIStoryboard::SegueDefinition{destination, platform::UIStoryboardSegueKind::Push, true, 0, {}};
+    };
+    platform::UIStoryboard::registerSegue(kStoryboardName, kIdentifier, kDoorActionsArticleSegue, push("ArticleAsset"));
+    platform::UIStoryboard::registerSegue(kStoryboardName, kIdentifier, kDoorActionsMediapostSegue, push("Mediapost"));
 }
 
 // ---- Opening ------------------------------------------------------------------------------------
@@ -96,7 +96,8 @@ void ZTRNewsViewController::prepareForSegue(platform::UIStoryboardSegue& segue, 
     destination->setDoorType(doorType());
     auto navigation = navigationController();
     bool translucent = navigation && navigation->navigationBar() && navigation->navigationBar()->isTranslucent();
-    if (auto story = std::dynamic_pointer_cast<ZTRStoryScreenInputs>(destination)) story->setBarTranslucent(translucent);
+    if (auto story = std::dynamic_pointer_cast<ZTRStoryScreenInputs>(destination))
+        story->setBarTranslucent(translucent);
 }
 
 void ZTRNewsViewController::videoPressed(const std::shared_ptr<ZTRButton>& sender) { playVideo(sender); }

@@ -25,23 +25,24 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kLivePromoTitleVariable = "livePromoTitleVarible";
-constexpr const char* kLivePromoDefaultTitle = "LIVE:";
-constexpr const char* kLivePromoContinuingCoverage = "CONTINUING COVERAGE";
-constexpr const char* kLivePromoOffAirPrefix = "WE'LL BE RIGHT BACK";
-constexpr const char* kLivePromoIcon = "ztrn-promo-phone";
-constexpr double kLivePromoCreationDelay = 0.1;
-constexpr double kLivePromoPollInterval = 15;
+constexpr const char* kNewsDoorLivePromoTitleVariable = "livePromoTitleVarible";
+constexpr const char* kNewsDoorLivePromoDefaultTitle = "LIVE:";
+constexpr const char* kNewsDoorLivePromoContinuingCoverage = "CONTINUING COVERAGE";
+constexpr const char* kNewsDoorLivePromoOffAirPrefix = "WE'LL BE RIGHT BACK";
+constexpr const char* kNewsDoorLivePromoIcon = "ztrn-promo-phone";
+constexpr double kNewsDoorLivePromoCreationDelay = 0.1;
+constexpr double kNewsDoorLivePromoPollInterval = 15;
 
 // The live item's short headline as the bar shows it; none when the answer has none.
-std::optional<std::string> livePromoHeadline(const Value& list, const platform::ErrorPtr& error) {
+std::optional<std::string> newsDoorLivePromoHeadline(const Value& list, const platform::ErrorPtr& error) {
     if (error || !list.isArray()) return std::nullopt;
     for (const Value& segment : list.arrayRef()) {
         if (!segment.isDictionary() || segment["type"] != Value("live")) continue;
         Value headline = segment["headlineshort"];
         if (!headline.isString() || headline.string().empty()) return std::nullopt;
         std::string upper = platform::utf16::uppercase(headline.string());
-        if (upper.rfind(kLivePromoOffAirPrefix, 0) == 0) return std::string(kLivePromoContinuingCoverage);
+        if (upper.rfind(kNewsDoorLivePromoOffAirPrefix, 0) == 0)
+            return std::string(kNewsDoorLivePromoContinuingCoverage);
         return upper;
     }
     return std::nullopt;
@@ -50,7 +51,7 @@ std::optional<std::string> livePromoHeadline(const Value& list, const platform::
 }  // namespace
 
 void ZTRNewsViewController::registerLivePromoTitleVariable() {
-    platform::ExperimentKit::shared()->stringVariable(kLivePromoTitleVariable, kLivePromoDefaultTitle);
+    platform::ExperimentKit::shared()->stringVariable(kNewsDoorLivePromoTitleVariable, kNewsDoorLivePromoDefaultTitle);
 }
 
 void ZTRNewsViewController::configureLivestreamPromoCell(const std::shared_ptr<platform::UIView>& cell) {
@@ -60,7 +61,7 @@ void ZTRNewsViewController::configureLivestreamPromoCell(const std::shared_ptr<p
     if (livestreamPromoView_) return;
     // Later, so that the cell has its place in the table first.
     std::weak_ptr<ZTRNewsViewController> weak = weakDoor();
-    platform::DispatchQueue::main()->after(kLivePromoCreationDelay, [weak] {
+    platform::DispatchQueue::main()->after(kNewsDoorLivePromoCreationDelay, [weak] {
         if (auto door = weak.lock()) door->updateLiveStreamPromoPosition(false, 0);
     });
 }
@@ -87,12 +88,13 @@ void ZTRNewsViewController::updateLiveStreamPromoPosition(bool animated, double 
             // A list shorter than the screen stays at its top.
             table.setContentOffset({offset.x, std::max(std::min(wanted, end), 0.0)}, false);
         };
-        auto bar = ZTRNPromoView::make(cell, navigationBar, std::string(kLivePromoIcon), tapped, panned);
+        auto bar = ZTRNPromoView::make(cell, navigationBar, std::string(kNewsDoorLivePromoIcon), tapped, panned);
         if (!bar) return;
         livestreamPromoView_ = bar;
-        auto title = platform::ExperimentKit::shared()->stringVariable(kLivePromoTitleVariable, kLivePromoDefaultTitle);
+        auto title = platform::ExperimentKit::shared()->stringVariable(kNewsDoorLivePromoTitleVariable,
+                                                                       kNewsDoorLivePromoDefaultTitle);
         bar->setTitle(platform::format("%@", title->value()));
-        bar->updateLiveTitle(kLivePromoContinuingCoverage, false);
+        bar->updateLiveTitle(kNewsDoorLivePromoContinuingCoverage, false);
         view()->addSubview(bar);
         loadLiveStreamModel();
     }
@@ -108,9 +110,9 @@ void ZTRNewsViewController::loadLiveStreamModel() {
                                                                          const platform::ErrorPtr& error) {
         auto door = weak.lock();
         if (!door) return;
-        if (auto headline = livePromoHeadline(list, error); headline && door->livestreamPromoView_)
+        if (auto headline = newsDoorLivePromoHeadline(list, error); headline && door->livestreamPromoView_)
             door->livestreamPromoView_->updateLiveTitle(*headline, true);
-        platform::DispatchQueue::main()->after(kLivePromoPollInterval, [weak, chainBar] {
+        platform::DispatchQueue::main()->after(kNewsDoorLivePromoPollInterval, [weak, chainBar] {
             auto door = weak.lock();
             if (!door || door->livestreamPromoView_ != chainBar.lock()) return;
             door->loadLiveStreamModel();

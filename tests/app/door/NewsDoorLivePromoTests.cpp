@@ -31,17 +31,17 @@ using platform::Value;
 namespace ztr::test {
 namespace {
 
-constexpr const char* kLivePromoFeedTarget = "/live/?device=phone&platform=ios&type=live";
+constexpr const char* kNewsDoorLivePromoFeedTarget = "/live/?device=phone&platform=ios&type=live";
 
-class LivePromoTestDoor : public ZTRNewsViewController {
+class NewsDoorLivePromoTestDoor : public ZTRNewsViewController {
 public:
     void setTable(std::shared_ptr<platform::UITableView> table) { latestNewsTableView_ = std::move(table); }
 };
 
 // Rows of 100 points, as many as asked.
-class LivePromoRows : public platform::UITableViewDataSource {
+class NewsDoorLivePromoRows : public platform::UITableViewDataSource {
 public:
-    explicit LivePromoRows(long rows) : rows_(rows) {}
+    explicit NewsDoorLivePromoRows(long rows) : rows_(rows) {}
     long numberOfRowsInSection(platform::UITableView&, long) override { return rows_; }
     std::shared_ptr<platform::UITableViewCell> cellForRowAtIndexPath(platform::UITableView&,
                                                                      const platform::IndexPath&) override {
@@ -57,7 +57,7 @@ protected:
     void SetUp() override {
         LinkTest::SetUp();
         platform::UIScreen::mainScreen()->setSize(375, 667);
-        server.get(kLivePromoFeedTarget, [this](const RecordedRequest&) {
+        server.get(kNewsDoorLivePromoFeedTarget, [this](const RecordedRequest&) {
             std::lock_guard lock(feedMutex_);
             Reply reply = feedStatus_ == 200 ? Reply::json(feedBody_) : Reply::withStatus(feedStatus_);
             if (holdFeed_) reply.hold();
@@ -82,7 +82,7 @@ protected:
     // A door of the given kind in the shell, with a table of its own whose
     // promo cell stands at y 200.
     void showDoor(const std::string& newsType, long rows = 20) {
-        door = std::make_shared<LivePromoTestDoor>();
+        door = std::make_shared<NewsDoorLivePromoTestDoor>();
         front = platform::UINavigationController::withRootViewController(door);
         reveal =
             platform::RevealViewController::withRearAndFront(std::make_shared<platform::UIViewController>(), front);
@@ -92,7 +92,7 @@ protected:
         settle();
         // Set once on screen, so that the door loads no feed of its own.
         door->setNewsType(newsType);
-        rowsSource = std::make_shared<LivePromoRows>(rows);
+        rowsSource = std::make_shared<NewsDoorLivePromoRows>(rows);
         table = std::make_shared<platform::UITableView>(platform::CGRectMake(0, 0, 375, 667));
         table->setRowHeight(100);
         table->setDataSource(rowsSource);
@@ -110,7 +110,7 @@ protected:
     // Live-feed requests the server has had.
     std::size_t polls() const {
         std::size_t count = 0;
-        for (const auto& request : server.requests()) count += request.target == kLivePromoFeedTarget;
+        for (const auto& request : server.requests()) count += request.target == kNewsDoorLivePromoFeedTarget;
         return count;
     }
     // Exactly n polls were ever started, `held` of them still waiting at the
@@ -145,11 +145,11 @@ protected:
         return bar ? bar->liveTitleLabel()->text() : "(no bar)";
     }
 
-    std::shared_ptr<LivePromoTestDoor> door;
+    std::shared_ptr<NewsDoorLivePromoTestDoor> door;
     std::shared_ptr<platform::UINavigationController> front;
     std::shared_ptr<platform::RevealViewController> reveal;
     std::shared_ptr<platform::UIWindow> shellWindow;
-    std::shared_ptr<LivePromoRows> rowsSource;
+    std::shared_ptr<NewsDoorLivePromoRows> rowsSource;
     std::shared_ptr<platform::UITableView> table;
     std::shared_ptr<platform::UIView> cell;
 
@@ -225,11 +225,11 @@ TEST_F(NewsDoorLivePromoTest, OnlyTheFrontDoorGetsTheBarATenthOfASecondAfterItsR
 }
 
 TEST_F(NewsDoorLivePromoTest, ADoorGoneBeforeTheDeferredCreationGetsNothing) {
-    auto alone = std::make_shared<LivePromoTestDoor>();
+    auto alone = std::make_shared<NewsDoorLivePromoTestDoor>();
     alone->setNewsType("feature");
     auto promoCell = std::make_shared<platform::UIView>(platform::CGRectMake(0, 200, 375, 64));
     alone->configureLivestreamPromoCell(promoCell);
-    std::weak_ptr<LivePromoTestDoor> weak = alone;
+    std::weak_ptr<NewsDoorLivePromoTestDoor> weak = alone;
     alone.reset();
     // The pending creation holds the door weakly.
     EXPECT_TRUE(weak.expired());
@@ -320,7 +320,7 @@ TEST_F(NewsDoorLivePromoTest, ThePollIsReArmedAfterEachAnswerAndEndsWithItsBar) 
     EXPECT_TRUE(pollsStarted(5));
 
     // The door goes: the pending step holds it weakly and asks nothing.
-    std::weak_ptr<LivePromoTestDoor> weak = door;
+    std::weak_ptr<NewsDoorLivePromoTestDoor> weak = door;
     shellWindow->setRootViewController(nullptr);
     shellWindow.reset();
     reveal.reset();
