@@ -103,7 +103,8 @@ protected:
     }
 
     // The door at the root of the front navigation, inside the reveal
-    // container, as the shell shows it. Its own feed is not loaded.
+    // container, as the shell shows it after a load. With no news type it
+    // asks for no feed of its own.
     void showDoor() {
         door = std::make_shared<DoorActionsTestDoor>();
         door->setDoorType("latest");
@@ -116,12 +117,13 @@ protected:
         shellWindow->setRootViewController(reveal);
         shellWindow->makeKeyAndVisible();
         settle();
-        door->setNewsType("feature");
-        if (!door->view()->viewWithTag(10)) {
-            auto spinner = std::make_shared<platform::UIActivityIndicatorView>();
+        auto spinner = std::dynamic_pointer_cast<platform::UIActivityIndicatorView>(door->view()->viewWithTag(10));
+        if (!spinner) {
+            spinner = std::make_shared<platform::UIActivityIndicatorView>();
             spinner->setTag(10);
             door->view()->addSubview(spinner);
         }
+        spinner->stopAnimating();
         if (!door->sidebarMenuButton()) door->setMenuButton(std::make_shared<platform::UIBarButtonItem>());
     }
 
