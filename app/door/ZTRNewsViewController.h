@@ -133,6 +133,8 @@ public:
 
     // ---- Opening, bookmarking and sharing (ZTRNewsViewController_Actions.cpp) ------------------
     void fullStoryPressed(const std::shared_ptr<ZTRButton>& sender);
+    void videoPressed(const std::shared_ptr<ZTRButton>& sender);
+    void inVideoPressed(const std::shared_ptr<ZTRButton>& sender);
     void fullVideoPressed(const std::shared_ptr<ZTRButton>& sender);
     void fullPhotoPressed(const std::shared_ptr<ZTRButton>& sender);
     void playVideo(const std::shared_ptr<ZTRButton>& sender);
@@ -147,12 +149,19 @@ public:
     void videoBookmarkPressed(const std::shared_ptr<ZTRButton>& sender);
     void sharePressed(const std::shared_ptr<ZTRButton>& sender);
     void prepareForSegue(platform::UIStoryboardSegue& segue, const platform::Value& sender) override;
+    // "ArticleSegue" and "MediapostSegue" from "ZTRNews" / "News" (pushes), registered once at start-up.
+    static void registerActionSegues();
 
     // ---- Live promo bar and upsell (ZTRNewsViewController_LivePromo.cpp) -----------------------
     void updateLiveStreamPromoPosition(bool animated, double duration);
     void loadLiveStreamModel();
     void checkForFirstTimeAppLaunch();
     void didDismissZTRNPromoViewController();
+    // Row 3 of the feature door: the cell stays hidden under the bar, which is
+    // made 0.1 s later (once the cell has its place). Other doors get no bar.
+    void configureLivestreamPromoCell(const std::shared_ptr<platform::UIView>& cell);
+    // The door going off screen: the bar leaves its superview and its poll ends.
+    void removeLiveStreamPromo();
     std::shared_ptr<platform::UIView> livestreamPromoCell() const { return livestreamPromoCell_.lock(); }
     const std::shared_ptr<ZTRNPromoView>& livestreamPromoView() const { return livestreamPromoView_; }
     // The experiment kit's variable for the bar's title, registered once at start-up.
@@ -188,4 +197,6 @@ protected:
     // Live promo bar.
     std::weak_ptr<platform::UIView> livestreamPromoCell_;
     std::shared_ptr<ZTRNPromoView> livestreamPromoView_;
+    // The "ztrnPromoDismissed" registration of the upsell, kept for the door's life.
+    std::shared_ptr<void> promoDismissedObservation_;
 };

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+#include "platform/foundation/Value.h"
+
+// What the iPhone news door sets on the screens it opens beyond what a link
+// sets (ZTRLinkDestination: slug, doorType, PID, permalink, vTitle). The
+// screens adopt the interface of their kind and override the setters they
+// have; a setter a screen lacks does nothing, as an unset property would.
+// The door never needs the screens' own classes.
+
+// The on-demand player ("VODPlayer" / "VODPlayerVC", VODPlayerViewController
+// over its base QOLMViewController): the inputs a video or show tap gives it
+// besides PID, permalink, vTitle, slug and doorType. Values stay none when
+// the item has none.
+class VODPlayerViewControllerInputs {
+public:
+    virtual ~VODPlayerViewControllerInputs() = default;
+    // The item's 360-degree flag text.
+    virtual void setIs360(const platform::Value& is360) {}
+    // A mutable copy of the item's display dictionary.
+    virtual void setVidSeg(const platform::Value& vidSeg) {}
+    // The item's typeName.
+    virtual void setContentType(const platform::Value& contentType) {}
+    // The topic name (for shows, the show slug).
+    virtual void setTopic(const platform::Value& topic) {}
+};
+
+// The article and media-post screens pushed by the door's segues.
+class ZTRStoryScreenInputs {
+public:
+    virtual ~ZTRStoryScreenInputs() = default;
+    // YES when the opener's navigation bar was translucent as it pushed.
+    virtual void setBarTranslucent(bool barTranslucent) {}
+};
+
+// The gallery ("ZTRPhotos" / "Gallery"), opened at one item of a list.
+class ZTRGalleryScreenInputs {
+public:
+    virtual ~ZTRGalleryScreenInputs() = default;
+    // The opener's whole list of display dictionaries.
+    virtual void setPhotosList(const platform::Value& photosList) {}
+    // The list index of the gallery item.
+    virtual void setIndex(long index) {}
+    // The last path component of the photo to show first; none for the first photo.
+    virtual void setPhotoFileName(const platform::Value& photoFileName) {}
+};
