@@ -22,6 +22,7 @@
 #include "platform/ui/UIApplication.h"
 #include "browser/ZTRExternalLinkViewController.h"
 #include "promos/ZTRZTRNPromoViewController.h"
+#include "door/ZTRNewsViewController.h"
 #include "search/ZTRSearchScreens.h"
 #include "settings/InternalSettingsTableViewController.h"
 #include "settings_screens/ZTRSettingsViewController.h"
@@ -98,6 +99,8 @@ void registerStoryboards() {
     ZTRExternalLinkViewController::registerInStoryboard();
     ZTRZTRNPromo::registerInStoryboards();
     ZTRSearchScreens::registerInStoryboards();
+    ZTRNewsViewController::registerInStoryboards();
+    ZTRNewsViewController::registerActionSegues();
 }
 
 // Set on the main thread when the app asks to end the process.
@@ -176,6 +179,8 @@ int ZTRProgram::main(int argc, char** argv) {
         platform::RunLoop::main().stop();
     });
     registerStoryboards();
+    // Experiment variables exist before any screen reads them.
+    ZTRNewsViewController::registerLivePromoTitleVariable();
     auto application = platform::UIApplication::sharedApplication();
     application->setDelegate(std::make_shared<AppDelegate>());
     application->launch();
