@@ -7,7 +7,7 @@
 #include "common/components/ZTRButton.h"
 #include "common/utilities/ZTRScreenLookup.h"
 #include "door/ZTRNewsViewController.h"
-#include "door/ZTRNewsViewController_ActionsInputs.h"
+#include "links/ZTRScreenInputs.h"
 #include "links/ZTRDeepLink.h"
 #include "links/ZTRLinkDestination.h"
 #include "links/ZTRSharing.h"

@@ -7,7 +7,7 @@
 #include "base/ZTRAssetBaseViewController.h"
 #include "common/components/ZTRButton.h"
 #include "door/ZTRNewsViewController.h"
-#include "door/ZTRNewsViewController_ActionsInputs.h"
+#include "links/ZTRScreenInputs.h"
 #include "main/ZTRUser.h"
 #include "model_managers/ZTRArticleAssetManager.h"
 #include "model_managers/ZTRConditionalPromo.h"

@@ -4,11 +4,11 @@
 
 #include "platform/foundation/Value.h"
 
-// What the iPhone news door sets on the screens it opens beyond what a link
-// sets (ZTRLinkDestination: slug, doorType, PID, permalink, vTitle). The
-// screens adopt the interface of their kind and override the setters they
+// What openers (doors, lists, search) set on the screens they open beyond what
+// a link sets (ZTRLinkDestination: slug, doorType, PID, permalink, vTitle).
+// The screens adopt the interface of their kind and override the setters they
 // have; a setter a screen lacks does nothing, as an unset property would.
-// The door never needs the screens' own classes.
+// Openers never need the screens' own classes.
 
 // The on-demand player ("VODPlayer" / "VODPlayerVC", VODPlayerViewController
 // over its base QOLMViewController): the inputs a video or show tap gives it
@@ -27,7 +27,7 @@ public:
     virtual void setTopic(const platform::Value& topic) {}
 };
 
-// The article and media-post screens pushed by the door's segues.
+// The article and media-post screens pushed by a door's segues.
 class ZTRStoryScreenInputs {
 public:
     virtual ~ZTRStoryScreenInputs() = default;
