@@ -237,7 +237,7 @@ void ZTRArticleViewController::requestBanner(bool photoHeader, const std::string
     auto param = std::make_shared<ZTRAdvertisementsParam>();
     param->setPtype(std::string(kBannerPtype));
     if (photoHeader && doorType_ == kInDepthDoorType) param->setPosition(std::string("1"));
-    param->setCollectionSlug(collectionSlug);
+    if (!collectionSlug.empty()) param->setCollectionSlug(collectionSlug);
     param->setArticleSlug(slug());
     ZTRAdvertisements::sharedAd()->showBannerWithParam(area->adView(), shared(), adUnit_, kBannerSize, param);
 }
