@@ -10,6 +10,7 @@
 #include "base/ZTRFeedDetailBaseViewController.h"
 #include "platform/kits/AdServingKit.h"
 #include "platform/ui/NSLayoutConstraint.h"
+#include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationBar.h"
@@ -126,6 +127,49 @@ TEST_F(StoryBodyTest, TheScreenOnTopHearsLinksScrollingAndNativeAds) {
     settle();
     first.reset();
     EXPECT_FALSE(ZTRAdvertisements::sharedAd()->nativeAdDelegate());
+}
+
+TEST_F(StoryBodyTest, TheBodyViewTellsTheScreenOfLinksAndFailures) {
+    auto screen = pushScreen();
+    auto web = screen->webContentView()->contentWebView();
+    screen->webContentView()->loadContentInWebView(std::string(
+        "<html><body><p>See <a href=\"https://www.ztrnews.example/search/storm\">the search</a>.</p></body></html>"));
+    settle();
+
+    // The page's own height signal is no link: refused by the view, nothing follows.
+    web->simulateNavigation("ready://1380");
+    EXPECT_FALSE(web->loads().back().allowed);
+    advance(1);
+    EXPECT_FALSE(screen->presentedViewController());
+    EXPECT_EQ(navigation->topViewController(), screen);
+
+    // A tapped link goes to the screen's routing (here: one that only says why it cannot be followed).
+    web->tapLink("https://www.ztrnews.example/search/storm");
+    EXPECT_FALSE(web->loads().back().allowed);
+    auto alert = presentedAlert(screen);
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "Error Message");
+    EXPECT_EQ(alert->message(), "Not implemented yet");
+    screen->dismissViewControllerAnimated(false);
+    settle();
+
+    struct Case {
+        long long code;
+        bool alert;
+    } cases[] = {{-999, false}, {-1009, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        screen->webContentView()->loadContentInWebView(std::string("<p>again</p>"));
+        web->failNavigation(platform::makeError("NSURLErrorDomain", c.code, "The Internet connection appears to be offline."));
+        auto shown = presentedAlert(screen);
+        EXPECT_EQ(shown != nullptr, c.alert);
+        if (shown) {
+            EXPECT_EQ(shown->title(), "Web Error");
+            EXPECT_EQ(shown->message(), "The Internet connection appears to be offline.");
+            screen->dismissViewControllerAnimated(false);
+            settle();
+        }
+    }
 }
 
 TEST_F(StoryBodyTest, AnEmptyCardFillsWhenAnAdArrivesAndKeepsIt) {
