@@ -45,7 +45,7 @@ public:
     static constexpr double kNavbarExtra = 21;
     // The date and author lines under a title block's title.
     static constexpr double kTitleBlockLinesHeight = 31;
-    // The body view's insets below the header and after the bottom area.
+    // From the text to the bottom area, and from the bottom area to the end of the page.
     static constexpr float kBodyToBottomInset = 20;
     static constexpr float kBottomToEndInset = 40;
     // The native-ad space of the story screens.

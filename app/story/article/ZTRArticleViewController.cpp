@@ -295,7 +295,8 @@ void ZTRArticleViewController::viewWillDisappear(bool animated) {
     auto bar = navigation->navigationBar();
     if (barTranslucent_) ZTRNavigationBarUtility::barTranslucent(true, bar);
     if (blackBar_) bar->setBarStyle(platform::UIBarStyle::Black);
-    bar->setFrame(initialNavigationBarFrame_);
+    // A screen that loaded outside a navigation controller has no frame to put back.
+    if (initialNavigationBarFrame_.size.height > 0) bar->setFrame(initialNavigationBarFrame_);
     updateBarButtonItems(1);
 }
 

@@ -8,6 +8,7 @@
 #include "browser/ZTRExternalLinkViewController.h"
 #include "common/components/ZTRContentTitleView.h"
 #include "main/ZTRUser.h"
+#include "model_managers/ZTRArticleAssetManager.h"
 #include "platform/text/AttributedString.h"
 #include "platform/ui/TextRenderer.h"
 #include "platform/ui/UIActivityIndicatorView.h"
@@ -391,6 +392,30 @@ TEST_F(ArticleScreenTest, OnlyAReaderWhoStaysFiveSecondsReads) {
         advance(10);
         EXPECT_EQ(readEvents(), stay >= 5 ? 1u : 0u) << stay;
     }
+}
+
+TEST_F(ArticleScreenTest, AStoredArticleShowsAtOnceWithoutARequest) {
+    auto first = open(articleFeed());
+    ASSERT_TRUE(first);
+    Value stored = ZTRArticleAssetManager::sharedManager()->article();
+    close();
+    server.get(std::string("/api/v1/article/") + kArticleSlug, Reply::withStatus(500));
+    auto articleRequests = [&] {
+        std::size_t count = 0;
+        for (const auto& target : targets()) count += target.starts_with("/api/v1/article/");
+        return count;
+    };
+    std::size_t requests = articleRequests();
+    platform::KitRecorder::shared()->clear();
+    ZTRArticleAssetManager::sharedManager()->setAsset(stored);
+    ZTRArticleAssetManager::sharedManager()->setServiceType(1);
+    auto screen = push<ZTRArticleViewController>("ArticleAsset", [](ZTRArticleViewController& s) { s.setSlug(kArticleSlug); });
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(articleRequests(), requests);
+    EXPECT_FALSE(screen->presentedViewController());
+    EXPECT_TRUE(screen->webContentView()->headerView());
+    EXPECT_FALSE(screen->deepStoryView()->isHidden());
+    EXPECT_EQ(pageViews(), std::vector<std::string>{"Deep Story"});
 }
 
 }  // namespace ztr::test
