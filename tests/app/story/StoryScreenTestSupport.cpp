@@ -1,5 +1,6 @@
 #include "tests/app/story/StoryScreenTestSupport.h"
 
+#include "ads/ZTRAdvertisements.h"
 #include "ads/native/ZTRNativeAdPool.h"
 #include "browser/ZTRExternalLinkViewController.h"
 #include "platform/foundation/Dispatch.h"
@@ -77,17 +78,25 @@ std::shared_ptr<platform::UIViewController> StoryScreenTest::instantiate(const s
     return platform::UIStoryboard::storyboardWithName("ZTRNews")->instantiateViewControllerWithIdentifier(identifier);
 }
 
+void StoryScreenTest::waitForFirstAnswer(ZTRFeedDetailBaseViewController& screen) {
+    ASSERT_TRUE(runUntil([&] {
+        auto spinner = screen.activityIndicatorView();
+        return spinner && !spinner->isAnimating();
+    }));
+}
+
 void StoryScreenTest::settleLoads() {
     auto& network = platform::detail::NetworkEngine::shared();
-    // Quiet twice in a row: a finished transfer posts its completion just after it ends.
-    int quietTurns = 0;
-    while (quietTurns < 2) {
+    auto pool = ZTRAdvertisements::sharedAd()->nativeAdPool();
+    const char* space = ZTRFeedDetailBaseViewController::kNativeAdSpace;
+    auto idle = [&] {
+        return network.activeTransfers() == 0 && pool->fetchingCount(space) == 0 && pool->pendingImageDownloads() == 0;
+    };
+    // Idle over a few turns of the loop: a finished step may start the next one just after it.
+    for (int turn = 0; turn < 3; ++turn) {
         settle();
-        bool quiet = network.activeTransfers() == 0 && platform::RunLoop::main().drain() == 0;
-        quietTurns = quiet ? quietTurns + 1 : 0;
-        if (!quiet) {
-            ASSERT_TRUE(runUntil([&] { return network.activeTransfers() == 0; }));
-        }
+        ASSERT_TRUE(runUntil(idle));
+        platform::RunLoop::main().runUntil([] { return false; }, 0.002);
     }
     settle();
 }

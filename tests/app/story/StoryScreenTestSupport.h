@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ZTRFeedDetailBaseViewController.h"
 #include "platform/foundation/Value.h"
 #include "platform/kits/InstallAttributionKit.h"
 #include "platform/kits/KitRecorder.h"
@@ -46,11 +47,14 @@ protected:
         if (!screen) return nullptr;
         prepare(*screen);
         navigation->pushViewController(screen, false);
+        waitForFirstAnswer(*screen);
         settleLoads();
         return screen;
     }
     std::shared_ptr<platform::UIViewController> instantiate(const std::string& identifier);
-    // Runs the main queue until no request, image or page is outstanding.
+    // Runs the main queue until the screen's spinner stopped (its manager answered).
+    void waitForFirstAnswer(ZTRFeedDetailBaseViewController& screen);
+    // Runs the main queue until no request, native ad or ad picture is outstanding.
     void settleLoads();
 
     // Recorded calls of a kit.
