@@ -64,7 +64,6 @@ std::shared_ptr<ZTRWebContentView> ZTRMediapostViewController::createWebContentV
 
 void ZTRMediapostViewController::viewDidLoad() {
     ZTRFeedDetailBaseViewController::viewDidLoad();
-    loadAds();
     setupNavigationBar();
     loadModel();
 }
@@ -103,13 +102,14 @@ void ZTRMediapostViewController::loadModel() {
     ZTRMediapostAssetManager::loadModel(platform::percentEncodePathSegment(slug()),
                                         [self](const Value& result, const platform::ErrorPtr& error) {
                                             self->showActivityIndicator(false);
+                                            // No post and no error: nothing to show, not even a screen change.
+                                            if (!error && !result.isDictionary()) return;
+                                            self->loadAds();
                                             if (error) {
                                                 self->presentOKAlert(kMediapostRequestErrorTitle,
                                                                      error->localizedDescription());
                                                 return;
                                             }
-                                            // No post and no error: nothing to show.
-                                            if (!result.isDictionary()) return;
                                             self->mediaPost_ = result;
                                             self->setupAttributedText();
                                             self->updateContentsByMediaPost();

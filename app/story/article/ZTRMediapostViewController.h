@@ -67,6 +67,7 @@ public:
     // Header top 0, header to body 0, body to bottom area 20, bottom area to end 100.
     std::shared_ptr<ZTRWebContentView> createWebContentView() override;
 
+    // Counts the screen change once the manager has answered with a post or an error.
     void loadAds();
     void setupNavigationBar();
     void loadModel();

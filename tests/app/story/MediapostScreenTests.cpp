@@ -58,7 +58,7 @@ TEST_F(MediapostScreenTest, APostShowsItsTitleBlockAboveTheWholeBodyWithTheFixed
         int interstitials = ZTRAdvertisements::sharedAd()->interstitialAdCounter();
         auto screen = open(storyFeed("mediapost_story.json"), doorType);
         ASSERT_TRUE(screen);
-        // The screen change counts once the view loads.
+        // The screen change counts once.
         EXPECT_EQ(ZTRAdvertisements::sharedAd()->interstitialAdCounter(), interstitials + 1);
 
         const Value& post = screen->mediaPost();
@@ -121,6 +121,7 @@ TEST_F(MediapostScreenTest, BookmarkDoesNothingBeforeThePostAndTogglesAfter) {
     auto alert = presentedAlert(failed);
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "Request Error");
+    EXPECT_EQ(ZTRAdvertisements::sharedAd()->interstitialAdCounter(), 1);  // a failure still counts the screen change
     failed->dismissViewControllerAnimated(false);
     failed->bookmarkButton()->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
     EXPECT_FALSE(ZTRUser::checkBookmark(kPostSlug));
@@ -153,6 +154,20 @@ TEST_F(MediapostScreenTest, AnOutsideLinkOpensTheBrowserThroughItsOwnSegue) {
     ASSERT_TRUE(browser);
     ASSERT_TRUE(browser->externalURL());
     EXPECT_EQ(browser->externalURL()->absoluteString(), "https://elsewhere.example/tides");
+}
+
+TEST_F(MediapostScreenTest, AnAnswerWithoutAPostShowsAndCountsNothing) {
+    int interstitials = ZTRAdvertisements::sharedAd()->interstitialAdCounter();
+    auto screen = open(json(R"({"response": 5})"), "Indepth");
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->presentedViewController());
+    EXPECT_FALSE(screen->activityIndicatorView()->isAnimating());
+    EXPECT_FALSE(screen->webContentView()->headerView());
+    EXPECT_TRUE(screen->webContentView()->contentWebView()->loads().empty());
+    EXPECT_TRUE(calls("AdServing", "loadBanner").empty());
+    EXPECT_TRUE(pageViews().empty());
+    EXPECT_FALSE(screen->readTrackingTimer());
+    EXPECT_EQ(ZTRAdvertisements::sharedAd()->interstitialAdCounter(), interstitials);
 }
 
 TEST_F(MediapostScreenTest, LeavingRestoresTheOpenersBar) {
