@@ -14,6 +14,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/Singleton.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HTTPImageLoader.h"
 #include "platform/ui/FrontEnd.h"
@@ -24,6 +25,8 @@
 #include "promos/ZTRZTRNPromoViewController.h"
 #include "door/ZTRNewsViewController.h"
 #include "search/ZTRSearchScreens.h"
+#include "story/article/ZTRArticleViewController.h"
+#include "story/article/ZTRMediapostViewController.h"
 #include "settings/InternalSettingsTableViewController.h"
 #include "settings_screens/ZTRSettingsViewController.h"
 #include "shell/ZTRShellScreens.h"
@@ -101,6 +104,8 @@ void registerStoryboards() {
     ZTRSearchScreens::registerInStoryboards();
     ZTRNewsViewController::registerInStoryboards();
     ZTRNewsViewController::registerActionSegues();
+    ZTRArticleViewController::registerInStoryboards();
+    ZTRMediapostViewController::registerInStoryboards();
 }
 
 // Set on the main thread when the app asks to end the process.
@@ -198,6 +203,10 @@ int ZTRProgram::main(int argc, char** argv) {
     // The app's screens and kits go while the kits' shared recorders still
     // exist, not in the process's static teardown.
     application->setDelegate(nullptr);
+    application.reset();
+    // Windows and the views in them (banners tracked for viewability) go now,
+    // while the recorders their teardown reports to still exist.
+    platform::releaseSingletonsAtExit();
     std::cout.flush();
     return status;
 }

@@ -29,4 +29,6 @@ void resetSingletonsForTesting() {
     for (auto it = resets.rbegin(); it != resets.rend(); ++it) (*it)();
 }
 
+void releaseSingletonsAtExit() { resetSingletonsForTesting(); }
+
 }  // namespace platform

@@ -10,6 +10,9 @@ namespace platform {
 void registerSingletonReset(std::function<void()> reset);
 // Drops every shared instance so that the next use creates it anew (tests only).
 void resetSingletonsForTesting();
+// The same at the end of a program: the instances go while every static they
+// may reach in their teardown still exists.
+void releaseSingletonsAtExit();
 
 // One shared instance of T, made on first use behind a once guard that is
 // safe across threads. Usage inside T:

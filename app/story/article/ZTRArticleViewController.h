@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/ZTRFeedDetailBaseViewController.h"
+#include "links/ZTRScreenInputs.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/Geometry.h"
 #include "story/headers/ZTRArticleVideoView.h"
@@ -21,7 +22,9 @@ class UIStoryboardSegue;
 // a 300x250 banner under it, bookmark and share buttons in a translucent bar
 // that slides away while the reader scrolls down, and a strip at the bottom
 // that leads to the article's in-depth collection when it has one.
-class ZTRArticleViewController : public ZTRFeedDetailBaseViewController, public ZTRArticleVideoViewDelegate {
+class ZTRArticleViewController : public ZTRFeedDetailBaseViewController,
+                                 public ZTRArticleVideoViewDelegate,
+                                 public ZTRStoryScreenInputs {
 public:
     static constexpr const char* kStoryboardName = "ZTRNews";
     static constexpr const char* kIdentifier = "ArticleAsset";
@@ -69,7 +72,7 @@ public:
     bool isTranscript() const { return isTranscript_; }
     void setIsTranscript(bool transcript) { isTranscript_ = transcript; }
     bool barTranslucent() const { return barTranslucent_; }
-    void setBarTranslucent(bool translucent) { barTranslucent_ = translucent; }
+    void setBarTranslucent(bool translucent) override { barTranslucent_ = translucent; }
     bool blackBar() const { return blackBar_; }
     void setBlackBar(bool black) { blackBar_ = black; }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/ZTRFeedDetailBaseViewController.h"
+#include "links/ZTRScreenInputs.h"
 #include "platform/foundation/Value.h"
 
 namespace platform {
@@ -16,7 +17,7 @@ class UIStoryboardSegue;
 // block above the joined pages of the post, the native ad and a 300x250
 // banner of the fixed media-post unit under it, and bookmark and share
 // buttons in an opaque bar.
-class ZTRMediapostViewController : public ZTRFeedDetailBaseViewController {
+class ZTRMediapostViewController : public ZTRFeedDetailBaseViewController, public ZTRStoryScreenInputs {
 public:
     static constexpr const char* kStoryboardName = "ZTRNews";
     static constexpr const char* kIdentifier = "Mediapost";
@@ -49,7 +50,7 @@ public:
     const std::string& doorType() const { return doorType_; }
     void setDoorType(const std::string& doorType) override { doorType_ = doorType; }
     bool barTranslucent() const { return barTranslucent_; }
-    void setBarTranslucent(bool translucent) { barTranslucent_ = translucent; }
+    void setBarTranslucent(bool translucent) override { barTranslucent_ = translucent; }
     bool blackBar() const { return blackBar_; }
     void setBlackBar(bool black) { blackBar_ = black; }
 
