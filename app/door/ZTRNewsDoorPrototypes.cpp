@@ -60,6 +60,8 @@ std::shared_ptr<platform::UITableViewCell> ZTRNewsDoorPrototypes::makeHeaderCell
     auto image = std::make_shared<platform::UIImageView>(CGRectMake(0, 0, kDoorCellWidth, 240));
     image->setTag(kHeroImageTag);
     cell->contentView()->addSubview(image);
+    // A window onto the picture behind the table: nothing to tap.
+    cell->setUserInteractionEnabled(false);
     return cell;
 }
 

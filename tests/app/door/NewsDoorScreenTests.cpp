@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include <memory>
@@ -13,8 +14,11 @@
 #include "door/ZTRNewsViewController.h"
 #include "main/ZTRUser.h"
 #include "platform/foundation/JSON.h"
+#include "platform/kits/AdServingKit.h"
 #include "platform/kits/KitRecorder.h"
+#include "platform/net/HTTPImageLoader.h"
 #include "platform/text/AttributedString.h"
+#include "platform/ui/CALayer.h"
 #include "platform/ui/TextRenderer.h"
 #include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIAlertController.h"
@@ -429,6 +433,63 @@ TEST_F(NewsDoorScreenTest, TheBarChangesStyleOncePerCrossingAndOnEveryAppearance
     EXPECT_EQ(artwork(), "header-latest-black-250x35-");
 }
 
+TEST_F(NewsDoorScreenTest, TheHeroBuildsTheParallaxOnceAndScrollingMovesAndBlursIt) {
+    // Pictures come from this server: "/a/<crop>.png" on the first load, "/b/<crop>.png" after.
+    auto pictured = [&](const std::string& folder) {
+        std::string text = feed(4, false);
+        std::string from = "http://img.example/";
+        for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at))
+            text.replace(at, from.size(), server.url("/" + folder + "/"));
+        for (const char* crop : {"thumb", "small", "medium", "large_portrait", "medium_portrait",
+                                 "enterprise_medium_portrait", "large_landscape", "cropped_landscape",
+                                 "cropped_portrait"})
+            server.get("/" + folder + "/" + crop + ".png", Reply::fixture("app/managers/promo.png", "image/png"));
+        return text;
+    };
+    platform::HTTPImageLoader::install();
+    server.get("/api/v1/feature/latest", Reply::json(pictured("a")));
+    open("feature", "latest");
+    answer();
+    auto table = door->latestNewsTableView();
+    table->layoutIfNeeded();
+    runUntil([&] { return door->isBackgroundImageSet(); });
+    auto background = door->parallaxScrollView();
+    ASSERT_TRUE(background);
+    const auto& layers = door->view()->subviews();
+    auto at = [&](const std::shared_ptr<platform::UIView>& v) { return std::find(layers.begin(), layers.end(), v); };
+    EXPECT_EQ(at(background) + 1, at(table)) << "just below the table";
+    EXPECT_EQ(door->heroImageView()->alpha(), 0);
+    EXPECT_NE(door->heroImagePath().find("/a/"), std::string::npos);
+
+    struct Step {
+        double y;
+        double backgroundY;
+        double blur;
+    } steps[] = {{100, 30, 100 / 281.25}, {400, 400, 1}, {0, 0, 0}, {-50, -50, 0}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.y);
+        table->setContentOffset({0, s.y});
+        door->scrollViewDidScroll(*table);
+        EXPECT_DOUBLE_EQ(door->heroImageViewHeight(), 281.25);
+        EXPECT_DOUBLE_EQ(background->contentOffset().y, s.backgroundY);
+        EXPECT_DOUBLE_EQ(background->subviews()[1]->alpha(), s.blur);
+    }
+    // Pulled down 50 points: the sharp picture grows from its middle.
+    const auto& stretch = background->subviews()[0]->layer()->transform;
+    double scale = 1 + 50 / 281.25;
+    EXPECT_DOUBLE_EQ(stretch.m[0][0], scale);
+    EXPECT_DOUBLE_EQ(stretch.m[1][1], scale);
+    EXPECT_DOUBLE_EQ(stretch.m[3][1], (281.25 * scale - 281.25) * -0.5);
+
+    // A refresh with a new first picture changes the hero, not the background.
+    table->setContentOffset({0, 0});
+    server.get("/api/v1/feature/latest", Reply::json(pictured("b")));
+    door->refresh();
+    runUntil([&] { return door->heroImagePath().find("/b/") != std::string::npos || (table->layoutIfNeeded(), false); });
+    EXPECT_NE(door->heroImageView()->imageURL().find("/b/"), std::string::npos);
+    EXPECT_EQ(door->parallaxScrollView(), background);
+}
+
 TEST_F(NewsDoorScreenTest, TheSideMenuButtonsInsetsFollowTheScreenWidth) {
     struct Case {
         double width;
@@ -446,15 +507,22 @@ TEST_F(NewsDoorScreenTest, TheSideMenuButtonsInsetsFollowTheScreenWidth) {
 }
 
 TEST_F(NewsDoorScreenTest, TheDoorReadsAsText) {
-    server.get("/api/v1/feature/latest", Reply::json(feed(4, false)));
+    platform::AdServingKit::shared()->setDefaultAnswer(platform::AdAnswer::ad());
+    platform::UIScreen::mainScreen()->setSize(375, 3000);
+    server.get("/api/v1/feature/latest", Reply::json(feed(6, false)));
     open("feature", "latest");
     answer();
     tap(1);
-    settle();
+    tap(2);
+    advance(1);
     std::string text = screenText();
     std::cout << text;
-    for (const char* part : {"Title of latest-0", "Read", "Bookmark", "Share", "Body of latest-0."})
+    // Closed rows read as title and subtitle; open ones add the teaser, their media and buttons, and the banner.
+    for (const char* part : {"Title of latest-0\n    2:30 AM Community\n    Body of latest-0.\n    [3] Read\n",
+                             "Bookmark\n", "Share\n", "[ad 320x50 /7319/appaw-ztrnews/latest]",
+                             "Play\n", "Watch\n", "Title of latest-3\n", "[ad 300x250 /7319/appaw-ztrnews/latest]"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
+    EXPECT_EQ(text.find("Body of latest-3"), std::string::npos) << "closed rows keep their teaser";
 }
 
 }  // namespace
