@@ -32,7 +32,9 @@
 #include "platform/ui/UIRefreshControl.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIStoryboard.h"
+#include "platform/ui/UIColor.h"
 #include "platform/ui/UIWindow.h"
+#include "promos/ZTRConditionalPromoCells.h"
 #include "tests/app/managers/ZTRListManagersTestSupport.h"
 
 using platform::IndexPath;
@@ -504,6 +506,86 @@ TEST_F(NewsDoorScreenTest, TheSideMenuButtonsInsetsFollowTheScreenWidth) {
         EXPECT_EQ(door->sidebarMenuImageInsets().top, 0);
         EXPECT_EQ(door->sidebarMenuImageInsets().bottom, 0);
     }
+}
+
+TEST_F(NewsDoorScreenTest, ShowRowsTakeTheirShowsLookAndItemRowsCarryTheirButtonsValues) {
+    server.get("/api/v1/feature/latest", Reply::json(feed(1, false)));
+    open("feature", "latest");
+    answer();
+    Value known = Value::dictionary({{"typeName", "content_show"}, {"slug", "qr-1"}, {"title", "Tonight"},
+                                     {"topic", "quorrel_report"}});
+    Value unknown = Value::dictionary({{"typeName", "content_show"}, {"slug", "x-1"}, {"title", "Later"},
+                                       {"topic", "no_such_show"}});
+    Value video = Value::dictionary({{"typeName", "content_video"}, {"slug", "v"}, {"videoPID", "pid-v"},
+                                     {"is360", "false"}, {"hasLabel", "NO"}, {"titleText", "A clip"},
+                                     {"permalink", "https://www.ztrnews.example/v"}, {"imagePath", "http://i/v.png"}});
+    setList(Value::array({known, unknown, video}));
+
+    auto show = cell(1);
+    EXPECT_EQ(show->reuseIdentifier(), "twoShowCell");
+    EXPECT_EQ(std::dynamic_pointer_cast<platform::UILabel>(show->viewWithTag(102))->text(), "QUORREL REPORT");
+    EXPECT_EQ(std::dynamic_pointer_cast<platform::UILabel>(show->viewWithTag(103))->text(), "Tonight");
+    ASSERT_TRUE(show->backgroundColor());
+    EXPECT_TRUE(show->backgroundColor()->isEqual(*platform::UIColor::colorWithRed(124 / 255.0, 9 / 255.0, 9 / 255.0, 1)));
+    EXPECT_EQ(show->viewWithTag(101)->backgroundColor(), show->backgroundColor());
+    auto plain = ZTRNewsDoorPrototypes::makeShowCell();
+    auto other = cell(2);
+    EXPECT_EQ(std::dynamic_pointer_cast<platform::UILabel>(other->viewWithTag(103))->text(), "Later");
+    EXPECT_EQ(std::dynamic_pointer_cast<platform::UILabel>(other->viewWithTag(102))->text(), "");
+    EXPECT_EQ(other->backgroundColor(), plain->backgroundColor());
+    tap(1);
+    EXPECT_EQ(door->opened, std::vector<std::string>{"show qr-1"});
+
+    // The video row's bookmark is keyed by its video id, its share button carries what the sheet needs.
+    auto row = cell(3);
+    auto bookmark = std::dynamic_pointer_cast<ZTRButton>(row->viewWithTag(Tags::kBookmarkTag));
+    ASSERT_TRUE(bookmark);
+    EXPECT_EQ(bookmark->index(), 2);
+    EXPECT_EQ(bookmark->contentType(), "content_video");
+    EXPECT_EQ(bookmark->slug(), "v");
+    EXPECT_EQ(bookmark->videoPID(), "pid-v");
+    EXPECT_EQ(bookmark->is360(), "false");
+    ASSERT_TRUE(bookmark->imageForState(platform::UIControlStateNormal));
+    EXPECT_EQ(bookmark->imageForState(platform::UIControlStateNormal)->displayName(), "bookmarks-red-27x27-");
+    ZTRUser::saveBookmarkFile("pid-v", video, Value());
+    bookmark = std::dynamic_pointer_cast<ZTRButton>(cell(3)->viewWithTag(Tags::kBookmarkTag));
+    EXPECT_EQ(bookmark->imageForState(platform::UIControlStateNormal)->displayName(), "bookmarks-red-on-27x27-");
+    auto share = std::dynamic_pointer_cast<ZTRButton>(row->viewWithTag(Tags::kShareTag));
+    EXPECT_EQ(share->slug(), "v");
+    EXPECT_EQ(share->contentType(), "content_video");
+    EXPECT_EQ(share->permalink(), "https://www.ztrnews.example/v");
+    EXPECT_EQ(share->itemTitle(), "A clip");
+    EXPECT_EQ(share->promoImagePath(), "http://i/v.png");
+}
+
+TEST_F(NewsDoorScreenTest, TheSectionsPromoRowShowsItsShortHeadlineInCapitals) {
+    server.get("/api/v1/topic/us", Reply::json(feed(5, true, "us")));
+    open("topic", "us");
+    answer();
+    auto promo = std::dynamic_pointer_cast<ZTRConditionalPromoTableViewCell>(cell(3));
+    ASSERT_TRUE(promo);
+    auto view = promo->conditionalPromoView();
+    EXPECT_EQ(view->promoHealine()->text(), "THE RACE");
+    EXPECT_TRUE(view->promoLabel()->isHidden());
+    EXPECT_EQ(view->promoLabel()->text(), "");
+    EXPECT_EQ(promo->contentView()->alpha(), 0.95);
+    EXPECT_EQ(*door->heightForRowAtIndexPath(*door->latestNewsTableView(), IndexPath{0, 3}), 64);
+}
+
+TEST_F(NewsDoorScreenTest, ReopeningARowReplacesItsBanner) {
+    platform::AdServingKit::shared()->setDefaultAnswer(platform::AdAnswer::ad());
+    server.get("/api/v1/feature/latest", Reply::json(feed(3, false)));
+    open("feature", "latest");
+    answer();
+    for (int round = 0; round < 2; ++round) {
+        tap(1);
+        advance(1);
+        auto container = door->latestNewsTableView()->cellForRowAtIndexPath(IndexPath{0, 1})->viewWithTag(
+            Tags::kBannerContainerTag);
+        EXPECT_EQ(container->subviews().size(), 1u) << round;
+        tap(1);
+    }
+    EXPECT_EQ(bannerSizes(), (std::vector<std::string>{"320x50", "320x50"}));
 }
 
 TEST_F(NewsDoorScreenTest, TheDoorReadsAsText) {
