@@ -125,8 +125,8 @@ std::shared_ptr<platform::UITableViewCell> ZTRNewsDoorPrototypes::makeItemCell(c
     auto banner = std::make_shared<platform::UIView>(CGRectMake(27, kDoorCellBannerY, 320, 50));
     banner->setTag(kBannerContainerTag);
     content->addSubview(banner);
-    // Everything past the subtitle belongs to the open quick view.
-    for (long tag : {kQuickViewTag, kMediaTitleTag, kMediaTag, kFullItemTag, kBookmarkTag, kButtonRowTag, kShareTag,
+    // The label line shows once filled; everything past the subtitle belongs to the open quick view.
+    for (long tag : {kLabelTag, kQuickViewTag, kMediaTitleTag, kMediaTag, kFullItemTag, kBookmarkTag, kButtonRowTag, kShareTag,
                      kInDepthTag, kRelatedVideoTag, kBannerContainerTag})
         if (auto view = content->viewWithTag(tag)) view->setHidden(true);
     return cell;
