@@ -16,18 +16,17 @@ using Prototypes = ZTRNewsDoorPrototypes;
 
 namespace {
 
-// Rows of the stack: only the order matters to the text front end, the
-// sizes to the strip and the banners.
-constexpr double kDoorCellLabelY = 8;
-constexpr double kDoorCellTitleY = 28;
-constexpr double kDoorCellSubTitleY = 96;
-constexpr double kDoorCellQuickViewY = 116;
-constexpr double kDoorCellMediaY = 140;
-constexpr double kDoorCellMediaTitleY = 384;
-constexpr double kDoorCellInDepthY = 404;
-constexpr double kDoorCellRelatedY = 424;
-constexpr double kDoorCellButtonsY = 444;
-constexpr double kDoorCellBannerY = 484;
+// Rows of the stack: only their order matters to the text front end, which
+// reads top to bottom; they sit near the cell's top so that what a visible
+// row holds counts as on screen.
+constexpr double kDoorCellLabelY = 1;
+constexpr double kDoorCellTitleY = 2;
+constexpr double kDoorCellSubTitleY = 3;
+constexpr double kDoorCellQuickViewY = 4;
+constexpr double kDoorCellMediaY = 5;
+constexpr double kDoorCellMediaTitleY = 6;
+constexpr double kDoorCellButtonsY = 10;
+constexpr double kDoorCellBannerY = 11;
 constexpr double kDoorCellWidth = 375;
 
 std::shared_ptr<platform::UILabel> doorCellLabel(long tag, double y) {
@@ -77,6 +76,7 @@ std::shared_ptr<platform::UITableViewCell> ZTRNewsDoorPrototypes::makeItemCell(c
     content->addSubview(doorCellLabel(kSubTitleTag, kDoorCellSubTitleY));
     content->addSubview(doorCellLabel(kQuickViewTag, kDoorCellQuickViewY));
 
+    // Each related item's title stands just above the button that opens it.
     if (video) {
         auto preview = std::make_shared<platform::UIView>(CGRectMake(0, kDoorCellMediaY, 0, 0));
         preview->setTag(kMediaTag);
@@ -93,14 +93,14 @@ std::shared_ptr<platform::UITableViewCell> ZTRNewsDoorPrototypes::makeItemCell(c
         strip->setTag(kMediaTag);
         registerStripCell(*strip);
         content->addSubview(strip);
-    } else {
-        content->addSubview(doorCellLabel(kMediaTag, kDoorCellMediaY));
     }
-    content->addSubview(doorCellLabel(kMediaTitleTag, kDoorCellMediaTitleY));
-    content->addSubview(doorCellButton(kInDepthTag, 15, kDoorCellInDepthY, "In-Depth", actions.indepth,
-                                       "indepthPressed:"));
-    content->addSubview(doorCellButton(kRelatedVideoTag, 15, kDoorCellRelatedY, "Watch video", actions.playVideo,
+    double relatedY = video || gallery ? kDoorCellMediaTitleY : kDoorCellMediaY;
+    content->addSubview(doorCellLabel(kMediaTitleTag, relatedY));
+    content->addSubview(doorCellButton(kRelatedVideoTag, 15, relatedY + 1, "Watch video", actions.playVideo,
                                        "inVideoPressed:"));
+    if (!video && !gallery) content->addSubview(doorCellLabel(kMediaTag, relatedY + 2));
+    content->addSubview(doorCellButton(kInDepthTag, 15, relatedY + 3, "In-Depth", actions.indepth,
+                                       "indepthPressed:"));
 
     // Full item, bookmark and share sit in one row; a row's bookmark is keyed
     // as its face is (video id for videos, slug for the others).

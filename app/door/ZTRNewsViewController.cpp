@@ -373,6 +373,8 @@ void ZTRNewsViewController::heroImageArrived(const std::shared_ptr<platform::UIT
     if (parallaxScrollView_ && parallaxScrollView_->superview() == root) parallaxScrollView_->removeFromSuperview();
     auto background = ZTRImageUtility::parallaxScrollViewInView(root, hero);
     if (!background) return;
+    // Only the table moves it; the reader's drags go to the table.
+    background->setScrollEnabled(false);
     root->insertSubviewBelow(background, latestNewsTableView_);
     parallaxScrollView_ = background;
     backgroundImageSet_ = true;
