@@ -228,6 +228,7 @@ TEST_F(NewsDoorScreenTest, AnUnknownDoorKindAsksForNothing) {
     settle();
     EXPECT_EQ(server.requestCount(), 0u);
     EXPECT_TRUE(door->latestNewsTableView()->isHidden());
+    EXPECT_TRUE(door->spinner()->isAnimating());
     EXPECT_TRUE(log->contains("No such news type - popular"));
 }
 
@@ -556,6 +557,80 @@ TEST_F(NewsDoorScreenTest, ShowRowsTakeTheirShowsLookAndItemRowsCarryTheirButton
     EXPECT_EQ(share->permalink(), "https://www.ztrnews.example/v");
     EXPECT_EQ(share->itemTitle(), "A clip");
     EXPECT_EQ(share->promoImagePath(), "http://i/v.png");
+}
+
+TEST_F(NewsDoorScreenTest, OpenRowsFillTheirMediaByType) {
+    server.get("/api/v1/feature/latest", Reply::json(feed(1, false)));
+    open("feature", "latest");
+    answer();
+    auto item = [](const char* type, const char* slug, std::initializer_list<std::pair<const char*, const char*>> extra) {
+        Value v = Value::dictionary({{"typeName", type}, {"slug", slug}, {"hasLabel", "NO"}, {"videoPID", "pid"},
+                                     {"is360", "true"}, {"permalink", "https://p/"}, {"titleText", "T"},
+                                     {"imagePath", "notaurl"}});
+        for (const auto& [key, value] : extra) v.set(key, value);
+        return v;
+    };
+    setList(Value::array({
+        item("content_video", "v", {{"videoDepth", "YES"}, {"videoDepthTitle", "VD"}, {"videoDepthSlug", "vds"}}),
+        item("content_gallery", "g", {{"photoDepth", "YES"}, {"photoDepthTitle", "PD"}, {"photoDepthSlug", "pds"}}),
+        item("content_article", "both", {{"articleVideo", "YES"}, {"articleVideoTitle", "AV"},
+                                         {"articleVideoSlug", "avs"}, {"articleVideoPID", "avp"},
+                                         {"articleDepth", "YES"}, {"articleDepthTitle", "AD"},
+                                         {"articleDepthSlug", "ads"}}),
+        item("content_article", "video", {{"articleVideo", "YES"}, {"articleVideoTitle", "AV"},
+                                          {"articleVideoSlug", "avs"}, {"articleVideoPID", "avp"}}),
+        item("content_media_post", "depth", {{"articleDepth", "YES"}, {"articleDepthTitle", "AD"},
+                                             {"articleDepthSlug", "ads"}}),
+    }));
+    auto text = [](platform::UIView& host, long tag) {
+        auto label = std::dynamic_pointer_cast<platform::UILabel>(host.viewWithTag(tag));
+        return label && !label->isHidden() ? label->text() : std::string("-");
+    };
+    auto button = [](platform::UIView& host, long tag) {
+        auto b = std::dynamic_pointer_cast<ZTRButton>(host.viewWithTag(tag));
+        if (!b || b->isHidden()) return std::string("-");
+        return b->placeholder() + "|" + b->videoPID() + "|" + b->contentType() + "|" + std::to_string(b->index()) +
+               "|" + b->is360();
+    };
+    struct Case {
+        long row;
+        std::string mediaTitle, media, inDepth, related, full;
+    } cases[] = {
+        {1, "VD", "", "vds|||0|", "-", "v|pid||0|true"},
+        {2, "PD", "", "pds|||0|", "-", "g|||1|"},
+        {3, "AV", "AD", "ads|||0|", "|avp||0|true", "both||content_article|0|"},
+        {4, "AV", "-", "-", "avs|avp||0|true", "video||content_article|0|"},
+        {5, "-", "AD", "ads|||0|", "-", "depth||content_media_post|0|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        tap(c.row);
+        auto row = cell(c.row);
+        EXPECT_EQ(text(*row, Tags::kMediaTitleTag), c.mediaTitle);
+        if (!c.media.empty()) {
+            EXPECT_EQ(text(*row, Tags::kMediaTag), c.media);
+        }
+        EXPECT_EQ(button(*row, Tags::kInDepthTag), c.inDepth);
+        EXPECT_EQ(button(*row, Tags::kRelatedVideoTag), c.related);
+        EXPECT_EQ(button(*row, Tags::kFullItemTag), c.full);
+        EXPECT_FALSE(hidden(*row, Tags::kQuickViewTag));
+        for (long tag : {Tags::kBookmarkTag, Tags::kButtonRowTag, Tags::kShareTag, Tags::kBannerContainerTag})
+            EXPECT_FALSE(hidden(*row, tag)) << tag;
+    }
+    // The video's preview: its still (no picture for an address that is not http) and its play button.
+    auto video = cell(1)->viewWithTag(Tags::kMediaTag);
+    ASSERT_FALSE(video->isHidden());
+    auto play = std::dynamic_pointer_cast<ZTRButton>(video->viewWithTag(Tags::kPlayButtonTag));
+    EXPECT_EQ(play->placeholder(), "v");
+    EXPECT_EQ(play->videoPID(), "pid");
+    EXPECT_EQ(play->permalink(), "https://p/");
+    EXPECT_EQ(play->itemTitle(), "T");
+    EXPECT_EQ(std::dynamic_pointer_cast<platform::UIImageView>(video->viewWithTag(Tags::kPreviewImageTag))->imageURL(),
+              "notaurl");
+    auto strip = std::dynamic_pointer_cast<ZTRQuickReadCollectionView>(cell(2)->viewWithTag(Tags::kMediaTag));
+    ASSERT_TRUE(strip);
+    EXPECT_FALSE(strip->isHidden());
+    EXPECT_EQ(strip->index(), 1);
 }
 
 TEST_F(NewsDoorScreenTest, TheSectionsPromoRowShowsItsShortHeadlineInCapitals) {
