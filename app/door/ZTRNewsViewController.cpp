@@ -390,7 +390,8 @@ void ZTRNewsViewController::scrollViewDidScroll(platform::UIScrollView& scrollVi
     if (!latestNewsTableView_) return;
     platform::CGPoint tableOffset = latestNewsTableView_->contentOffset();
     double y = tableOffset.y;
-    double ratio = heroImageViewHeight_ > 0 ? y / heroImageViewHeight_ : (y > 0 ? 2 : 0);
+    // Before the background exists its height is 0: only the sign of y counts.
+    double ratio = heroImageViewHeight_ > 0 ? y / heroImageViewHeight_ : (y > 0 ? 2 : (y < 0 ? -1 : 0));
     double factor = 1;
     if (ratio < 0) {
         ratio = 0;
