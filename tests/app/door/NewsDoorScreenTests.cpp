@@ -680,6 +680,12 @@ TEST_F(NewsDoorScreenTest, TheDoorReadsAsText) {
                              "Play\n", "Watch\n", "Title of latest-3\n", "[ad 300x250 /7319/appaw-ztrnews/latest]"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
     EXPECT_EQ(text.find("Body of latest-3"), std::string::npos) << "closed rows keep their teaser";
+    // The numbers reach the buttons: [3] is the first row's "Read", [8] the video's "Watch".
+    auto screen = platform::TextRenderer().render(window);
+    ASSERT_TRUE(screen.target(3) && screen.target(8));
+    EXPECT_TRUE(screen.target(3)->action());
+    EXPECT_TRUE(screen.target(8)->action());
+    EXPECT_EQ(door->opened, (std::vector<std::string>{"story latest-0 content_article", "video latest-1"}));
 }
 
 }  // namespace
