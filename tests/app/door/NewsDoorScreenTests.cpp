@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iostream>
 
 #include <memory>
 #include <string>
@@ -673,7 +672,6 @@ TEST_F(NewsDoorScreenTest, TheDoorReadsAsText) {
     tap(2);
     advance(1);
     std::string text = screenText();
-    std::cout << text;
     // Closed rows read as title and subtitle; open ones add the teaser, their media and buttons, and the banner.
     for (const char* part : {"Title of latest-0\n    2:30 AM Community\n    Body of latest-0.\n    [3] Read\n",
                              "Bookmark\n", "Share\n", "[ad 320x50 /7319/appaw-ztrnews/latest]",
