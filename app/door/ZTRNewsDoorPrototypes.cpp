@@ -50,12 +50,15 @@ std::shared_ptr<ZTRButton> doorCellButton(long tag, double x, double y, const st
     return button;
 }
 
-bool doorCellIs(const std::string& identifier, const char* a, const char* b) { return identifier == a || identifier == b; }
+bool doorCellIs(const std::string& identifier, const char* a, const char* b) {
+    return identifier == a || identifier == b;
+}
 
 }  // namespace
 
 std::shared_ptr<platform::UITableViewCell> ZTRNewsDoorPrototypes::makeHeaderCell() {
-    auto cell = std::make_shared<platform::UITableViewCell>(platform::UITableViewCellStyle::Default, Cells::kHeaderCell);
+    auto cell =
+        std::make_shared<platform::UITableViewCell>(platform::UITableViewCellStyle::Default, Cells::kHeaderCell);
     auto image = std::make_shared<platform::UIImageView>(CGRectMake(0, 0, kDoorCellWidth, 240));
     image->setTag(kHeroImageTag);
     cell->contentView()->addSubview(image);
@@ -65,7 +68,7 @@ std::shared_ptr<platform::UITableViewCell> ZTRNewsDoorPrototypes::makeHeaderCell
 }
 
 std::shared_ptr<platform::UITableViewCell> ZTRNewsDoorPrototypes::makeItemCell(const std::string& identifier,
-                                                                             const Actions& actions) {
+                                                                               const Actions& actions) {
     bool video = doorCellIs(identifier, Cells::kVideoCell, Cells::kVideoLabelCell);
     bool gallery = doorCellIs(identifier, Cells::kPhotoCell, Cells::kPhotoLabelCell);
     auto cell = std::make_shared<platform::UITableViewCell>(platform::UITableViewCellStyle::Default, identifier);
@@ -96,11 +99,10 @@ std::shared_ptr<platform::UITableViewCell> ZTRNewsDoorPrototypes::makeItemCell(c
     }
     double relatedY = video || gallery ? kDoorCellMediaTitleY : kDoorCellMediaY;
     content->addSubview(doorCellLabel(kMediaTitleTag, relatedY));
-    content->addSubview(doorCellButton(kRelatedVideoTag, 15, relatedY + 1, "Watch video", actions.playVideo,
-                                       "inVideoPressed:"));
+    content->addSubview(
+        doorCellButton(kRelatedVideoTag, 15, relatedY + 1, "Watch video", actions.playVideo, "inVideoPressed:"));
     if (!video && !gallery) content->addSubview(doorCellLabel(kMediaTag, relatedY + 2));
-    content->addSubview(doorCellButton(kInDepthTag, 15, relatedY + 3, "In-Depth", actions.indepth,
-                                       "indepthPressed:"));
+    content->addSubview(doorCellButton(kInDepthTag, 15, relatedY + 3, "In-Depth", actions.indepth, "indepthPressed:"));
 
     // Full item, bookmark and share sit in one row; a row's bookmark is keyed
     // as its face is (video id for videos, slug for the others).
@@ -108,26 +110,27 @@ std::shared_ptr<platform::UITableViewCell> ZTRNewsDoorPrototypes::makeItemCell(c
     row->setTag(kButtonRowTag);
     content->addSubview(row);
     if (video)
-        content->addSubview(doorCellButton(kFullItemTag, 15, kDoorCellButtonsY, "Watch", actions.fullVideo,
-                                           "fullVideoPressed:"));
+        content->addSubview(
+            doorCellButton(kFullItemTag, 15, kDoorCellButtonsY, "Watch", actions.fullVideo, "fullVideoPressed:"));
     else if (gallery)
-        content->addSubview(doorCellButton(kFullItemTag, 15, kDoorCellButtonsY, "Photos", actions.fullPhoto,
-                                           "fullPhotoPressed:"));
+        content->addSubview(
+            doorCellButton(kFullItemTag, 15, kDoorCellButtonsY, "Photos", actions.fullPhoto, "fullPhotoPressed:"));
     else
-        content->addSubview(doorCellButton(kFullItemTag, 15, kDoorCellButtonsY, "Read", actions.fullStory,
-                                           "fullStoryPressed:"));
+        content->addSubview(
+            doorCellButton(kFullItemTag, 15, kDoorCellButtonsY, "Read", actions.fullStory, "fullStoryPressed:"));
     auto bookmark = video ? actions.videoBookmark : gallery ? actions.photoBookmark : actions.bookmark;
     content->addSubview(doorCellButton(kBookmarkTag, 120, kDoorCellButtonsY, "Bookmark", bookmark,
-                                       video ? "videoBookmarkPressed:" : gallery ? "photoBookmarkPressed:"
-                                                                                 : "bookmarkPressed:"));
+                                       video     ? "videoBookmarkPressed:"
+                                       : gallery ? "photoBookmarkPressed:"
+                                                 : "bookmarkPressed:"));
     content->addSubview(doorCellButton(kShareTag, 240, kDoorCellButtonsY, "Share", actions.share, "sharePressed:"));
 
     auto banner = std::make_shared<platform::UIView>(CGRectMake(27, kDoorCellBannerY, 320, 50));
     banner->setTag(kBannerContainerTag);
     content->addSubview(banner);
     // The label line shows once filled; everything past the subtitle belongs to the open quick view.
-    for (long tag : {kLabelTag, kQuickViewTag, kMediaTitleTag, kMediaTag, kFullItemTag, kBookmarkTag, kButtonRowTag, kShareTag,
-                     kInDepthTag, kRelatedVideoTag, kBannerContainerTag})
+    for (long tag : {kLabelTag, kQuickViewTag, kMediaTitleTag, kMediaTag, kFullItemTag, kBookmarkTag, kButtonRowTag,
+                     kShareTag, kInDepthTag, kRelatedVideoTag, kBannerContainerTag})
         if (auto view = content->viewWithTag(tag)) view->setHidden(true);
     return cell;
 }
@@ -162,7 +165,8 @@ std::shared_ptr<platform::UITableViewCell> ZTRNewsDoorPrototypes::makeLivestream
 
 void ZTRNewsDoorPrototypes::registerStripCell(platform::UICollectionView& strip) {
     strip.registerCellFactory(kStripCell, [] {
-        auto cell = std::make_shared<platform::UICollectionViewCell>(CGRectMake(0, 0, kStripItemWidth, kStripItemHeight));
+        auto cell =
+            std::make_shared<platform::UICollectionViewCell>(CGRectMake(0, 0, kStripItemWidth, kStripItemHeight));
         auto image = std::make_shared<platform::UIImageView>(CGRectMake(0, 0, kStripItemWidth, kStripItemHeight));
         image->setTag(kStripImageTag);
         cell->contentView()->addSubview(image);

@@ -62,7 +62,8 @@ struct ZTRNewsDoorPrototypes {
     static std::shared_ptr<platform::UITableViewCell> makeHeaderCell();
     // "ArticleCell", "ArticleLabelCell", "VideoCell", "VideoLabelCell",
     // "PhotoCell" or "PhotoLabelCell".
-    static std::shared_ptr<platform::UITableViewCell> makeItemCell(const std::string& identifier, const Actions& actions);
+    static std::shared_ptr<platform::UITableViewCell> makeItemCell(const std::string& identifier,
+                                                                   const Actions& actions);
     static std::shared_ptr<platform::UITableViewCell> makeShowCell();
     static std::shared_ptr<platform::UITableViewCell> makeAdCell();
     static std::shared_ptr<platform::UITableViewCell> makeLivestreamPromoCell();

@@ -262,7 +262,8 @@ void ZTRNewsViewController::updateNavigationBar(bool force) {
     } else {
         if (sidebarMenuButton_) sidebarMenuButton_->setImage(platform::UIImage::imageNamed("hamburger-black-60x80-"));
         ZTRNavigationBarUtility::barColor(ZTRNavigationBarUtility::kLightBarColor, newsType(), doorType(), bar);
-        if (bar) bar->setBackgroundImage(platform::UIImage::imageNamed("nav-door-bckgd"), platform::UIBarMetrics::Default);
+        if (bar)
+            bar->setBackgroundImage(platform::UIImage::imageNamed("nav-door-bckgd"), platform::UIBarMetrics::Default);
     }
 }
 
@@ -317,8 +318,8 @@ void ZTRNewsViewController::answerLoad(const Value& list, const platform::ErrorP
 }
 
 void ZTRNewsViewController::presentRequestError(const platform::ErrorPtr& error) {
-    auto alert = platform::UIAlertController::alertControllerWithTitle(kRequestErrorTitle, error->localizedDescription(),
-                                                                       platform::UIAlertControllerStyle::Alert);
+    auto alert = platform::UIAlertController::alertControllerWithTitle(
+        kRequestErrorTitle, error->localizedDescription(), platform::UIAlertControllerStyle::Alert);
     alert->addAction(platform::UIAlertAction::actionWithTitle("OK", platform::UIAlertActionStyle::Cancel));
     presentViewController(alert, true);
 }
@@ -411,8 +412,8 @@ void ZTRNewsViewController::scrollViewDidScroll(platform::UIScrollView& scrollVi
     double height = sharp->bounds().size.height;
     if (height <= 0) return;
     double scale = 1 - ownY / height;
-    auto transform = platform::CATransform3DTranslate(platform::CATransform3DIdentity, 0,
-                                                      (height * scale - height) * -0.5, 0);
+    auto transform =
+        platform::CATransform3DTranslate(platform::CATransform3DIdentity, 0, (height * scale - height) * -0.5, 0);
     sharp->layer()->transform = platform::CATransform3DScale(transform, scale, scale, 0);
 }
 
@@ -433,7 +434,8 @@ std::shared_ptr<platform::UITableViewCell> ZTRNewsViewController::cellForRowAtIn
         cell = conditionalPromoCellForRowAtIndexPath(tableView, indexPath);
     else
         cell = tableView.dequeueReusableCellWithIdentifier(choice.identifier);
-    if (!cell) cell = std::make_shared<platform::UITableViewCell>(platform::UITableViewCellStyle::Default, choice.identifier);
+    if (!cell)
+        cell = std::make_shared<platform::UITableViewCell>(platform::UITableViewCellStyle::Default, choice.identifier);
 
     switch (Rows::kindOfRow(latestNewsList_, row)) {
     case Rows::RowKind::Hero:
@@ -519,9 +521,9 @@ void ZTRNewsViewController::fillShowCell(platform::UITableViewCell& cell, const 
 void ZTRNewsViewController::fillAdCell(platform::UITableViewCell& cell) {
     auto container = cell.viewWithTag(Prototypes::kAdContainerTag);
     if (!container || !container->subviews().empty()) return;
-    ZTRAdvertisements::sharedAd()->showBannerWithParam(
-        container, shared<ZTRNewsViewController>(), adUnitPath_, ZTRAdvertisements::kMediumRectangleSizeName,
-        newsDoorListingParam("bottom", ZTRSettings::shared()->host()));
+    ZTRAdvertisements::sharedAd()->showBannerWithParam(container, shared<ZTRNewsViewController>(), adUnitPath_,
+                                                       ZTRAdvertisements::kMediumRectangleSizeName,
+                                                       newsDoorListingParam("bottom", ZTRSettings::shared()->host()));
 }
 
 void ZTRNewsViewController::setCommonButtons(platform::UITableViewCell& cell, const IndexPath& indexPath) {
@@ -581,8 +583,7 @@ void ZTRNewsViewController::quickView(bool open, bool labelled, platform::UITabl
     if (auto title = newsDoorLabel(cell, Prototypes::kTitleTag)) {
         auto styled = newsDoorAttributed(item, "title");
         title->setAttributedText(styled);
-        title->setNumberOfLines(
-            static_cast<long>(std::min(ZTRFontUtility::textLines(styled), kNewsDoorMaxTitleLines)));
+        title->setNumberOfLines(static_cast<long>(std::min(ZTRFontUtility::textLines(styled), kNewsDoorMaxTitleLines)));
         title->setTextColor(newsDoorTextColour());
     }
     if (auto subTitle = newsDoorLabel(cell, Prototypes::kSubTitleTag))
@@ -620,7 +621,8 @@ void ZTRNewsViewController::quickView(bool open, bool labelled, platform::UITabl
                     preview->viewWithTag(Prototypes::kPreviewImageTag))) {
                 still->setContentMode(platform::UIViewContentMode::ScaleAspectFill);
                 still->setClipsToBounds(true);
-                still->setImageWithURL(newsDoorText(item, "imagePath"), platform::UIImage::imageNamed(kPlaceholderImage));
+                still->setImageWithURL(newsDoorText(item, "imagePath"),
+                                       platform::UIImage::imageNamed(kPlaceholderImage));
             }
             for (const auto& button : {newsDoorButton(*preview, Prototypes::kPlayButtonTag), full}) {
                 if (!button) continue;
@@ -639,7 +641,8 @@ void ZTRNewsViewController::quickView(bool open, bool labelled, platform::UITabl
             depthButton("videoDepthSlug");
         }
     } else if (assetType == Cells::kGalleryType) {
-        if (auto strip = std::dynamic_pointer_cast<ZTRQuickReadCollectionView>(cell.viewWithTag(Prototypes::kMediaTag))) {
+        if (auto strip =
+                std::dynamic_pointer_cast<ZTRQuickReadCollectionView>(cell.viewWithTag(Prototypes::kMediaTag))) {
             strip->setHidden(hide);
             strip->setIndex(listIndex);
             auto self = shared<ZTRNewsViewController>();
@@ -690,8 +693,8 @@ void ZTRNewsViewController::quickView(bool open, bool labelled, platform::UITabl
                 fullStoryPressed(full);
         }
     }
-    for (long tag : {Prototypes::kBookmarkTag, Prototypes::kButtonRowTag, Prototypes::kShareTag,
-                     Prototypes::kBannerContainerTag})
+    for (long tag :
+         {Prototypes::kBookmarkTag, Prototypes::kButtonRowTag, Prototypes::kShareTag, Prototypes::kBannerContainerTag})
         newsDoorHide(cell, tag, hide);
 
     if (loadAd_ != "YES") return;
@@ -715,8 +718,7 @@ std::optional<double> ZTRNewsViewController::heightForRowAtIndexPath(platform::U
     return Cells::heightForRow(latestNewsList_, indexPath.row, door);
 }
 
-void ZTRNewsViewController::willDisplayCell(platform::UITableView&, platform::UITableViewCell& cell,
-                                            const IndexPath&) {
+void ZTRNewsViewController::willDisplayCell(platform::UITableView&, platform::UITableViewCell& cell, const IndexPath&) {
     cell.setSeparatorInset({0, 0, 0, 0});
     cell.setLayoutMargins({0, 0, 0, 0});
 }
@@ -852,8 +854,9 @@ std::optional<platform::CGSize> ZTRNewsViewController::sizeForItemAtIndexPath(pl
     return platform::CGSize{Prototypes::kStripItemWidth, Prototypes::kStripItemHeight};
 }
 
-std::optional<double> ZTRNewsViewController::minimumInteritemSpacingForSectionAtIndex(
-    platform::UICollectionView&, platform::UICollectionViewLayout&, long) {
+std::optional<double> ZTRNewsViewController::minimumInteritemSpacingForSectionAtIndex(platform::UICollectionView&,
+                                                                                      platform::UICollectionViewLayout&,
+                                                                                      long) {
     return 10.0;
 }
 

@@ -52,7 +52,8 @@ private:
 // The screen, its list and its cells live in ZTRNewsViewController.cpp;
 // what a tap opens, bookmarks and sharing in ZTRNewsViewController_Actions.cpp;
 // the live promo bar, its poll and the first-launch upsell in
-// ZTRNewsViewController_LivePromo.cpp.
+// ZTRNewsViewController_LivePromo.cpp. What a row opens is virtual, so that a
+// test's door can note it.
 class ZTRNewsViewController : public ZTRDoorBaseViewController,
                               public platform::UITableViewDataSource,
                               public platform::UITableViewDelegate,
@@ -155,8 +156,8 @@ public:
     void playVideo(const std::shared_ptr<ZTRButton>& sender);
     virtual void playShowSegment(const platform::Value& item);
     void indepthPressed(const std::shared_ptr<ZTRButton>& sender);
-    virtual void navigateToGallary(const std::string& slug, const std::string& photoFileName, const platform::Value& photosList,
-                           long index);
+    virtual void navigateToGallary(const std::string& slug, const std::string& photoFileName,
+                                   const platform::Value& photosList, long index);
     virtual void openConditionalPromo();
     virtual void loadLivestreamVideo();
     void bookmarkPressed(const std::shared_ptr<ZTRButton>& sender);

@@ -49,7 +49,9 @@ public:
     void fullStoryPressed(const std::shared_ptr<ZTRButton>& b) override {
         opened.push_back("story " + b->placeholder() + " " + b->contentType());
     }
-    void fullVideoPressed(const std::shared_ptr<ZTRButton>& b) override { opened.push_back("video " + b->placeholder()); }
+    void fullVideoPressed(const std::shared_ptr<ZTRButton>& b) override {
+        opened.push_back("video " + b->placeholder());
+    }
     void fullPhotoPressed(const std::shared_ptr<ZTRButton>& b) override {
         opened.push_back("photos " + b->placeholder() + " " + std::to_string(b->index()));
     }
@@ -190,7 +192,8 @@ TEST_F(NewsDoorScreenTest, EachDoorKindLoadsItsFeedAndReportsItsPage) {
         const char* row7Type;
         const char* page;
     } cases[] = {
-        {"feature", "latest", "/api/v1/feature/latest", 19, 23, "LivestreamPromoCell", "conditional_promo", "Latest Door"},
+        {"feature", "latest", "/api/v1/feature/latest", 19, 23, "LivestreamPromoCell", "conditional_promo",
+         "Latest Door"},
         {"topic", "us", "/api/v1/topic/us", 19, 22, "ConditionalPromoCell", "content_video", "Topic Door"},
         {"feature", "latest", "/api/v1/feature/latest", 2, 6, "LivestreamPromoCell", "", "Latest Door"},
         {"feature", "latest", "/api/v1/feature/latest", 1, 5, "", "", "Latest Door"},
@@ -275,8 +278,8 @@ TEST_F(NewsDoorScreenTest, OpenRowsStayOpenAcrossARefresh) {
     EXPECT_EQ(door->rowIndex(), std::vector<long>{1});
     auto open = cell(1);
     EXPECT_FALSE(hidden(*open, Tags::kQuickViewTag));
-    EXPECT_NE(std::dynamic_pointer_cast<platform::UILabel>(open->viewWithTag(Tags::kQuickViewTag))->text().find("other-0"),
-              std::string::npos);
+    auto teaser = std::dynamic_pointer_cast<platform::UILabel>(open->viewWithTag(Tags::kQuickViewTag));
+    EXPECT_NE(teaser->text().find("other-0"), std::string::npos);
     // A second tap closes only that row and asks for no banner.
     tap(2);
     tap(1);
@@ -487,7 +490,10 @@ TEST_F(NewsDoorScreenTest, TheHeroBuildsTheParallaxOnceAndScrollingMovesAndBlurs
     table->setContentOffset({0, 0});
     server.get("/api/v1/feature/latest", Reply::json(pictured("b")));
     door->refresh();
-    runUntil([&] { return door->heroImagePath().find("/b/") != std::string::npos || (table->layoutIfNeeded(), false); });
+    runUntil([&] {
+        table->layoutIfNeeded();
+        return door->heroImagePath().find("/b/") != std::string::npos;
+    });
     EXPECT_NE(door->heroImageView()->imageURL().find("/b/"), std::string::npos);
     EXPECT_EQ(door->parallaxScrollView(), background);
 }
@@ -526,7 +532,8 @@ TEST_F(NewsDoorScreenTest, ShowRowsTakeTheirShowsLookAndItemRowsCarryTheirButton
     EXPECT_EQ(std::dynamic_pointer_cast<platform::UILabel>(show->viewWithTag(102))->text(), "QUORREL REPORT");
     EXPECT_EQ(std::dynamic_pointer_cast<platform::UILabel>(show->viewWithTag(103))->text(), "Tonight");
     ASSERT_TRUE(show->backgroundColor());
-    EXPECT_TRUE(show->backgroundColor()->isEqual(*platform::UIColor::colorWithRed(124 / 255.0, 9 / 255.0, 9 / 255.0, 1)));
+    auto quorrelRed = platform::UIColor::colorWithRed(124 / 255.0, 9 / 255.0, 9 / 255.0, 1);
+    EXPECT_TRUE(show->backgroundColor()->isEqual(*quorrelRed));
     EXPECT_EQ(show->viewWithTag(101)->backgroundColor(), show->backgroundColor());
     auto plain = ZTRNewsDoorPrototypes::makeShowCell();
     auto other = cell(2);
@@ -562,7 +569,8 @@ TEST_F(NewsDoorScreenTest, OpenRowsFillTheirMediaByType) {
     server.get("/api/v1/feature/latest", Reply::json(feed(1, false)));
     open("feature", "latest");
     answer();
-    auto item = [](const char* type, const char* slug, std::initializer_list<std::pair<const char*, const char*>> extra) {
+    using Extra = std::initializer_list<std::pair<const char*, const char*>>;
+    auto item = [](const char* type, const char* slug, Extra extra) {
         Value v = Value::dictionary({{"typeName", type}, {"slug", slug}, {"hasLabel", "NO"}, {"videoPID", "pid"},
                                      {"is360", "true"}, {"permalink", "https://p/"}, {"titleText", "T"},
                                      {"imagePath", "notaurl"}});
