@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/ZTRDoorBaseViewController.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/UICollectionView.h"
@@ -17,7 +18,9 @@ class ZTRConditionalPromo;
 class ZTRNPromoView;
 
 namespace platform {
+class UIActivityIndicatorView;
 class UIBarButtonItem;
+class UIImage;
 class UIImageView;
 class UIRefreshControl;
 class UIScrollView;
@@ -49,7 +52,8 @@ private:
 // The screen, its list and its cells live in ZTRNewsViewController.cpp;
 // what a tap opens, bookmarks and sharing in ZTRNewsViewController_Actions.cpp;
 // the live promo bar, its poll and the first-launch upsell in
-// ZTRNewsViewController_LivePromo.cpp.
+// ZTRNewsViewController_LivePromo.cpp. What a row opens is virtual, so that a
+// test's door can note it.
 class ZTRNewsViewController : public ZTRDoorBaseViewController,
                               public platform::UITableViewDataSource,
                               public platform::UITableViewDelegate,
@@ -66,7 +70,15 @@ public:
     static void registerInStoryboards();
 
     // ---- Screen, list and rows --------------------------------------------------------------
+    static constexpr long kSpinnerTag = 10;
+    static constexpr const char* kRequestErrorTitle = "Request Error";
+    static constexpr const char* kPlaceholderImage = "placeholder-640x480-";
+
+    void loadView() override;
     void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+    bool shouldAutorotate() const override { return false; }
+    unsigned supportedInterfaceOrientations() const override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void updateNavigationBar(bool force) override;
@@ -94,6 +106,10 @@ public:
     bool isBackgroundImageSet() const { return backgroundImageSet_; }
     bool tableOffsetYIsTopArea() const { return tableOffsetYIsTopArea_; }
     std::shared_ptr<platform::UIBarButtonItem> sidebarMenuButton() const { return sidebarMenuButton_; }
+    // The side-menu button's image insets (the bar item draws its image inside them).
+    platform::UIEdgeInsets sidebarMenuImageInsets() const { return sidebarMenuImageInsets_; }
+    // The spinner (the view's subview with tag 10).
+    std::shared_ptr<platform::UIActivityIndicatorView> spinner() const;
     const std::string& adUnitPath() const { return adUnitPath_; }
     const std::string& fromPush() const { return fromPush_; }
     void setFromPush(std::string value) { fromPush_ = std::move(value); }
@@ -107,6 +123,8 @@ public:
     std::optional<double> heightForRowAtIndexPath(platform::UITableView& tableView,
                                                   const platform::IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(platform::UITableView& tableView, const platform::IndexPath& indexPath) override;
+    void willDisplayCell(platform::UITableView& tableView, platform::UITableViewCell& cell,
+                         const platform::IndexPath& indexPath) override;
     void scrollViewDidScroll(platform::UIScrollView& scrollView) override;
 
     std::shared_ptr<platform::UITableViewCell> conditionalPromoCellForRowAtIndexPath(
@@ -132,18 +150,18 @@ public:
                                    platform::CGPoint& targetContentOffset) override;
 
     // ---- Opening, bookmarking and sharing (ZTRNewsViewController_Actions.cpp) ------------------
-    void fullStoryPressed(const std::shared_ptr<ZTRButton>& sender);
+    virtual void fullStoryPressed(const std::shared_ptr<ZTRButton>& sender);
     void videoPressed(const std::shared_ptr<ZTRButton>& sender);
     void inVideoPressed(const std::shared_ptr<ZTRButton>& sender);
-    void fullVideoPressed(const std::shared_ptr<ZTRButton>& sender);
-    void fullPhotoPressed(const std::shared_ptr<ZTRButton>& sender);
+    virtual void fullVideoPressed(const std::shared_ptr<ZTRButton>& sender);
+    virtual void fullPhotoPressed(const std::shared_ptr<ZTRButton>& sender);
     void playVideo(const std::shared_ptr<ZTRButton>& sender);
-    void playShowSegment(const platform::Value& item);
+    virtual void playShowSegment(const platform::Value& item);
     void indepthPressed(const std::shared_ptr<ZTRButton>& sender);
-    void navigateToGallary(const std::string& slug, const std::string& photoFileName, const platform::Value& photosList,
-                           long index);
-    void openConditionalPromo();
-    void loadLivestreamVideo();
+    virtual void navigateToGallary(const std::string& slug, const std::string& photoFileName,
+                                   const platform::Value& photosList, long index);
+    virtual void openConditionalPromo();
+    virtual void loadLivestreamVideo();
     void bookmarkPressed(const std::shared_ptr<ZTRButton>& sender);
     void photoBookmarkPressed(const std::shared_ptr<ZTRButton>& sender);
     void videoBookmarkPressed(const std::shared_ptr<ZTRButton>& sender);
@@ -153,9 +171,9 @@ public:
     static void registerActionSegues();
 
     // ---- Live promo bar and upsell (ZTRNewsViewController_LivePromo.cpp) -----------------------
-    void updateLiveStreamPromoPosition(bool animated, double duration);
+    virtual void updateLiveStreamPromoPosition(bool animated, double duration);
     void loadLiveStreamModel();
-    void checkForFirstTimeAppLaunch();
+    virtual void checkForFirstTimeAppLaunch();
     void didDismissZTRNPromoViewController();
     // Row 3 of the feature door: the cell stays hidden under the bar, which is
     // made 0.1 s later (once the cell has its place). Other doors get no bar.
@@ -174,6 +192,19 @@ public:
 
 protected:
     std::weak_ptr<ZTRNewsViewController> weakDoor();
+    // The quick view is off when the reader's setting is "NO".
+    static bool quickViewOn();
+    bool isRowOpen(long row) const;
+    void showHeroImage(platform::UITableViewCell& cell);
+    void heroImageArrived(const std::shared_ptr<platform::UITableViewCell>& cell,
+                          const std::shared_ptr<platform::UIImage>& image);
+    void setCommonButtons(platform::UITableViewCell& cell, const platform::IndexPath& indexPath);
+    void fillShowCell(platform::UITableViewCell& cell, const platform::Value& item);
+    void fillAdCell(platform::UITableViewCell& cell);
+    void presentRequestError(const platform::ErrorPtr& error);
+    void answerLoad(const platform::Value& list, const platform::ErrorPtr& error);
+    void toggleQuickView(const platform::IndexPath& indexPath, const platform::Value& item);
+    void fillStripCell(platform::UICollectionViewCell& cell, const std::string& entry);
 
     std::shared_ptr<platform::UITableView> latestNewsTableView_;
     std::shared_ptr<platform::UIBarButtonItem> sidebarMenuButton_;
@@ -191,6 +222,7 @@ protected:
     bool backgroundImageSet_ = false;
     bool tableOffsetYIsTopArea_ = false;
     std::string adUnitPath_;
+    platform::UIEdgeInsets sidebarMenuImageInsets_;
     std::string fromPush_;
     std::string mpxPublicId_;
 
