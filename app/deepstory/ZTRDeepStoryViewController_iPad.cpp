@@ -61,10 +61,14 @@ constexpr PadDeepStoryCard kPadDeepStoryCards[] = {
 }  // namespace
 
 ZTRDeepStoryCollectionHeaderView::ZTRDeepStoryCollectionHeaderView(platform::CGRect frame)
-    : platform::UICollectionReusableView(frame) {
+    : platform::UICollectionReusableView(frame) {}
+
+std::shared_ptr<ZTRDeepStoryCollectionHeaderView> ZTRDeepStoryCollectionHeaderView::make() {
+    auto header = std::make_shared<ZTRDeepStoryCollectionHeaderView>();
     auto label = padDeepStoryLabel(0, platform::CGRectMake(kPadDeepStorySideInset, 30, 400, 40));
-    addSubview(label);
-    sectionTitle_ = label;
+    header->addSubview(label);
+    header->sectionTitle_ = label;
+    return header;
 }
 
 // ---- Layout rules ----------------------------------------------------------------------------
@@ -122,8 +126,7 @@ void ZTRDeepStoryViewController_iPad::loadView() {
         });
     }
     collectionView->registerSupplementaryFactory(platform::UICollectionElementKindSectionHeader, kHeaderView, [] {
-        auto header = std::make_shared<ZTRDeepStoryCollectionHeaderView>();
-        return std::static_pointer_cast<platform::UICollectionReusableView>(header);
+        return std::static_pointer_cast<platform::UICollectionReusableView>(ZTRDeepStoryCollectionHeaderView::make());
     });
     auto self = shared<ZTRDeepStoryViewController_iPad>();
     collectionView->setDataSource(self);

@@ -27,6 +27,8 @@ class UIView;
 class ZTRDeepStoryCollectionHeaderView : public platform::UICollectionReusableView {
 public:
     explicit ZTRDeepStoryCollectionHeaderView(platform::CGRect frame = platform::CGRectMake(0, 0, 768, 80));
+    // The header with its title label in place.
+    static std::shared_ptr<ZTRDeepStoryCollectionHeaderView> make();
     std::shared_ptr<platform::UILabel> sectionTitle() const { return sectionTitle_.lock(); }
     std::string className() const override { return "ZTRDeepStoryCollectionHeaderView"; }
 
