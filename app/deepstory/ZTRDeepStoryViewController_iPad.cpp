@@ -156,6 +156,12 @@ std::shared_ptr<platform::UICollectionViewCell> ZTRDeepStoryViewController_iPad:
         auto button = std::make_shared<platform::UIButton>(platform::CGRectMake(0, 5, 200, 40));
         button->setTag(kLoadMoreViewTag);
         button->setTitle("Load More");
+        std::weak_ptr<ZTRDeepStoryViewController_iPad> weak = shared<ZTRDeepStoryViewController_iPad>();
+        button->addTarget(
+            [weak](platform::UIControl&) {
+                if (auto self = weak.lock()) self->loadMorePressed();
+            },
+            platform::UIControlEventTouchUpInside, "loadMorePressed:");
         content->addSubview(button);
     } else if (identifier == kHighlightsCell) {
         auto image = std::make_shared<platform::UIImageView>();

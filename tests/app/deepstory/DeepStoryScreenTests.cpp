@@ -520,13 +520,17 @@ TEST_F(DeepStoryPadScreenTest, LoadMoreIsLatchedAndTapsOpenByType) {
     ASSERT_TRUE(screen);
     auto view = screen->deepStoryCollectionView();
 
-    // Title, header-less load more latch: two taps while a page is on its way ask once.
+    // Taps on the cell and its button while a page is on its way ask once.
     server.get(std::string(kDeepStoryScreenPath) + "?" + server.requests()[0].query.substr(
                    0, server.requests()[0].query.rfind('=') + 1) + "6",
                Reply::fixture("deepstory/tide-lines-tablet-later.json", "application/json").hold());
     view->select(IndexPath::indexPathForItem(0, 2));
     ASSERT_TRUE(server.waitForHeld(1));
     view->select(IndexPath::indexPathForItem(0, 2));
+    auto loadMoreCell = screen->cellForItemAtIndexPath(*view, IndexPath::indexPathForItem(0, 2));
+    auto button = std::dynamic_pointer_cast<platform::UIButton>(loadMoreCell->viewWithTag(Pad::kLoadMoreViewTag));
+    ASSERT_TRUE(button);
+    button->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
     EXPECT_TRUE(screen->isLoading());
     server.release();
     ASSERT_TRUE(runUntil([&] { return !screen->isLoading(); }));
