@@ -17,6 +17,7 @@
 #include "platform/ui/UIActivityViewController.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIPopoverPresentationController.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UICollectionViewLayoutAttributes.h"
@@ -609,6 +610,30 @@ TEST_F(DeepStoryPadScreenTest, WithoutHighlightsThreeSectionsAndTheBarTitleImage
             if (std::dynamic_pointer_cast<platform::UIImageView>(sub)) image = true;
         EXPECT_EQ(image, c.titleImage);
         EXPECT_EQ(screen->shareBarBtnItem(), screen->navigationItem()->rightBarButtonItem());
+    }
+}
+
+TEST_F(DeepStoryPadScreenTest, TheTitleBannerAndTheShareSheet) {
+    auto screen = openPad("tide-lines-tablet-no-highlights.json");
+    ASSERT_TRUE(screen);
+    auto view = screen->deepStoryCollectionView();
+    auto title = screen->cellForItemAtIndexPath(*view, IndexPath::indexPathForItem(0, 0));
+    advance(1);
+    auto banner = bannerIn(title->viewWithTag(Pad::kTitleBannerTag));
+    ASSERT_TRUE(banner);
+    EXPECT_EQ(banner->adSize(), platform::kAdSizeBanner);
+    EXPECT_EQ(banner->adUnitID(), "/7319/appaw-ztrnews/in-depth/deep-story");
+    EXPECT_EQ(banner->request()->customTargeting()["collection"], Value("tide-lines"));
+    EXPECT_EQ(banner->request()->customTargeting()["ptype"], Value("Deep Story"));
+    EXPECT_EQ(banner->request()->contentURL(), "https://www.ztrnews.example/feature/tide-lines");
+
+    screen->shareAction();
+    advance(1);
+    auto sheet = std::dynamic_pointer_cast<platform::UIActivityViewController>(navigation->presentedViewController());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->activityItems()[0], Value("Tide Lines"));
+    if (auto popover = sheet->popoverPresentationController()) {
+        EXPECT_EQ(popover->barButtonItem(), screen->shareBarBtnItem());
     }
 }
 
