@@ -1,0 +1,47 @@
+#include "deepstory/ZTRDeepStoryScreens.h"
+
+#include "deepstory/ZTRDeepStoryViewController.h"
+#include "deepstory/ZTRDeepStoryViewController_iPad.h"
+#include "model_managers/ZTRBaseDeepStoryManager.h"
+#include "platform/ui/UIAlertController.h"
+#include "platform/ui/UIColor.h"
+#include "platform/ui/UIViewController.h"
+
+using platform::Value;
+
+void ZTRDeepStoryScreens::registerInStoryboards() {
+    ZTRDeepStoryViewController::registerInStoryboards();
+    ZTRDeepStoryViewController_iPad::registerInStoryboards();
+}
+
+std::string ZTRDeepStoryScreens::adUnitPath() { return "/7319/appaw-ztrnews/in-depth/deep-story"; }
+
+bool ZTRDeepStoryScreens::isNotFound(const platform::ErrorPtr& error) {
+    return error && error->domain() == ZTRBaseDeepStoryManager::kErrorDomain &&
+           error->code() == ZTRBaseDeepStoryManager::kNotFoundErrorCode;
+}
+
+void ZTRDeepStoryScreens::presentAlert(const std::shared_ptr<platform::UIViewController>& screen,
+                                       const std::string& title, const std::string& message) {
+    if (!screen) return;
+    auto alert = platform::UIAlertController::alertControllerWithTitle(title, message,
+                                                                       platform::UIAlertControllerStyle::Alert);
+    alert->addAction(platform::UIAlertAction::actionWithTitle("OK", platform::UIAlertActionStyle::Cancel));
+    screen->presentViewController(alert, true);
+}
+
+std::string ZTRDeepStoryScreens::text(const platform::Value& story, const char* key) {
+    if (!story.isDictionary()) return "";
+    Value value = story[key];
+    return value.isString() ? value.string() : "";
+}
+
+bool ZTRDeepStoryScreens::hasMediaId(const platform::Value& story) { return !text(story, "videoPID").empty(); }
+
+bool ZTRDeepStoryScreens::isMediaPost(const std::string& typeName) {
+    return typeName == "content_mediapost" || typeName == "content_media_post";
+}
+
+std::shared_ptr<platform::UIColor> ZTRDeepStoryScreens::lightTextColor() {
+    return platform::UIColor::colorWithWhite(1, 0.6);
+}
