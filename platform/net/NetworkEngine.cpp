@@ -362,16 +362,17 @@ void NetworkEngine::end(Transfer* t, TransferResult result) {
     Completion done = std::move(owned->done);
     // The handle and the cookie store's share are released before anyone hears of the result.
     owned.reset();
-    {
-        std::lock_guard lock(mutex_);
-        if (activeCount_ > 0) --activeCount_;
+    if (done) {
+        try {
+            done(std::move(result));
+        } catch (...) {
+            // A completion that throws must not take the network thread down.
+        }
     }
-    if (!done) return;
-    try {
-        done(std::move(result));
-    } catch (...) {
-        // A completion that throws must not take the network thread down.
-    }
+    // Counted as active until its completion has run (parsed the body, posted
+    // to its queue), so "nothing active" means nothing is still on its way.
+    std::lock_guard lock(mutex_);
+    if (activeCount_ > 0) --activeCount_;
 }
 
 void NetworkEngine::checkDeadlines() {

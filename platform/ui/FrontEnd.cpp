@@ -128,6 +128,7 @@ bool FrontEnd::execute(const std::string& rawLine) {
     }
     if (acted) {
         settle();
+        if (options_.loadSeconds > 0) waitUntilIdle(options_.loadSeconds);
         print(false);
     }
     out_.flush();
@@ -356,20 +357,21 @@ bool FrontEnd::waitIdle(const std::string& argument) {
             return false;
         }
     }
+    if (!waitUntilIdle(limit)) out_ << "Still loading after " << limit << " s.\n";
+    return true;
+}
+
+bool FrontEnd::waitUntilIdle(double limit) {
     auto& network = detail::NetworkEngine::shared();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
-    // Quiet twice in a row, a short slice apart: a finished transfer leaves the
-    // count just before its completion posts to the loop.
+    // Quiet twice in a row, a short slice apart: what one completion posts may start another load.
     int quietTurns = 0;
     while (true) {
         settle();
         bool quiet = network.activeTransfers() == 0 && RunLoop::main().drain() == 0;
         quietTurns = quiet ? quietTurns + 1 : 0;
         if (quietTurns >= 2) return true;
-        if (std::chrono::steady_clock::now() >= deadline) {
-            out_ << "Still loading after " << limit << " s.\n";
-            return true;
-        }
+        if (std::chrono::steady_clock::now() >= deadline) return false;
         if (quiet) RunLoop::main().runUntil([] { return false; }, 0.001);
         else RunLoop::main().runUntil([&network] { return network.activeTransfers() == 0; }, 0.02);
     }

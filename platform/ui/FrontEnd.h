@@ -32,6 +32,10 @@ public:
         bool echoCommands = false;
         // Longest time the front end lets transitions run after a command (real seconds, system clock).
         double settleSeconds = 2.0;
+        // Longest time a command waits for the loads it started before its
+        // screen is printed (real seconds); 0 prints at once. Scripts wait, so
+        // what they print does not depend on how fast the network answers.
+        double loadSeconds = 0;
     };
 
     explicit FrontEnd(std::ostream& out);
@@ -58,6 +62,8 @@ private:
     bool open(const std::string& argument);
     bool wait(const std::string& argument);
     bool waitIdle(const std::string& argument);
+    // Runs the loop until no transfer is active and nothing is queued, at most `limit` seconds; false on time-out.
+    bool waitUntilIdle(double limit);
     bool type(const std::string& argument);
     bool enter();
 
