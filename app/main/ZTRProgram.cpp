@@ -3,13 +3,17 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <ctime>
 #include <fstream>
 #include <future>
+#include <iomanip>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -23,6 +27,7 @@
 #include "platform/ui/UIApplication.h"
 #include "browser/ZTRExternalLinkViewController.h"
 #include "promos/ZTRZTRNPromoViewController.h"
+#include "deepstory/ZTRDeepStoryScreens.h"
 #include "door/ZTRNewsViewController.h"
 #include "search/ZTRSearchScreens.h"
 #include "story/article/ZTRArticleViewController.h"
@@ -33,6 +38,18 @@
 #include "startup/AppDelegate.h"
 #include "startup/LaunchViewController.h"
 #include "settings/ZTRConfigurationReport.h"
+
+std::optional<double> ZTRProgram::parseClockStart(const std::string& text) {
+    std::tm parts{};
+    std::istringstream in(text);
+    in >> std::get_time(&parts, "%Y-%m-%dT%H:%M:%SZ");
+    if (in.fail() || in.peek() != std::char_traits<char>::eof()) return std::nullopt;
+    // get_time takes a day 31 in any month; only a date that round-trips is one.
+    std::tm check = parts;
+    time_t seconds = timegm(&check);
+    if (check.tm_mday != parts.tm_mday || check.tm_mon != parts.tm_mon) return std::nullopt;
+    return static_cast<double>(seconds);
+}
 
 std::optional<ZTRProgram::Options> ZTRProgram::parse(const std::vector<std::string>& args, std::string& error) {
     Options options;
@@ -58,6 +75,14 @@ std::optional<ZTRProgram::Options> ZTRProgram::parse(const std::vector<std::stri
             }
         } else if (arg == "--script") {
             if (!value(options.script)) return std::nullopt;
+        } else if (arg == "--clock") {
+            std::string text;
+            if (!value(text)) return std::nullopt;
+            options.clockStart = parseClockStart(text);
+            if (!options.clockStart) {
+                error = "--clock takes a UTC time as YYYY-MM-DDTHH:MM:SSZ";
+                return std::nullopt;
+            }
         } else if (arg == "--verbose") {
             options.verbose = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -71,10 +96,11 @@ std::optional<ZTRProgram::Options> ZTRProgram::parse(const std::vector<std::stri
 }
 
 std::string ZTRProgram::usage() {
-    return "usage: ztrnews [--bundle DIR] [--home DIR] [--idiom phone|pad] [--verbose] [--script FILE]\n"
+    return "usage: ztrnews [--bundle DIR] [--home DIR] [--idiom phone|pad] [--clock TIME] [--verbose] [--script FILE]\n"
            "  --bundle DIR   the app bundle (default: the installed one)\n"
            "  --home DIR     the app's sandbox (default: $XDG_DATA_HOME/ztrnews)\n"
            "  --idiom KIND   run as a phone or a pad (default: phone)\n"
+           "  --clock TIME   run as of a UTC time, YYYY-MM-DDTHH:MM:SSZ (the sample feeds date from 2026-12-16)\n"
            "  --verbose      log every call the stand-in kits record\n"
            "  --script FILE  run the commands of FILE instead of reading the terminal\n" +
            platform::FrontEnd::help();
@@ -106,6 +132,7 @@ void registerStoryboards() {
     ZTRNewsViewController::registerActionSegues();
     ZTRArticleViewController::registerInStoryboards();
     ZTRMediapostViewController::registerInStoryboards();
+    ZTRDeepStoryScreens::registerInStoryboards();
 }
 
 // Set on the main thread when the app asks to end the process.
@@ -150,6 +177,8 @@ int ZTRProgram::main(int argc, char** argv) {
         return 0;
     }
     platform::setVerboseLogging(options->verbose);
+    if (options->clockStart)
+        platform::setClock(std::make_shared<platform::SystemClock>(*options->clockStart - platform::SystemClock().now()));
     platform::UIDevice::configure(options->idiom == "pad" ? platform::UIUserInterfaceIdiom::Pad
                                                            : platform::UIUserInterfaceIdiom::Phone);
     platform::Bundle::setMainPath(options->bundle.empty() ? defaultBundlePath() : options->bundle);
@@ -191,6 +220,8 @@ int ZTRProgram::main(int argc, char** argv) {
     application->launch();
     platform::FrontEnd::Options frontEndOptions;
     frontEndOptions.echoCommands = !options->script.empty();
+    // A script's screens show what its commands loaded, however fast the feeds answer.
+    if (!options->script.empty()) frontEndOptions.loadSeconds = 10;
     // The launch screen as the phone first shows it: drawn before any feed
     // answer is taken in, so its hand-over shows with the first command.
     std::cout << platform::TextRenderer(platform::TextRenderer::Options{frontEndOptions.columns, 20}).render().text;

@@ -13,12 +13,16 @@ public:
         std::string idiom = "phone";
         bool verbose = false;
         std::string script;  // empty: read commands from standard input
+        // Seconds since 1970 the session's clock starts at; none: the system's time.
+        std::optional<double> clockStart;
         bool help = false;
     };
 
     // Parses the arguments; nothing and an error text on a bad command line.
     static std::optional<Options> parse(const std::vector<std::string>& args, std::string& error);
     static std::string usage();
+    // "YYYY-MM-DDTHH:MM:SSZ" as seconds since 1970; nothing for any other text.
+    static std::optional<double> parseClockStart(const std::string& text);
     // The bundle folder when none is given on the command line.
     static std::string defaultBundlePath();
     static int main(int argc, char** argv);

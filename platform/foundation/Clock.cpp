@@ -27,7 +27,7 @@ std::vector<std::shared_ptr<Clock>>& retiredClocks() {
 
 double SystemClock::now() const {
     using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+    return duration<double>(system_clock::now().time_since_epoch()).count() + offset_;
 }
 
 bool SystemClock::waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, double deadline,

@@ -21,11 +21,17 @@ public:
                            const std::function<bool()>& pred) = 0;
 };
 
+// The system clock, optionally set forward or back by a fixed amount (a
+// session that runs as of another day; time still passes at its real rate).
 class SystemClock final : public Clock {
 public:
+    explicit SystemClock(double offset = 0) : offset_(offset) {}
     double now() const override;
     bool waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, double deadline,
                    const std::function<bool()>& pred) override;
+
+private:
+    double offset_;
 };
 
 // Time that moves only when a test moves it. advance() runs the main run
