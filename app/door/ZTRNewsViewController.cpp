@@ -145,9 +145,13 @@ void ZTRNewsViewController::loadView() {
 }
 
 std::shared_ptr<platform::UIActivityIndicatorView> ZTRNewsViewController::spinner() const {
+    // A direct subview: cells deeper in the table use tag 10 for their pictures.
     auto root = viewIfLoaded();
-    return root ? std::dynamic_pointer_cast<platform::UIActivityIndicatorView>(root->viewWithTag(kSpinnerTag))
-                : nullptr;
+    if (!root) return nullptr;
+    for (const auto& subview : root->subviews())
+        if (subview->tag() == kSpinnerTag)
+            if (auto spinner = std::dynamic_pointer_cast<platform::UIActivityIndicatorView>(subview)) return spinner;
+    return nullptr;
 }
 
 void ZTRNewsViewController::viewDidLoad() {

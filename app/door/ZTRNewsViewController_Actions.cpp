@@ -32,7 +32,6 @@ using platform::Value;
 
 namespace {
 
-constexpr long kDoorActionsSpinnerTag = 10;
 constexpr const char* kDoorActionsArticleSegue = "ArticleSegue";
 constexpr const char* kDoorActionsMediapostSegue = "MediapostSegue";
 constexpr const char* kDoorActionsBookmarkOffImage = "bookmarks-red-27x27-";
@@ -199,8 +198,7 @@ Value doorActionsEntry(const Value& list, long index) {
 // second tap cannot start a second request.
 void doorActionsSetBusy(ZTRNewsViewController& door, bool busy) {
     auto view = door.view();
-    if (auto spinner = std::dynamic_pointer_cast<platform::UIActivityIndicatorView>(
-            view->viewWithTag(kDoorActionsSpinnerTag))) {
+    if (auto spinner = door.spinner()) {
         if (busy) spinner->startAnimating();
         else spinner->stopAnimating();
     }

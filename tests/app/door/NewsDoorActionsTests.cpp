@@ -117,7 +117,7 @@ protected:
         shellWindow->setRootViewController(reveal);
         shellWindow->makeKeyAndVisible();
         settle();
-        auto spinner = std::dynamic_pointer_cast<platform::UIActivityIndicatorView>(door->view()->viewWithTag(10));
+        auto spinner = door->spinner();
         if (!spinner) {
             spinner = std::make_shared<platform::UIActivityIndicatorView>();
             spinner->setTag(10);
@@ -160,7 +160,7 @@ protected:
         return front->topViewController()->className();
     }
     bool busy() const {
-        auto spinner = std::dynamic_pointer_cast<platform::UIActivityIndicatorView>(door->view()->viewWithTag(10));
+        auto spinner = door->spinner();
         bool spinning = spinner && spinner->isAnimating();
         bool locked = !door->view()->isUserInteractionEnabled() && !door->sidebarMenuButton()->isEnabled();
         EXPECT_EQ(spinning, locked) << "spinner and touch lock disagree";
