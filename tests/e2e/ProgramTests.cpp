@@ -244,7 +244,9 @@ RunResult expectGoldenSession(const std::string& name,
     EXPECT_GT(feeds.port(), 0);
     ztr::test::TempDir home, bundle, logs;
     copyBundleFor(feeds.port(), bundle, replacements);
-    auto run = runProgram({"--bundle", bundle.path(), "--home", home.path(), "--script", script(name)},
+    // The evening the sample feeds were written, so their stories read as of that day.
+    auto run = runProgram({"--bundle", bundle.path(), "--home", home.path(), "--clock", "2026-12-16T23:00:00Z",
+                           "--script", script(name)},
                           logs.file("stderr.txt"));
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.status, 0) << run.output;
@@ -254,6 +256,13 @@ RunResult expectGoldenSession(const std::string& name,
 
 TEST(ProgramTest, AColdStartRunsThroughTheLaunchScreenToTheShellAndFollowsALink) {
     expectGoldenSession("app_session.txt");
+}
+
+// The phone's reading road against the feed server: the news door, a quick
+// view, the article with a link to another story and one to an outside page in
+// the in-app browser, a bookmark and the share sheet, then a media post.
+TEST(ProgramTest, AReaderGoesFromTheNewsDoorThroughAnArticleToAMediaPost) {
+    expectGoldenSession("reading_road.txt");
 }
 
 // A sponsored launch: the sponsor's ad in the launch screen's box, the
@@ -301,7 +310,9 @@ TEST(ProgramTest, CommandLineErrorsAndHelp) {
     EXPECT_EQ(occurrences(help.output, "Commands"), 1u) << help.output;
 
     for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
-             {"--idiom", "watch"}, {"--bogus"}, {"--script"}, {"--script", "/nonexistent/script.txt"}}) {
+             {"--idiom", "watch"}, {"--bogus"}, {"--script"}, {"--script", "/nonexistent/script.txt"},
+             {"--clock", "2026-02-30T10:00:00Z"}, {"--clock", "2026-12-16 10:00"}, {"--clock", "2026-12-16T10:00:00Zx"},
+             {"--clock"}}) {
         auto run = runProgram(bad);
         EXPECT_EQ(run.status, 2) << bad[0] << "\n" << run.output;
     }
@@ -339,9 +350,11 @@ TEST(ProgramTest, ASettingsSwitchSurvivesARestart) {
     ASSERT_GT(feeds.port(), 0);
     ztr::test::TempDir home, bundle, scripts;
     copyBundleFor(feeds.port(), bundle);
-    // The menu, its settings, then the Quick Read row.
-    std::ofstream(scripts.file("off.txt")) << "wait 2\ntap 1\ntap 17\ntap 5\nquit\n";
-    std::ofstream(scripts.file("look.txt")) << "wait 2\ntap 1\ntap 17\nquit\n";
+    // The first launch's live upsell declined, then the menu, its settings and the Quick Read row; the
+    // upsell comes once per install. The second launch shows the launch interstitial over the launch
+    // screen, which hands over to the door on its timer's next tick (at most 5 s) once it is closed.
+    std::ofstream(scripts.file("off.txt")) << "wait 2\ntap 2\ntap 1\ntap 17\ntap 5\nquit\n";
+    std::ofstream(scripts.file("look.txt")) << "wait 3\ntap 1\nwait 6\ntap 1\ntap 17\nquit\n";
     std::vector<std::string> common = {"--bundle", bundle.path(), "--home", home.path(), "--script"};
     auto first = common, second = common;
     first.push_back(scripts.file("off.txt"));
