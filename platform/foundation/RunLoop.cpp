@@ -53,6 +53,11 @@ std::optional<double> RunLoop::nextDeadline() const {
     return timers_.begin()->first.first;
 }
 
+std::optional<double> RunLoop::nextTimerDue() const {
+    std::lock_guard lock(mutex_);
+    return nextDeadline();
+}
+
 // Runs one posted task, or else the earliest timer due at `now`.
 bool RunLoop::runOne(double now) {
     Task task;

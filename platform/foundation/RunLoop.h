@@ -46,6 +46,8 @@ public:
     // Makes the calling thread the main thread and drops all pending work (tests).
     void resetForCurrentThread();
     std::size_t pendingTimers() const;
+    // When the earliest timer falls due, on the loop's clock.
+    std::optional<double> nextTimerDue() const;
 
 private:
     RunLoop();

@@ -128,7 +128,13 @@ bool FrontEnd::execute(const std::string& rawLine) {
     }
     if (acted) {
         settle();
-        if (options_.loadSeconds > 0) waitUntilIdle(options_.loadSeconds);
+        if (options_.loadSeconds > 0) {
+            waitUntilIdle(options_.loadSeconds);
+            // A layout pass: cells made for the screen ask for their images
+            // and banners, which belong on the screen printed.
+            renderer_.render();
+            waitUntilIdle(options_.loadSeconds);
+        }
         print(false);
     }
     out_.flush();
@@ -284,7 +290,10 @@ bool FrontEnd::scroll(const std::string& argument) {
     std::stable_sort(views.begin(), views.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [depth, v] : views) {
         auto scrollView = std::dynamic_pointer_cast<UIScrollView>(v);
-        if (!scrollView || !scrollView->isScrollEnabled()) continue;
+        // A backdrop's scroll view that only follows another one takes no drag.
+        if (!scrollView || !scrollView->isScrollEnabled() || !scrollView->isUserInteractionEnabled() ||
+            scrollView->isHidden())
+            continue;
         CGPoint min = scrollView->minimumContentOffset();
         CGPoint max = scrollView->maximumContentOffset();
         if (max.y <= min.y) continue;
@@ -369,6 +378,17 @@ bool FrontEnd::waitUntilIdle(double limit) {
     while (true) {
         settle();
         bool quiet = network.activeTransfers() == 0 && RunLoop::main().drain() == 0;
+        // Work put off by a moment (a banner placed a tenth of a second after
+        // its request) belongs to the command's screen too; polls and hand-over
+        // timers seconds away do not.
+        auto due = RunLoop::main().nextTimerDue();
+        double soon = due ? *due - clock().now() : kShortDelaySeconds + 1;
+        if (quiet && soon <= kShortDelaySeconds) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            quietTurns = 0;
+            RunLoop::main().runUntil([] { return false; }, std::max(soon, 0.0) + 0.005);
+            continue;
+        }
         quietTurns = quiet ? quietTurns + 1 : 0;
         if (quietTurns >= 2) return true;
         if (std::chrono::steady_clock::now() >= deadline) return false;

@@ -64,6 +64,8 @@ private:
     bool waitIdle(const std::string& argument);
     // Runs the loop until no transfer is active and nothing is queued, at most `limit` seconds; false on time-out.
     bool waitUntilIdle(double limit);
+    // Timers due within this long of a command count as part of its loads.
+    static constexpr double kShortDelaySeconds = 0.25;
     bool type(const std::string& argument);
     bool enter();
 
