@@ -1,0 +1,9 @@
+#include <gtest/gtest.h>
+
+#include "tests/e2e/ProgramSession.h"
+
+// From the door's quick view to a deep story, then the rear menu's search:
+// results for a term, one result opened, and a term without results.
+TEST(SearchSessionTest, APhoneReaderOpensADeepStoryAndSearches) {
+    ztr::e2e::expectGoldenSession("search_deep_story.txt");
+}
