@@ -1,5 +1,6 @@
 #include "platform/foundation/Bundle.h"
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -12,6 +13,10 @@ namespace {
 std::mutex& bundleMutex() {
     static std::mutex m;
     return m;
+}
+std::map<std::string, std::shared_ptr<Bundle>>& registeredBundles() {
+    static std::map<std::string, std::shared_ptr<Bundle>> bundles;
+    return bundles;
 }
 std::shared_ptr<Bundle>& mainSlot() {
     static std::shared_ptr<Bundle> b = std::make_shared<Bundle>(".");
@@ -32,6 +37,18 @@ void Bundle::setMainPath(const std::string& path) {
     mainSlot() = std::make_shared<Bundle>(path);
 }
 
+void Bundle::registerBundle(const std::string& identifier, const std::string& path) {
+    std::lock_guard lock(bundleMutex());
+    registeredBundles()[identifier] = std::make_shared<Bundle>(path, identifier);
+}
+
+std::shared_ptr<Bundle> Bundle::bundleWithIdentifier(const std::string& identifier) {
+    std::lock_guard lock(bundleMutex());
+    if (mainSlot()->bundleIdentifier() == identifier) return mainSlot();
+    auto it = registeredBundles().find(identifier);
+    return it == registeredBundles().end() ? nullptr : it->second;
+}
+
 std::optional<std::string> Bundle::pathForResource(const std::string& name, const std::string& type) const {
     if (!files::isPlainPathComponent(name)) return std::nullopt;
     std::string file = type.empty() ? name : name + "." + type;
@@ -48,6 +65,7 @@ Value Bundle::infoDictionary() const {
 Value Bundle::objectForInfoDictionaryKey(const std::string& key) const { return infoDictionary()[key]; }
 
 std::string Bundle::bundleIdentifier() const {
+    if (!identifier_.empty()) return identifier_;
     Value id = objectForInfoDictionaryKey("CFBundleIdentifier");
     return id.isString() ? id.string() : "com.ztrnews.app";
 }

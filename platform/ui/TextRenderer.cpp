@@ -400,6 +400,8 @@ void Renderer::button(const std::shared_ptr<UIButton>& b, Painter& p, const std:
     if (auto image = b->currentImage()) text = "[image: " + image->displayName() + "]";
     std::string title = clean(b->currentTitle());
     if (!title.empty()) text += (text.empty() ? "" : " ") + title;
+    // A button drawn by code (a colour swatch) reads as its accessibility label.
+    if (text.empty()) text = clean(b->accessibilityLabel());
     if (text.empty()) text = "(button)";
     if (b->isSelected()) text += " *";
     if (!b->isTouchable()) {

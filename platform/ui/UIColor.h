@@ -26,6 +26,8 @@ public:
     static std::shared_ptr<UIColor> lightGrayColor();
     static std::shared_ptr<UIColor> yellowColor();
     static std::shared_ptr<UIColor> orangeColor();
+    static std::shared_ptr<UIColor> magentaColor();
+    static std::shared_ptr<UIColor> cyanColor();
     // The tint of system controls (the platform's default blue).
     static std::shared_ptr<UIColor> systemBlueColor();
 

@@ -12,6 +12,8 @@
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UIGestureRecognizer.h"
+#include "platform/ui/UIGraphics.h"
+#include "platform/ui/UIScreen.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
 
@@ -439,6 +441,15 @@ std::string UIView::description() const {
     if (tag_ != 0) out += format("; tag = %ld", tag_);
     if (hidden_) out += "; hidden = YES";
     return out + ">";
+}
+
+std::shared_ptr<CGContext> UIView::display() {
+    auto context = std::make_shared<CGContext>(bounds_.size, UIScreen::mainScreen()->scale(), opaque_);
+    UIGraphicsPushContext(context);
+    drawRect(bounds_);
+    UIGraphicsPopContext();
+    needsDisplay_ = false;
+    return context;
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 namespace platform {
 
 class CALayer;
+class CGContext;
 class NSLayoutConstraint;
 class UIColor;
 class UIGestureRecognizer;
@@ -167,6 +168,19 @@ public:
     void sizeToFit();
     virtual CGSize intrinsicContentSize() const { return {-1, -1}; }
 
+    // --- Drawing ---
+    // Custom drawing into the current context (UIGraphicsGetCurrentContext); the base draws nothing.
+    virtual void drawRect(CGRect rect) {}
+    // Marks the view for redrawing; each request is counted.
+    void setNeedsDisplay() {
+        needsDisplay_ = true;
+        ++displayRequests_;
+    }
+    bool needsDisplay() const { return needsDisplay_; }
+    std::size_t displayRequests() const { return displayRequests_; }
+    // Draws the view into a new recording context of its bounds and clears the mark.
+    std::shared_ptr<CGContext> display();
+
     // --- First responder ---
     virtual bool canBecomeFirstResponder() const { return false; }
     bool becomeFirstResponder();
@@ -181,6 +195,8 @@ public:
     const std::vector<std::shared_ptr<UIGestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
 
     // --- Hooks ---
+    // Runs once a nib has made the view and connected its outlets.
+    virtual void awakeFromNib() {}
     virtual void willMoveToSuperview(UIView* newSuperview) {}
     virtual void didMoveToSuperview() {}
     virtual void willMoveToWindow(UIWindow* newWindow) {}
@@ -247,6 +263,8 @@ private:
     std::vector<std::shared_ptr<UIGestureRecognizer>> recognizers_;
     bool needsLayout_ = true;
     bool needsUpdateConstraints_ = true;
+    bool needsDisplay_ = false;
+    std::size_t displayRequests_ = 0;
 };
 
 using UIViewPtr = std::shared_ptr<UIView>;

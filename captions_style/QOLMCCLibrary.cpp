@@ -1,1 +1,0 @@
-// The caption-style framework library; its classes live in the files beside this one.
