@@ -493,6 +493,54 @@ TEST_F(ListDoorsTest, PhoneVideosOpenThePlayerFromRowAndButton) {
     EXPECT_TRUE(ZTRUser::checkBookmark(entry["slug"].stringValue()));
 }
 
+TEST_F(ListDoorsTest, PhoneTitlesAndMenuInsetsFollowTheWidth) {
+    struct Case {
+        double width;
+        const char* photoKey;
+        const char* videoKey;
+        double left, right;
+    } cases[] = {
+        {414, "title6Plus", "title6Plus", -20, 29},
+        {375, "title6Plus", "title6", -16, 26},
+        {320, "title", "title", -16, 26},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        setWidth(c.width, 667);
+        auto photos = open<ZTRPhotosViewController>("ZTRPhotos", "NewsPhotos");
+        ASSERT_TRUE(photos);
+        EXPECT_EQ(photos->sidebarMenuImageInsets().left, c.left);
+        EXPECT_EQ(photos->sidebarMenuImageInsets().right, c.right);
+        auto card = photos->cellForRowAtIndexPath(*photos->listTableView(), IndexPath::indexPathForRow(0, 0));
+        auto title = card->viewWithTagAs<platform::UILabel>(ZTRPhotosViewController::kTitleTag);
+        auto photoTitle = photos->photosList()[0][c.photoKey].objectAs<platform::AttributedString>();
+        ASSERT_TRUE(title->attributedText() && photoTitle);
+        EXPECT_TRUE(title->attributedText()->isEqualToAttributedString(*photoTitle));
+
+        auto videos = open<ZTRVideosViewController>("ZTRVideos", "NewsVideos");
+        ASSERT_TRUE(videos);
+        auto videoCard = videos->cellForRowAtIndexPath(*videos->listTableView(), IndexPath::indexPathForRow(0, 0));
+        auto videoTitle = videoCard->viewWithTagAs<platform::UILabel>(ZTRVideosViewController::kTitleTag);
+        auto expected = videos->videosList()[0][c.videoKey].objectAs<platform::AttributedString>();
+        ASSERT_TRUE(videoTitle->attributedText() && expected);
+        EXPECT_TRUE(videoTitle->attributedText()->isEqualToAttributedString(*expected));
+        // The line count always measures "title", whatever the width shows.
+        EXPECT_EQ(videoTitle->numberOfLines(), videos->lines(IndexPath::indexPathForRow(0, 0)));
+    }
+}
+
+TEST_F(ListDoorsTest, AFailedBookmarkSaveLeavesTheFace) {
+    auto screen = open<ZTRVideosViewController>("ZTRVideos", "NewsVideos");
+    ASSERT_TRUE(screen);
+    // The video without a media id has no slug to save under.
+    auto card = screen->cellForRowAtIndexPath(*screen->listTableView(), IndexPath::indexPathForRow(6, 0));
+    auto button = card->viewWithTagAs<ZTRButton>(ZTRVideosViewController::kBookmarkTag);
+    ASSERT_TRUE(button);
+    screen->bookmarkPressed(button);
+    EXPECT_EQ(button->imageForState(platform::UIControlStateNormal)->name(), "bookmarks-gray-27x27-");
+    EXPECT_FALSE(ZTRUser::checkBookmark(""));
+}
+
 TEST_F(ListDoorsTest, PadPhotosAndVideosRows) {
     usePad();
     platform::UIApplication::sharedApplication()->setStatusBarOrientation(platform::UIInterfaceOrientation::Portrait);
