@@ -25,6 +25,9 @@ public:
     virtual void setContentType(const platform::Value& contentType) {}
     // The topic name (for shows, the show slug).
     virtual void setTopic(const platform::Value& topic) {}
+    // The video's topic slug and topic path slug (the video doors).
+    virtual void setTopicSlug(const platform::Value& topicSlug) {}
+    virtual void setTopicPathSlug(const platform::Value& topicPathSlug) {}
 };
 
 // The article and media-post screens pushed by a door's segues.
@@ -45,4 +48,12 @@ public:
     virtual void setIndex(long index) {}
     // The last path component of the photo to show first; none for the first photo.
     virtual void setPhotoFileName(const platform::Value& photoFileName) {}
+};
+
+// The iPad story and gallery screens: the door they were opened from.
+class ZTRPadOriginScreenInputs {
+public:
+    virtual ~ZTRPadOriginScreenInputs() = default;
+    virtual void setOriginNewsType(const std::string& originNewsType) {}
+    virtual void setOriginDoorType(const std::string& originDoorType) {}
 };

@@ -83,8 +83,9 @@ TEST_F(ZTRSampleFeedsListManagerTest, EverySampleFeedBuildsItsRows) {
          [](auto b) { ZTRTallybookSubTopicManager_iPad::loadModel(std::string("markets"), b); }, mainCount, 6},
         // Three headers and five stories in each section.
         {"popular", false, [](auto b) { ZTRPopularManager::loadModel(std::nullopt, b); }, listCount, 18},
-        {"videos", false, [](auto b) { ZTRVideosManager::loadModel(std::nullopt, b); }, listCount, 6},
-        {"videos pad", true, [](auto b) { ZTRVideosManager_iPad::loadModel(std::nullopt, b); }, listCount, 6},
+        // The last video has no media id and still gets its row.
+        {"videos", false, [](auto b) { ZTRVideosManager::loadModel(std::nullopt, b); }, listCount, 7},
+        {"videos pad", true, [](auto b) { ZTRVideosManager_iPad::loadModel(std::nullopt, b); }, listCount, 7},
         {"photos", false, [](auto b) { ZTRPhotosManager::loadModel(std::nullopt, b); }, listCount, 5},
         {"in-depth", false, [](auto b) { ZTRInDepthManager::loadModel(std::nullopt, b); }, listCount, 4},
         {"in-depth pad", true, [](auto b) { ZTRInDepthManager_iPad::loadModel(std::nullopt, b); }, listCount, 4},
