@@ -28,6 +28,7 @@
 #include "browser/ZTRExternalLinkViewController.h"
 #include "promos/ZTRZTRNPromoViewController.h"
 #include "deepstory/ZTRDeepStoryScreens.h"
+#include "gallery/ZTRGalleryScreens.h"
 #include "door/ZTRNewsViewController.h"
 #include "search/ZTRSearchScreens.h"
 #include "story/article/ZTRArticleViewController.h"
@@ -133,6 +134,7 @@ void registerStoryboards() {
     ZTRArticleViewController::registerInStoryboards();
     ZTRMediapostViewController::registerInStoryboards();
     ZTRDeepStoryScreens::registerInStoryboards();
+    ZTRGalleryScreens::registerInStoryboards();
 }
 
 // Set on the main thread when the app asks to end the process.
