@@ -48,6 +48,14 @@ public:
     virtual void setIndex(long index) {}
     // The last path component of the photo to show first; none for the first photo.
     virtual void setPhotoFileName(const platform::Value& photoFileName) {}
+    // YES when the opener's bar was black: the gallery gives it back black.
+    virtual void setBlackBar(bool blackBar) {}
+    // The tablet gallery's opener: its door and news type ("photos", "feature")
+    // and its bar look.
+    virtual void setOriginDoorType(const std::string& originDoorType) {}
+    virtual void setOriginNewsType(const std::string& originNewsType) {}
+    virtual void setOriginBarTranslucent(bool originBarTranslucent) {}
+    virtual void setOriginBarColor(long originBarColor) {}
 };
 
 // The iPad story and gallery screens: the door they were opened from.

@@ -28,6 +28,7 @@
 #include "browser/ZTRExternalLinkViewController.h"
 #include "promos/ZTRZTRNPromoViewController.h"
 #include "deepstory/ZTRDeepStoryScreens.h"
+#include "gallery/ZTRGalleryScreens.h"
 #include "door/ZTRNewsViewController.h"
 #include "lists/ZTRListDoors.h"
 #include "search/ZTRSearchScreens.h"
@@ -135,6 +136,7 @@ void registerStoryboards() {
     ZTRMediapostViewController::registerInStoryboards();
     ZTRDeepStoryScreens::registerInStoryboards();
     ZTRListDoors::registerInStoryboards();
+    ZTRGalleryScreens::registerInStoryboards();
 }
 
 // Set on the main thread when the app asks to end the process.

@@ -273,6 +273,22 @@ bool FrontEnd::swipe(const std::string& argument) {
             if (swipe && (swipe->direction() & direction) && swipe->simulateSwipe(direction)) return true;
         }
     }
+    // Else a paging scroll view (a photo pager) turns a page: a swipe left shows the next one.
+    for (const auto& [depth, v] : views) {
+        auto pager = std::dynamic_pointer_cast<UIScrollView>(v);
+        if (!pager || !pager->isPagingEnabled() || !pager->isScrollEnabled()) continue;
+        if (pager->maximumContentOffset().x <= pager->minimumContentOffset().x) continue;
+        double page = pager->bounds().size.width;
+        CGPoint offset = pager->contentOffset();
+        CGPoint target = pager->clampedContentOffset({offset.x + (argument == "left" ? page : -page), offset.y});
+        if (target == offset) {
+            out_ << "Already at the " << (argument == "left" ? "last" : "first") << " page.\n";
+            return false;
+        }
+        // A flick: a third of a page with a little speed, which the paging carries to the next page.
+        double sign = argument == "left" ? 1 : -1;
+        return pager->drag({offset.x + sign * page / 3, offset.y}, {sign * 0.01, 0}, true);
+    }
     out_ << "Nothing here takes a swipe " << argument << ".\n";
     return false;
 }

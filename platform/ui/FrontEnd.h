@@ -13,7 +13,8 @@ namespace platform {
 //   tap N            taps the element numbered N on the last screen
 //   back             cancels an alert, else pops the top navigation stack,
 //                    else closes what is presented
-//   swipe left|right fires the swipe recognisers of the visible views, innermost first
+//   swipe left|right fires the swipe recognisers of the visible views, innermost first;
+//                    when none takes it, the innermost paging scroll view turns a page
 //   scroll up|down   moves the top scroll view by a page
 //   open URL         hands the URL to the application delegate's open-URL callback;
 //                    http and https addresses come as a web-browsing activity
