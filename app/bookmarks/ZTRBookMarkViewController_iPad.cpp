@@ -104,7 +104,6 @@ void ZTRBookMarkViewController_iPad::viewDidLoad() {
             if (auto self = weak.lock()) self->closePessed();
         },
         "closePessed:"));
-    navigationItem()->setTitle(ZTRBookmarkScreens::kTitle);
     auto self = shared<Pad>();
     grid_->setDataSource(self);
     grid_->setDelegate(self);
