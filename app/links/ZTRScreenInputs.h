@@ -65,3 +65,15 @@ public:
     virtual void setOriginNewsType(const std::string& originNewsType) {}
     virtual void setOriginDoorType(const std::string& originDoorType) {}
 };
+
+// The iPad story screens (media post, gallery) pushed from a list: the door
+// the reader came from and how its bar looked, for the way back.
+class ZTRPadStoryScreenInputs {
+public:
+    virtual ~ZTRPadStoryScreenInputs() = default;
+    virtual void setOriginDoorType(const std::string& originDoorType) {}
+    virtual void setOriginNewsType(const std::string& originNewsType) {}
+    virtual void setOriginBarTranslucent(bool originBarTranslucent) {}
+    // 1 in landscape, 2 in portrait.
+    virtual void setOriginBarColor(long originBarColor) {}
+};

@@ -25,6 +25,7 @@
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/TextRenderer.h"
 #include "platform/ui/UIApplication.h"
+#include "bookmarks/ZTRBookmarkScreens.h"
 #include "browser/ZTRExternalLinkViewController.h"
 #include "promos/ZTRZTRNPromoViewController.h"
 #include "deepstory/ZTRDeepStoryScreens.h"
@@ -137,6 +138,7 @@ void registerStoryboards() {
     ZTRDeepStoryScreens::registerInStoryboards();
     ZTRListDoors::registerInStoryboards();
     ZTRGalleryScreens::registerInStoryboards();
+    ZTRBookmarkScreens::registerInStoryboards();
 }
 
 // Set on the main thread when the app asks to end the process.

@@ -71,24 +71,32 @@ void ZTRRearMenuViewController::loadView() {
     containerArea_ = area;
 
     auto bottom = std::make_shared<platform::UIView>(CGRectMake(0, height - kRearBottomBarHeight, width, kRearBottomBarHeight));
-    auto search = rearMenuButton("Search", CGRectMake(10, 10, 100, 31));
+    auto search = rearMenuButton("Search", CGRectMake(10, 10, 90, 31));
     search->addTarget(
         [weak](platform::UIControl&) {
             if (auto self = weak.lock())
                 ZTRShellScreens::isPhone() ? self->searchButtonPressed() : self->searchButtonPressed_iPad();
         },
         platform::UIControlEventTouchUpInside, ZTRShellScreens::isPhone() ? "searchButtonPressed:" : "searchButtonPressed_iPad:");
-    auto settings = rearMenuButton("Settings", CGRectMake(120, 10, 100, 31));
+    auto bookmarks = rearMenuButton("Bookmarks", CGRectMake(105, 10, 100, 31));
+    bookmarks->addTarget(
+        [weak](platform::UIControl&) {
+            if (auto self = weak.lock()) self->bookmarksButtonPressed();
+        },
+        platform::UIControlEventTouchUpInside, "bookmarksButtonPressed:");
+    auto settings = rearMenuButton("Settings", CGRectMake(210, 10, 90, 31));
     settings->addTarget(
         [weak](platform::UIControl&) {
             if (auto self = weak.lock()) self->settingsButtonPressed();
         },
         platform::UIControlEventTouchUpInside, "settingsButtonPressed:");
     bottom->addSubview(search);
+    bottom->addSubview(bookmarks);
     bottom->addSubview(settings);
     root->addSubview(bottom);
     searchButton_ = search;
     settingsButton_ = settings;
+    bookmarksButton_ = bookmarks;
     bottomBar_ = bottom;
 
     auto panel = std::make_shared<platform::UIView>(CGRectMake(-width, 0, width, height));
@@ -186,6 +194,13 @@ void ZTRRearMenuViewController::openSearch(const std::string& storyboard, const 
         contentNAV_->pushViewController(search, false);
         reveal->pushFrontViewController(contentNAV_, true);
     }
+}
+
+void ZTRRearMenuViewController::bookmarksButtonPressed() {
+    auto bookmarks = ZTRShellScreens::isPhone()
+                         ? ZTRShellScreens::instantiate("ZTRBookmarks", "BookmarkNavigation")
+                         : ZTRShellScreens::instantiate("ZTRBookmarks_iPad", "BookmarkNavigation_iPad");
+    if (bookmarks) presentViewController(bookmarks, true);
 }
 
 bool ZTRRearMenuViewController::ensureSettingsScreen() {

@@ -30,6 +30,7 @@ public:
     std::shared_ptr<platform::UIButton> liveMenu() const { return liveMenu_.lock(); }
     std::shared_ptr<platform::UIButton> searchButton() const { return searchButton_.lock(); }
     std::shared_ptr<platform::UIButton> settingsButton() const { return settingsButton_.lock(); }
+    std::shared_ptr<platform::UIButton> bookmarksButton() const { return bookmarksButton_.lock(); }
     std::shared_ptr<platform::UIView> menuView() const { return menuView_.lock(); }
     std::shared_ptr<platform::UIView> settingView() const { return settingView_.lock(); }
     const std::shared_ptr<ZTRFrontContentNavigationController>& contentNAV() const { return contentNAV_; }
@@ -43,6 +44,8 @@ public:
     void searchButtonPressed();
     void searchButtonPressed_iPad();
     void settingsButtonPressed();
+    // The bookmarks screens, presented modally over the shell.
+    void bookmarksButtonPressed();
     void returnFromSetting();
     void notified3DTouchInvoked(const platform::Notification& notification);
 
@@ -64,6 +67,7 @@ private:
     std::weak_ptr<platform::UIButton> liveMenu_;
     std::weak_ptr<platform::UIButton> searchButton_;
     std::weak_ptr<platform::UIButton> settingsButton_;
+    std::weak_ptr<platform::UIButton> bookmarksButton_;
     std::weak_ptr<platform::UIView> menuView_;
     std::weak_ptr<platform::UIView> settingView_;
     std::weak_ptr<platform::UIView> containerArea_;

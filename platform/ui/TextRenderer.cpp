@@ -467,20 +467,31 @@ void Renderer::table(const std::shared_ptr<UITableView>& t, Painter& p) {
         }
         auto cell = t->cellForRowAtIndexPath(ip);
         if (!cell || !shown(cell)) continue;
+        std::string where = std::to_string(ip.section) + "." + std::to_string(ip.row);
+        std::weak_ptr<UITableView> weak = t;
+        // A table in editing mode shows each deletable row's delete control in front of it.
+        std::string prefix;
+        if (t->isEditing() && t->isUserInteractionEnabled() && t->canDeleteRowAtIndexPath(ip)) {
+            int control = p.addTarget("delete " + where, [weak, ip] {
+                auto table = weak.lock();
+                return table && table->commitDelete(ip);
+            });
+            if (control > 0) prefix = Painter::marker(control) + "(delete) ";
+        }
         int n = 0;
         if (selectable && cell->isUserInteractionEnabled()) {
-            std::weak_ptr<UITableView> weak = t;
-            n = p.addTarget("row " + std::to_string(ip.section) + "." + std::to_string(ip.row), [weak, ip] {
+            n = p.addTarget("row " + where, [weak, ip] {
                 auto table = weak.lock();
                 return table && table->select(ip);
             });
         }
-        auto lines = cellLines(cell, p, width(Painter::marker(n)));
+        prefix += Painter::marker(n);
+        auto lines = cellLines(cell, p, width(prefix));
         if (lines.empty()) {
-            if (n == 0) continue;
+            if (prefix.empty()) continue;
             lines.push_back("(row)");
         }
-        p.addPrefixed(Painter::marker(n), lines);
+        p.addPrefixed(prefix, lines);
     }
     if (auto footer = t->tableFooterView(); footer && shown(footer)) node(footer, p);
 }

@@ -647,13 +647,18 @@ void UITableView::setEditing(bool editing, bool animated) {
     for (auto& [ip, cell] : visible_) cell->setEditing(editing, animated);
 }
 
-bool UITableView::commitDelete(const IndexPath& indexPath) {
+bool UITableView::canDeleteRowAtIndexPath(const IndexPath& indexPath) {
     if (!validIndexPath(indexPath)) return false;
     auto source = dataSource_.lock();
     if (!source || !source->canEditRowAtIndexPath(*this, indexPath).value_or(true)) return false;
     auto delegate = delegate_.lock();
     auto style = delegate ? delegate->editingStyleForRowAtIndexPath(*this, indexPath) : std::nullopt;
-    if (style.value_or(UITableViewCellEditingStyle::Delete) != UITableViewCellEditingStyle::Delete) return false;
+    return style.value_or(UITableViewCellEditingStyle::Delete) == UITableViewCellEditingStyle::Delete;
+}
+
+bool UITableView::commitDelete(const IndexPath& indexPath) {
+    if (!canDeleteRowAtIndexPath(indexPath)) return false;
+    auto source = dataSource_.lock();
     auto keep = shared();
     source->commitEditingStyle(*this, UITableViewCellEditingStyle::Delete, indexPath);
     return true;

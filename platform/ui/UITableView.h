@@ -151,6 +151,9 @@ public:
     // --- Editing ---
     bool isEditing() const { return editing_; }
     virtual void setEditing(bool editing, bool animated = false);
+    // Whether the reader may delete the row: the data source lets it be
+    // edited and the delegate gives it the delete style.
+    bool canDeleteRowAtIndexPath(const IndexPath& indexPath);
     // The reader deletes a row (swipe and confirm): false when the row cannot be edited.
     bool commitDelete(const IndexPath& indexPath);
     // The reader drags a row to a new place; the delegate may retarget it.

@@ -46,6 +46,9 @@ public:
     void setSelectable(bool on) { selectable_ = on; }
     UIEdgeInsets textContainerInset() const { return textInset_; }
     void setTextContainerInset(UIEdgeInsets insets) { textInset_ = insets; }
+    // The text container's lineFragmentPadding: blank points at each end of a line.
+    double lineFragmentPadding() const { return lineFragmentPadding_; }
+    void setLineFragmentPadding(double padding) { lineFragmentPadding_ = padding; }
     unsigned dataDetectorTypes() const { return detectors_; }
     void setDataDetectorTypes(unsigned types) { detectors_ = types; }
 
@@ -70,6 +73,7 @@ private:
     bool editable_ = true;
     bool selectable_ = true;
     UIEdgeInsets textInset_{8, 0, 8, 0};
+    double lineFragmentPadding_ = 5;
     unsigned detectors_ = 0;
     std::weak_ptr<UITextViewDelegate> textDelegate_;
 };

@@ -120,8 +120,8 @@ TEST(ProgramTest, ASettingsSwitchSurvivesARestart) {
     // The first launch's live upsell declined, then the menu, its settings and the Quick Read row; the
     // upsell comes once per install. The second launch shows the launch interstitial over the launch
     // screen, which hands over to the door on its timer's next tick (at most 5 s) once it is closed.
-    std::ofstream(scripts.file("off.txt")) << "wait 2\ntap 2\ntap 1\ntap 17\ntap 5\nquit\n";
-    std::ofstream(scripts.file("look.txt")) << "wait 3\ntap 1\nwait 6\ntap 1\ntap 17\nquit\n";
+    std::ofstream(scripts.file("off.txt")) << "wait 2\ntap 2\ntap 1\ntap 18\ntap 5\nquit\n";
+    std::ofstream(scripts.file("look.txt")) << "wait 3\ntap 1\nwait 6\ntap 1\ntap 18\nquit\n";
     std::vector<std::string> common = {"--bundle", bundle.path(), "--home", home.path(), "--script"};
     auto first = common, second = common;
     first.push_back(scripts.file("off.txt"));

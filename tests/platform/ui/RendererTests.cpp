@@ -9,6 +9,8 @@
 #include "platform/ui/TextRenderer.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIStoryboard.h"
+#include "platform/ui/UITableView.h"
+#include "platform/ui/UITableViewCell.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
@@ -164,4 +166,59 @@ TEST_F(RendererTest, TypeAndEnterReachTheScreensTextEntry) {
     EXPECT_EQ(second->text(), "storm");
     EXPECT_EQ(first->text(), "red sea");
     EXPECT_EQ(delegate->count, 1);
+}
+
+// A table in editing mode numbers a delete control in front of every row it
+// lets the reader delete; "tap N" on one deletes that row.
+TEST_F(RendererTest, EditingTablesNumberTheirDeleteControls) {
+    struct Notes : UITableViewDataSource, UITableViewDelegate {
+        std::vector<std::string> titles{"Harbor vote", "Pinned note", "Comet map"};
+        long numberOfRowsInSection(UITableView&, long) override { return static_cast<long>(titles.size()); }
+        std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&, const IndexPath& ip) override {
+            auto cell = std::make_shared<UITableViewCell>(UITableViewCellStyle::Default, "Note");
+            cell->textLabel()->setText(titles[static_cast<std::size_t>(ip.row)]);
+            return cell;
+        }
+        std::optional<bool> canEditRowAtIndexPath(UITableView&, const IndexPath& ip) override {
+            return titles[static_cast<std::size_t>(ip.row)] != "Pinned note";
+        }
+        void commitEditingStyle(UITableView& table, UITableViewCellEditingStyle, const IndexPath& ip) override {
+            titles.erase(titles.begin() + ip.row);
+            table.deleteRowsAtIndexPaths({ip}, UITableViewRowAnimation::Fade);
+        }
+    };
+    auto window = std::make_shared<UIWindow>(CGRect{0, 0, 320, 480});
+    auto root = std::make_shared<UIViewController>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    auto notes = std::make_shared<Notes>();
+    auto table = std::make_shared<UITableView>(CGRect{0, 0, 320, 480});
+    table->setDataSource(notes);
+    table->setDelegate(notes);
+    root->view()->addSubview(table);
+
+    std::ostringstream out;
+    FrontEnd frontEnd(out);
+    frontEnd.showScreen();
+    EXPECT_EQ(frontEnd.lastScreen().text.find("(delete)"), std::string::npos);
+    ASSERT_EQ(frontEnd.lastScreen().targets.size(), 3u);
+    EXPECT_EQ(frontEnd.lastScreen().targets[0].label, "row 0.0");
+
+    table->setEditing(true);
+    frontEnd.showScreen();
+    const auto& editing = frontEnd.lastScreen();
+    EXPECT_NE(editing.text.find("[1] (delete) Harbor vote\nPinned note\n[2] (delete) Comet map\n"), std::string::npos)
+        << editing.text;
+    ASSERT_EQ(editing.targets.size(), 2u);
+    EXPECT_EQ(editing.targets[1].label, "delete 0.2");
+
+    // With selection during editing the row keeps its own number behind the control.
+    table->setAllowsSelectionDuringEditing(true);
+    frontEnd.showScreen();
+    EXPECT_NE(frontEnd.lastScreen().text.find("[1] (delete) [2] Harbor vote\n[3] Pinned note\n"), std::string::npos)
+        << frontEnd.lastScreen().text;
+
+    EXPECT_TRUE(frontEnd.execute("tap 4"));
+    EXPECT_EQ(notes->titles, (std::vector<std::string>{"Harbor vote", "Pinned note"}));
+    EXPECT_EQ(frontEnd.lastScreen().text.find("Comet map"), std::string::npos) << frontEnd.lastScreen().text;
 }

@@ -1,0 +1,223 @@
+// The bookmarks screens over a large index: reading the index at start (the
+// baseline), opening the phone's table and the pad's grid (summaries styled,
+// the first rows or cards laid out), and the pad's removal of half its
+// cards, for 200 to 5,000 bookmarks. Goal: opening costs no more than
+// reading the index (vs_read <= 1), and the cost per bookmark of opening and
+// of removal stays flat as the index grows (per_bookmark about the same).
+//
+// The baseline is measured again inside each opening benchmark, so the ratio
+// comes from one run. Pictures stay in flight: asking for them is measured,
+// a download is not.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "bookmarks/ZTRBookMarkViewController_iPad.h"
+#include "bookmarks/ZTRBookmarkScreens.h"
+#include "bookmarks/ZTRBookmarkViewController.h"
+#include "main/ZTRUser.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/ui/ImageLoader.h"
+#include "platform/ui/UIDevice.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UIStoryboard.h"
+#include "platform/ui/UIWindow.h"
+
+namespace {
+
+using platform::Value;
+
+class BookmarksBenchInFlightImages : public platform::ImageLoader {
+public:
+    class Task : public platform::ImageLoadTask {
+    public:
+        void cancel() override {}
+    };
+    std::shared_ptr<platform::ImageLoadTask> loadImage(const std::string&, Completion) override {
+        return std::make_shared<Task>();
+    }
+};
+
+struct BookmarksBenchSandbox {
+    std::string home;
+    BookmarksBenchSandbox() {
+        char templ[] = "/tmp/ztr-bookmarks-bench-XXXXXX";
+        if (const char* made = mkdtemp(templ)) home = made;
+    }
+    ~BookmarksBenchSandbox() {
+        std::error_code ignored;
+        if (!home.empty()) std::filesystem::remove_all(home, ignored);
+    }
+};
+
+void bookmarksBenchEnvironment(bool pad) {
+    static const BookmarksBenchSandbox sandbox;
+    static const bool ready = [] {
+        platform::Bundle::setMainPath(std::string(ZTR_SOURCE_DIR) + "/app/resources");
+        platform::Sandbox::setHome(sandbox.home.empty() ? "/tmp" : sandbox.home);
+        platform::ImageLoader::setShared(std::make_shared<BookmarksBenchInFlightImages>());
+        platform::setLogSink([](const std::string&) {});
+        ZTRBookmarkScreens::registerInStoryboards();
+        return true;
+    }();
+    (void)ready;
+    platform::UIDevice::configure(pad ? platform::UIUserInterfaceIdiom::Pad : platform::UIUserInterfaceIdiom::Phone);
+}
+
+std::string bookmarksBenchFolder() {
+    return platform::files::join(platform::Sandbox::documents(), ZTRUser::kBookmarkFolder);
+}
+
+// An index of n summaries as the store writes them from articles, galleries and videos.
+void bookmarksBenchWriteIndex(long n) {
+    const char* types[] = {"content_article", "content_gallery", "content_video", "content_media_post"};
+    Value index = Value::array();
+    for (long i = 0; i < n; ++i) {
+        std::string slug = "harbor-story-" + std::to_string(i);
+        index.push(Value::dictionary({{"title", "Story " + std::to_string(i) +
+                                                    ": Harbor Town Council Approves a New Footbridge Over the River"},
+                                      {"subTitle", ""},
+                                      {"contentType", types[i % 4]},
+                                      {"image", "http://img.ztrnews.example/" + std::to_string(i) + "/medium.png"},
+                                      {"slug", slug},
+                                      {"author", "Tamsin Oduya"},
+                                      {"topic", "Community"},
+                                      {"source", "ZTRNews"},
+                                      {"publishedDate", "DEC 16, 2026"},
+                                      {"mpxPublicId", ""},
+                                      {"permalink", "https://www.ztrnews.example/news/" + slug},
+                                      {"dek", "The span is due to open next autumn."},
+                                      {"description", ""}}));
+    }
+    std::filesystem::create_directories(bookmarksBenchFolder());
+    ZTRUser::updateBookmark(index);
+}
+
+// The baseline: the index read back into the shared user, as at start.
+void bookmarksBenchRead() {
+    ZTRUser::sharedUser()->setBookmarks(Value::array());
+    ZTRUser::loadBookmark();
+}
+
+double bookmarksBenchReadSeconds() {
+    double best = 1e9;
+    double spent = 0;
+    for (int round = 0; round < 20 && (round < 3 || spent < 0.3); ++round) {
+        auto start = std::chrono::steady_clock::now();
+        bookmarksBenchRead();
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        best = std::min(best, seconds);
+        spent += seconds;
+    }
+    return best;
+}
+
+// The screens as the rear menu presents them, in a key window; laid out.
+struct BookmarksBenchScreen {
+    std::shared_ptr<platform::UIWindow> window = std::make_shared<platform::UIWindow>();
+    std::shared_ptr<platform::UINavigationController> navigation;
+
+    explicit BookmarksBenchScreen(bool pad) {
+        navigation = std::dynamic_pointer_cast<platform::UINavigationController>(
+            platform::UIStoryboard::storyboardWithName(pad ? ZTRBookmarkScreens::kStoryboardPad
+                                                           : ZTRBookmarkScreens::kStoryboardPhone)
+                ->instantiateViewControllerWithIdentifier(pad ? ZTRBookmarkScreens::kNavigationIdentifierPad
+                                                              : ZTRBookmarkScreens::kNavigationIdentifierPhone));
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        window->layoutIfNeeded();
+        if (auto phone = std::dynamic_pointer_cast<ZTRBookmarkViewController>(navigation->topViewController()))
+            phone->bookmarkTableView()->layoutIfNeeded();
+        if (auto grid = std::dynamic_pointer_cast<ZTRBookMarkViewController_iPad>(navigation->topViewController()))
+            grid->bookmarkCollection()->layoutIfNeeded();
+    }
+    ~BookmarksBenchScreen() { platform::RunLoop::main().drain(); }
+};
+
+void bookmarksBenchPerBookmark(benchmark::State& state) {
+    state.counters["bookmarks"] = static_cast<double>(state.range(0));
+    state.counters["per_bookmark"] = benchmark::Counter(
+        static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_BookmarksReadIndex(benchmark::State& state) {
+    bookmarksBenchEnvironment(false);
+    bookmarksBenchWriteIndex(state.range(0));
+    for (auto _ : state) bookmarksBenchRead();
+    if (ZTRUser::sharedUser()->bookmarks().count() != static_cast<std::size_t>(state.range(0)))
+        state.SkipWithError("the index did not read back");
+    bookmarksBenchPerBookmark(state);
+}
+BENCHMARK(BM_BookmarksReadIndex)->Arg(200)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// Opening against reading the same index in this run (vs_read).
+void bookmarksBenchOpen(benchmark::State& state, bool pad) {
+    bookmarksBenchEnvironment(pad);
+    bookmarksBenchWriteIndex(state.range(0));
+    const double readSeconds = bookmarksBenchReadSeconds();
+    double spent = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bookmarksBenchRead();  // summaries as the store keeps them, not yet styled
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        {
+            BookmarksBenchScreen screen(pad);
+            benchmark::DoNotOptimize(screen.navigation);
+            spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    bookmarksBenchPerBookmark(state);
+    const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["read_us"] = readSeconds * 1e6;
+    state.counters["vs_read"] = readSeconds > 0 ? spent / iterations / readSeconds : 0;
+}
+
+void BM_BookmarksOpenPhone(benchmark::State& state) { bookmarksBenchOpen(state, false); }
+BENCHMARK(BM_BookmarksOpenPhone)->Arg(200)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+void BM_BookmarksOpenPad(benchmark::State& state) { bookmarksBenchOpen(state, true); }
+BENCHMARK(BM_BookmarksOpenPad)->Arg(200)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// The pad's trash over every other card marked, their stored copies on disk.
+void BM_BookmarksPadRemoveHalf(benchmark::State& state) {
+    bookmarksBenchEnvironment(true);
+    const long n = state.range(0);
+    bookmarksBenchWriteIndex(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        bookmarksBenchRead();
+        for (long i = 0; i < n; i += 2)
+            std::ofstream(platform::files::join(bookmarksBenchFolder(), "harbor-story-" + std::to_string(i))) << "x";
+        auto screen = std::make_unique<BookmarksBenchScreen>(true);
+        auto grid = std::dynamic_pointer_cast<ZTRBookMarkViewController_iPad>(screen->navigation->topViewController());
+        grid->editBookmark();
+        auto collection = grid->bookmarkCollection();
+        for (long i = 0; i < n; i += 2) grid->didSelectItemAtIndexPath(*collection, {0, i});
+        state.ResumeTiming();
+        grid->deleteBookmark();
+        state.PauseTiming();
+        if (ZTRUser::sharedUser()->bookmarks().count() != static_cast<std::size_t>(n / 2))
+            state.SkipWithError("half the cards did not go");
+        screen.reset();
+        bookmarksBenchWriteIndex(n);
+        state.ResumeTiming();
+    }
+    bookmarksBenchPerBookmark(state);
+}
+BENCHMARK(BM_BookmarksPadRemoveHalf)->Arg(200)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
