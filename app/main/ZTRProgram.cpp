@@ -32,6 +32,8 @@
 #include "search/ZTRSearchScreens.h"
 #include "story/article/ZTRArticleViewController.h"
 #include "story/article/ZTRMediapostViewController.h"
+#include "story/article_ipad/ZTRArticleViewController_iPad.h"
+#include "story/article_ipad/ZTRMediapostViewController_iPad.h"
 #include "settings/InternalSettingsTableViewController.h"
 #include "settings_screens/ZTRSettingsViewController.h"
 #include "shell/ZTRShellScreens.h"
@@ -132,6 +134,8 @@ void registerStoryboards() {
     ZTRNewsViewController::registerActionSegues();
     ZTRArticleViewController::registerInStoryboards();
     ZTRMediapostViewController::registerInStoryboards();
+    ZTRArticleViewController_iPad::registerInStoryboards();
+    ZTRMediapostViewController_iPad::registerInStoryboards();
     ZTRDeepStoryScreens::registerInStoryboards();
 }
 
