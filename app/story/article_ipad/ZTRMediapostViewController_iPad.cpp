@@ -161,11 +161,16 @@ void ZTRMediapostViewController_iPad::buildTable() {
         std::make_shared<platform::UIActivityIndicatorView>(platform::UIActivityIndicatorViewStyle::WhiteLarge);
     activityIndicator_->setColor(platform::UIColor::lightGrayColor());
     host->addSubview(activityIndicator_);
-    viewWillLayoutSubviews();
+    placeViews();
 }
 
 void ZTRMediapostViewController_iPad::viewWillLayoutSubviews() {
     ZTRAssetBaseViewController::viewWillLayoutSubviews();
+    placeViews();
+}
+
+// The table follows the screen's bounds through rotations; the spinner stays in the middle.
+void ZTRMediapostViewController_iPad::placeViews() {
     auto host = viewIfLoaded();
     if (!host || !mediapostTableView_) return;
     platform::CGRect bounds = host->bounds();

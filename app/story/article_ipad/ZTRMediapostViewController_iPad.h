@@ -143,6 +143,7 @@ private:
 
     std::string postText(const char* key) const;
     void buildTable();
+    void placeViews();
     void configureHeaderCell(platform::UITableViewCell& cell, double width);
     void configureBodyCell(platform::UITableViewCell& cell, double width);
     void configureAdCell(platform::UITableViewCell& cell, double width);
