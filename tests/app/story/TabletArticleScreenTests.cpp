@@ -9,6 +9,7 @@
 #include "browser/ZTRExternalLinkViewController.h"
 #include "common/components/ZTRContentTitleView.h"
 #include "common/utilities/ZTRFontUtility.h"
+#include "links/ZTRLinkTypes.h"
 #include "main/ZTRUser.h"
 #include "model_managers/ZTRArticleManager_iPad.h"
 #include "platform/text/AttributedString.h"
@@ -61,6 +62,15 @@ protected:
         auto image = button->imageForState(platform::UIControlStateNormal);
         return image ? image->name() : "(none)";
     }
+};
+
+// Links of each kind whose screen is a plain controller.
+template <class Link>
+class TabletArticleTestLink : public Link {
+public:
+    using Link::Link;
+    std::shared_ptr<platform::UIViewController> navigateToVC() override { return screen; }
+    std::shared_ptr<platform::UIViewController> screen = std::make_shared<platform::UIViewController>();
 };
 
 }  // namespace tablet_article_tests
@@ -298,6 +308,37 @@ TEST_F(TabletArticleScreenTest, NoArticleMeansNoHeaderBannerPageViewOrReadTimer)
         alert->presentingViewController()->dismissViewControllerAnimated(false);
         popToDoor();
     }
+}
+
+TEST_F(TabletArticleScreenTest, BodyLinksArePushedWhenInternalElsePresentedAndTheFrontDoorIsNoNewRoot) {
+    using tablet_article_tests::TabletArticleTestLink;
+    auto screen = open(articleFeed());
+    ASSERT_TRUE(screen);
+    auto root = window->rootViewController();
+
+    screen->navigateToDeepLink(std::make_shared<ZTRSearchLink>("storm"));
+    advance(1);
+    auto alert = std::dynamic_pointer_cast<platform::UIAlertController>(screen->presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "Error Message");
+    EXPECT_EQ(alert->message(), "Not implemented yet");
+    screen->dismissViewControllerAnimated(false);
+    settle();
+
+    auto internal = std::make_shared<TabletArticleTestLink<ZTRNewsLink>>("other-story-n1");
+    screen->navigateToDeepLink(internal);
+    advance(1);
+    EXPECT_EQ(navigation->topViewController(), internal->screen);
+    navigation->popViewControllerAnimated(false);
+    settle();
+
+    screen->setInternalLink(true);
+    auto frontDoor = std::make_shared<TabletArticleTestLink<ZTRFrontDoorLink>>();
+    screen->navigateToDeepLink(frontDoor);
+    advance(1);
+    EXPECT_EQ(screen->presentedViewController(), frontDoor->screen);
+    EXPECT_EQ(window->rootViewController(), root);
+    EXPECT_FALSE(screen->internalLink());
 }
 
 TEST_F(TabletArticleScreenTest, ThePlayButtonPresentsThePlayerWithTheHeadersVideo) {
