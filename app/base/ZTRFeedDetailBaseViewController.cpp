@@ -123,13 +123,17 @@ std::shared_ptr<ZTRContentBottomView> ZTRFeedDetailBaseViewController::contentBo
     return webContentView_ ? std::dynamic_pointer_cast<ZTRContentBottomView>(webContentView_->bottomView()) : nullptr;
 }
 
-void ZTRFeedDetailBaseViewController::viewWillAppear(bool animated) {
-    ZTRAssetBaseViewController::viewWillAppear(animated);
-    auto self = shared<ZTRFeedDetailBaseViewController>();
-    if (!nativeAdRelay_) nativeAdRelay_ = std::make_shared<NativeAdRelay>(self);
+void ZTRFeedDetailBaseViewController::becomeNativeAdDelegate() {
+    if (!nativeAdRelay_) nativeAdRelay_ = std::make_shared<NativeAdRelay>(shared<ZTRFeedDetailBaseViewController>());
     auto ads = ZTRAdvertisements::sharedAd();
     ads->setNativeAdDelegate(nativeAdRelay_);
     nativeAdController_ = ads;
+}
+
+void ZTRFeedDetailBaseViewController::viewWillAppear(bool animated) {
+    ZTRAssetBaseViewController::viewWillAppear(animated);
+    auto self = shared<ZTRFeedDetailBaseViewController>();
+    becomeNativeAdDelegate();
     if (webContentView_) {
         webContentView_->setDelegate(self);
         webContentView_->contentWebView()->scrollView()->setDelegate(self);

@@ -106,7 +106,7 @@ public:
     // pushed; a stream link's is presented; the front door becomes the key
     // window's root; any other link (an outside one) clears internalLink and
     // goes to navigateToExternalLink.
-    void navigateToDeepLink(const ZTRDeepLinkPtr& link);
+    virtual void navigateToDeepLink(const ZTRDeepLinkPtr& link);
     // Nothing here; the screens open the external-link browser.
     virtual void navigateToExternalLink(const ZTRDeepLinkPtr& link) {}
 
@@ -120,6 +120,9 @@ public:
 
 protected:
     void presentOKAlert(const std::string& title, const std::string& message);
+    // The shared ad controller tells this screen of native ads that became
+    // ready (what viewWillAppear does; a screen may ask for it earlier).
+    void becomeNativeAdDelegate();
 
 private:
     // The ad controller keeps its native-ad delegate strongly; this relay

@@ -35,6 +35,8 @@
 #include "search/ZTRSearchScreens.h"
 #include "story/article/ZTRArticleViewController.h"
 #include "story/article/ZTRMediapostViewController.h"
+#include "story/article_ipad/ZTRArticleViewController_iPad.h"
+#include "story/article_ipad/ZTRMediapostViewController_iPad.h"
 #include "settings/InternalSettingsTableViewController.h"
 #include "settings_screens/ZTRSettingsViewController.h"
 #include "shell/ZTRShellScreens.h"
@@ -135,6 +137,8 @@ void registerStoryboards() {
     ZTRNewsViewController::registerActionSegues();
     ZTRArticleViewController::registerInStoryboards();
     ZTRMediapostViewController::registerInStoryboards();
+    ZTRArticleViewController_iPad::registerInStoryboards();
+    ZTRMediapostViewController_iPad::registerInStoryboards();
     ZTRDeepStoryScreens::registerInStoryboards();
     ZTRListDoors::registerInStoryboards();
     ZTRGalleryScreens::registerInStoryboards();

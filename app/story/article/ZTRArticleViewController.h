@@ -70,11 +70,11 @@ public:
     const std::string& slugFromDeepStory() const { return slugFromDeepStory_; }
     void setSlugFromDeepStory(const std::string& slug) { slugFromDeepStory_ = slug; }
     bool isTranscript() const { return isTranscript_; }
-    void setIsTranscript(bool transcript) { isTranscript_ = transcript; }
+    void setIsTranscript(bool transcript) override { isTranscript_ = transcript; }
     bool barTranslucent() const { return barTranslucent_; }
     void setBarTranslucent(bool translucent) override { barTranslucent_ = translucent; }
     bool blackBar() const { return blackBar_; }
-    void setBlackBar(bool black) { blackBar_ = black; }
+    void setBlackBar(bool black) override { blackBar_ = black; }
 
     // --- State ---
     // The display dictionary (with the three attributed entries once loaded); none before.

@@ -52,7 +52,7 @@ public:
     bool barTranslucent() const { return barTranslucent_; }
     void setBarTranslucent(bool translucent) override { barTranslucent_ = translucent; }
     bool blackBar() const { return blackBar_; }
-    void setBlackBar(bool black) { blackBar_ = black; }
+    void setBlackBar(bool black) override { blackBar_ = black; }
 
     // The display dictionary (with the three attributed entries once loaded); none before.
     const platform::Value& mediaPost() const { return mediaPost_; }
