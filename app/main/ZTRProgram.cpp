@@ -29,6 +29,7 @@
 #include "promos/ZTRZTRNPromoViewController.h"
 #include "deepstory/ZTRDeepStoryScreens.h"
 #include "door/ZTRNewsViewController.h"
+#include "door_ipad/ZTRNewsViewController_iPad.h"
 #include "search/ZTRSearchScreens.h"
 #include "story/article/ZTRArticleViewController.h"
 #include "story/article/ZTRMediapostViewController.h"
@@ -133,6 +134,7 @@ void registerStoryboards() {
     ZTRArticleViewController::registerInStoryboards();
     ZTRMediapostViewController::registerInStoryboards();
     ZTRDeepStoryScreens::registerInStoryboards();
+    ZTRNewsViewController_iPad::registerInStoryboards();
 }
 
 // Set on the main thread when the app asks to end the process.
