@@ -6,6 +6,7 @@
 
 #include "door_ipad/ZTRNewsDoorDataSource.h"
 #include "door_ipad/ZTRNewsDoorPrototypes_iPad.h"
+#include "door_ipad/ZTRNewsSmallCell.h"
 #include "door_ipad/ZTRNewsViewController_iPad.h"
 #include "platform/foundation/JSON.h"
 #include "platform/kits/KitRecorder.h"
@@ -206,6 +207,39 @@ TEST_F(IpadDoorScreenTest, AVideoWithoutAUsablePidOpensNothingAndUnknownTypesOnl
     ASSERT_TRUE(player);
     EXPECT_EQ(player->set["PID"], Value("Mpx1"));
     EXPECT_EQ(player->set["doorType"], Value("latest_door"));
+}
+
+TEST_F(IpadDoorScreenTest, AnOpenPanelIsKeptWithTheStoryBothListsShare) {
+    open("feature", "latest");
+    auto& list = *door->latestNewsCollectionView();
+    auto medium = std::dynamic_pointer_cast<ZTRNewsSmallCell>(list.cellForItemAtIndexPath(IndexPath::indexPathForItem(1, 0)));
+    ASSERT_TRUE(medium);
+    medium->onAnimation();
+    Value story = door->doorDataSource()->portraitCellList()[1]["newsData"];
+    EXPECT_EQ(story["isOpenDPSTView"], Value(true));
+    // The landscape list holds the same story.
+    bool shared = false;
+    for (const Value& record : door->doorDataSource()->landscapeCellList().arrayRef())
+        shared = shared || record["newsData"].identity() == story.identity();
+    EXPECT_TRUE(shared);
+    // Filled again (reuse), the cell shows the panel open without animating.
+    auto refilled = ZTRNewsSmallCell::make();
+    door->setSmallCell(*refilled, story, IndexPath::indexPathForItem(1, 0));
+    EXPECT_TRUE(refilled->isShowDPSTView());
+    EXPECT_DOUBLE_EQ(refilled->shadingView()->alpha(), 0.7);
+}
+
+TEST_F(IpadDoorScreenTest, AdAndPromoCellsOpenNothing) {
+    open("feature", "latest");
+    const Value& cells = door->doorDataSource()->portraitCellList();
+    for (std::size_t i = 0; i < cells.count(); ++i) {
+        std::string id = cells[i]["cellId"].stringValue();
+        if (id.rfind("smallCellAds_", 0) != 0 && id != "smallCellNatiAd" && id.rfind("ZTRNPromoCell_", 0) != 0) continue;
+        door->didSelectItemAtIndexPath(*door->latestNewsCollectionView(), IndexPath::indexPathForItem(static_cast<long>(i), 0));
+    }
+    settle();
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    EXPECT_EQ(door->presentedViewController(), nullptr);
 }
 
 }  // namespace ztr::test
