@@ -10,7 +10,6 @@
 #include "door_ipad/ZTRNewsViewController_iPad_Formats.h"
 #include "links/ZTRDeepLink.h"
 #include "links/ZTRLinkDestination.h"
-#include "links/ZTRPadScreenInputs.h"
 #include "links/ZTRScreenInputs.h"
 #include "model_managers/ZTRConditionalPromo.h"
 #include "model_managers/ZTRFeatureManager_iPad.h"
@@ -450,7 +449,7 @@ void ZTRNewsViewController_iPad::prepareForSegue(platform::UIStoryboardSegue& se
         link->setSlug(selectedSlug_);
         link->setDoorType(doorType());
     }
-    if (auto inputs = std::dynamic_pointer_cast<ZTRPadStoryScreenInputs>(destination)) {
+    if (auto inputs = std::dynamic_pointer_cast<ZTRStoryScreenInputs>(destination)) {
         if (article) inputs->setLabel(selectedLabel_);
         inputs->setOriginDoorType(kIpadDoorOriginDoorType);
         inputs->setOriginNewsType(kIpadDoorOriginNewsType);
@@ -458,7 +457,7 @@ void ZTRNewsViewController_iPad::prepareForSegue(platform::UIStoryboardSegue& se
         if (!article) inputs->setOriginBarColor(isLandscapeOrientation() ? 1 : 2);
     }
     if (translucent)
-        if (auto story = std::dynamic_pointer_cast<ZTRStoryScreenInputs>(destination)) story->setBarTranslucent(true);
+        if (auto inputs = std::dynamic_pointer_cast<ZTRStoryScreenInputs>(destination)) inputs->setBarTranslucent(true);
 }
 
 bool ZTRNewsViewController_iPad::pushScreen(const std::shared_ptr<platform::UIViewController>& screen) {
@@ -480,7 +479,7 @@ bool ZTRNewsViewController_iPad::showAssetView(const Value& story) {
             link->setSlug(slug);
             link->setDoorType(doorType());
         }
-        if (auto inputs = std::dynamic_pointer_cast<ZTRPadStoryScreenInputs>(screen)) {
+        if (auto inputs = std::dynamic_pointer_cast<ZTRStoryScreenInputs>(screen)) {
             inputs->setLabel(ipadDoorText(story, "label"));
             inputs->setOriginDoorType(doorType());
             inputs->setOriginNewsType(newsType());
@@ -513,7 +512,7 @@ bool ZTRNewsViewController_iPad::showAssetView(const Value& story) {
     } else if (type == "content_gallery") {
         auto screen = ZTRScreenLookup::screen("ZTRPhotos_iPad", "GalleryAsset_iPad");
         if (auto link = std::dynamic_pointer_cast<ZTRLinkDestination>(screen)) link->setSlug(slug);
-        if (auto inputs = std::dynamic_pointer_cast<ZTRPadStoryScreenInputs>(screen)) {
+        if (auto inputs = std::dynamic_pointer_cast<ZTRStoryScreenInputs>(screen)) {
             inputs->setOriginDoorType(kIpadDoorOriginDoorType);
             inputs->setOriginNewsType(kIpadDoorOriginNewsType);
             inputs->setOriginBarTranslucent(translucent);

@@ -25,14 +25,32 @@ public:
     virtual void setContentType(const platform::Value& contentType) {}
     // The topic name (for shows, the show slug).
     virtual void setTopic(const platform::Value& topic) {}
+    // The still shown before playback, and the video's topic slug.
+    virtual void setPromoImagePath(const std::string& promoImagePath) {}
+    virtual void setTopicSlug(const std::string& topicSlug) {}
 };
 
-// The article and media-post screens pushed by a door's segues.
+// The article and media-post screens pushed by doors, lists and collections.
 class ZTRStoryScreenInputs {
 public:
     virtual ~ZTRStoryScreenInputs() = default;
     // YES when the opener's navigation bar was translucent as it pushed.
     virtual void setBarTranslucent(bool barTranslucent) {}
+    // YES when the opener's bar was of the black style.
+    virtual void setBlackBar(bool blackBar) {}
+    // A show transcript: no bookmark or share buttons.
+    virtual void setIsTranscript(bool isTranscript) {}
+    // The tablet screens: the opening door's news type and door type (they
+    // pick the bar's title image), and the opener's bar to give back on
+    // leaving (translucency, and its title-image style: 1 black, 2 white).
+    virtual void setOriginNewsType(const std::string& originNewsType) {}
+    virtual void setOriginDoorType(const std::string& originDoorType) {}
+    virtual void setOriginBarTranslucent(bool originBarTranslucent) {}
+    virtual void setOriginBarColor(long originBarColor) {}
+    // The tablet article: the enterprise label over a video header's title,
+    // and the in-depth collection whose screen opened it (the banner's collection).
+    virtual void setLabel(const std::string& label) {}
+    virtual void setSlugForIndepthAd(const std::string& slugForIndepthAd) {}
 };
 
 // The gallery ("ZTRPhotos" / "Gallery"), opened at one item of a list.
