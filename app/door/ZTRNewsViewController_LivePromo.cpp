@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/utilities/ZTRScreenLookup.h"
+#include "door/ZTRNewsDoorLiveTitle.h"
 #include "door/ZTRNewsViewController.h"
 #include "main/ZTRUser.h"
 #include "model_managers/ZTRLivestreamManager.h"
@@ -28,24 +29,15 @@ namespace {
 constexpr const char* kNewsDoorLivePromoTitleVariable = "livePromoTitleVarible";
 constexpr const char* kNewsDoorLivePromoDefaultTitle = "LIVE:";
 constexpr const char* kNewsDoorLivePromoContinuingCoverage = "CONTINUING COVERAGE";
-constexpr const char* kNewsDoorLivePromoOffAirPrefix = "WE'LL BE RIGHT BACK";
 constexpr const char* kNewsDoorLivePromoIcon = "ztrn-promo-phone";
 constexpr double kNewsDoorLivePromoCreationDelay = 0.1;
 constexpr double kNewsDoorLivePromoPollInterval = 15;
 
-// The live item's short headline as the bar shows it; none when the answer has none.
+// The phone's bar shows the short headline in capitals.
 std::optional<std::string> newsDoorLivePromoHeadline(const Value& list, const platform::ErrorPtr& error) {
-    if (error || !list.isArray()) return std::nullopt;
-    for (const Value& segment : list.arrayRef()) {
-        if (!segment.isDictionary() || segment["type"] != Value("live")) continue;
-        Value headline = segment["headlineshort"];
-        if (!headline.isString() || headline.string().empty()) return std::nullopt;
-        std::string upper = platform::utf16::uppercase(headline.string());
-        if (upper.rfind(kNewsDoorLivePromoOffAirPrefix, 0) == 0)
-            return std::string(kNewsDoorLivePromoContinuingCoverage);
-        return upper;
-    }
-    return std::nullopt;
+    auto headline = ZTRNewsDoorLiveTitle::headline(list, error, "headlineshort", kNewsDoorLivePromoContinuingCoverage);
+    if (!headline) return std::nullopt;
+    return platform::utf16::uppercase(*headline);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "gallery/ZTRGalleryScreens.h"
 #include "door/ZTRNewsViewController.h"
 #include "lists/ZTRListDoors.h"
+#include "door_ipad/ZTRNewsViewController_iPad.h"
 #include "search/ZTRSearchScreens.h"
 #include "story/article/ZTRArticleViewController.h"
 #include "story/article/ZTRMediapostViewController.h"
@@ -143,6 +144,7 @@ void registerStoryboards() {
     ZTRListDoors::registerInStoryboards();
     ZTRGalleryScreens::registerInStoryboards();
     ZTRBookmarkScreens::registerInStoryboards();
+    ZTRNewsViewController_iPad::registerInStoryboards();
 }
 
 // Set on the main thread when the app asks to end the process.

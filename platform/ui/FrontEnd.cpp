@@ -21,6 +21,7 @@
 #include "platform/ui/UIActivityViewController.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIPopoverPresentationController.h"
@@ -66,6 +67,7 @@ std::string FrontEnd::help() {
            "  open URL         open a link as if from outside the app (web addresses as a hand-off)\n"
            "  type TEXT        type into the focused text entry (else the screen's first one)\n"
            "  enter            press the return key there\n"
+           "  rotate portrait|landscape turn the device\n"
            "  wait SECONDS     let time pass\n"
            "  wait-idle [SECONDS] wait until nothing is loading (at most SECONDS, default 30)\n"
            "  quit             end the session\n";
@@ -117,6 +119,7 @@ bool FrontEnd::execute(const std::string& rawLine) {
     else if (command == "swipe") acted = swipe(argument);
     else if (command == "scroll") acted = scroll(argument);
     else if (command == "open") acted = open(argument);
+    else if (command == "rotate") acted = rotate(argument);
     else if (command == "wait") acted = wait(argument);
     else if (command == "wait-idle") acted = waitIdle(argument);
     else if (command == "type") acted = type(argument);
@@ -344,6 +347,31 @@ bool FrontEnd::open(const std::string& argument) {
                                                                  {"webpageURL", argument}}))
                      : app->handleOpenURL(argument);
     if (!taken) out_ << "The app did not open " << argument << ".\n";
+    return true;
+}
+
+bool FrontEnd::rotate(const std::string& argument) {
+    UIInterfaceOrientation orientation;
+    if (argument == "portrait") orientation = UIInterfaceOrientation::Portrait;
+    else if (argument == "landscape") orientation = UIInterfaceOrientation::LandscapeLeft;
+    else {
+        out_ << "Usage: rotate portrait|landscape\n";
+        return false;
+    }
+    auto app = UIApplication::sharedApplication();
+    bool portraitNow = UIInterfaceOrientationIsPortrait(app->statusBarOrientation());
+    if (portraitNow == (orientation == UIInterfaceOrientation::Portrait)) {
+        out_ << "Already in " << argument << ".\n";
+        return false;
+    }
+    // The device turns whatever the screen allows; the interface follows only where it may.
+    UIDevice::currentDevice()->setOrientation(orientation == UIInterfaceOrientation::Portrait
+                                                  ? UIDeviceOrientation::Portrait
+                                                  : UIDeviceOrientation::LandscapeRight);
+    if (!app->rotateToInterfaceOrientation(orientation)) {
+        out_ << "This screen stays in " << (portraitNow ? "portrait" : "landscape") << ".\n";
+        return false;
+    }
     return true;
 }
 

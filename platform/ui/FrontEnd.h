@@ -18,6 +18,8 @@ namespace platform {
 //   scroll up|down   moves the top scroll view by a page
 //   open URL         hands the URL to the application delegate's open-URL callback;
 //                    http and https addresses come as a web-browsing activity
+//   rotate portrait|landscape turns the device; the interface follows where the
+//                    top screen allows it (rotation calls, status-bar orientation)
 //   wait SECONDS     lets time pass (the virtual clock advances; the system clock runs the loop)
 //   wait-idle [SECONDS] runs the loop until no HTTP transfer is on the wire and nothing
 //                    is queued on it (at most SECONDS real seconds, default 30)
@@ -61,6 +63,7 @@ private:
     bool swipe(const std::string& argument);
     bool scroll(const std::string& argument);
     bool open(const std::string& argument);
+    bool rotate(const std::string& argument);
     bool wait(const std::string& argument);
     bool waitIdle(const std::string& argument);
     // Runs the loop until no transfer is active and nothing is queued, at most `limit` seconds; false on time-out.

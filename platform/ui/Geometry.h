@@ -171,6 +171,9 @@ inline CGAffineTransform CGAffineTransformScale(const CGAffineTransform& t, doub
 inline CGAffineTransform CGAffineTransformTranslate(const CGAffineTransform& t, double tx, double ty) {
     return CGAffineTransformConcat(CGAffineTransformMakeTranslation(tx, ty), t);
 }
+inline CGAffineTransform CGAffineTransformRotate(const CGAffineTransform& t, double angle) {
+    return CGAffineTransformConcat(CGAffineTransformMakeRotation(angle), t);
+}
 inline bool CGAffineTransformIsIdentity(const CGAffineTransform& t) { return t == CGAffineTransformIdentity; }
 
 // a followed by b (row vectors, as the platform multiplies).
