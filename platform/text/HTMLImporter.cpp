@@ -763,6 +763,26 @@ struct DocumentDeleter {
     void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
 };
 
+// Each thread keeps one parser context for its imports: making a context (and
+// its name dictionary) costs about as much as parsing a dek. It starts over
+// now and then, so the names it has kept stay few.
+htmlDocPtr htmlImporterParse(std::string_view html) {
+    constexpr int kHTMLImporterParsesPerContext = 512;
+    constexpr int kOptions = HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER;
+    struct ContextDeleter {
+        void operator()(htmlParserCtxtPtr context) const { htmlFreeParserCtxt(context); }
+    };
+    thread_local std::unique_ptr<htmlParserCtxt, ContextDeleter> context;
+    thread_local int parses = 0;
+    if (!context || ++parses > kHTMLImporterParsesPerContext) {
+        context.reset(htmlNewParserCtxt());
+        parses = 0;
+    }
+    if (!context)
+        return htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8", kOptions);
+    return htmlCtxtReadMemory(context.get(), html.data(), static_cast<int>(html.size()), nullptr, "UTF-8", kOptions);
+}
+
 std::shared_ptr<MutableAttributedString> import(std::string_view html, bool plain, const std::shared_ptr<Font>& defaultFont,
                                                 std::size_t workLimit, HTMLImporter::Statistics* statistics) {
     static std::once_flag once;
@@ -770,9 +790,7 @@ std::shared_ptr<MutableAttributedString> import(std::string_view html, bool plai
     if (statistics) *statistics = {};
     if (html.empty() || html.size() > static_cast<std::size_t>(INT32_MAX)) return nullptr;
     // No network, no error output, recover from broken markup; the text is UTF-8 whatever it claims.
-    std::unique_ptr<xmlDoc, DocumentDeleter> doc(
-        htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
-                       HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER));
+    std::unique_ptr<xmlDoc, DocumentDeleter> doc(htmlImporterParse(html));
     if (!doc) return nullptr;
     xmlNode* root = xmlDocGetRootElement(doc.get());
     if (!root) return MutableAttributedString::make();
