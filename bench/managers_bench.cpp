@@ -11,6 +11,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <memory>
 #include <string>
 
@@ -27,13 +29,25 @@
 
 namespace {
 
-// The app's bundle and a throw-away sandbox, set once for the whole program.
+// A throw-away sandbox, removed with everything in it when the program ends.
+struct ManagersBenchSandbox {
+    std::string path;
+    ManagersBenchSandbox() {
+        char templ[] = "/tmp/ztr-managers-bench-XXXXXX";
+        if (const char* home = mkdtemp(templ)) path = home;
+    }
+    ~ManagersBenchSandbox() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+};
+
+// The app's bundle and the sandbox, set once for the whole program.
 void managersBenchEnvironment() {
+    static const ManagersBenchSandbox sandbox;
     static const bool ready = [] {
         platform::Bundle::setMainPath(std::string(ZTR_SOURCE_DIR) + "/app/resources");
-        char templ[] = "/tmp/ztr-managers-bench-XXXXXX";
-        const char* home = mkdtemp(templ);
-        platform::Sandbox::setHome(home ? home : "/tmp");
+        platform::Sandbox::setHome(sandbox.path.empty() ? std::string("/tmp") : sandbox.path);
         return true;
     }();
     (void)ready;

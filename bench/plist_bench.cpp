@@ -1,5 +1,5 @@
-// Property list reading against libplist alone (parse into its tree, free).
-// Goal: platform::plist::read within 1.5× of libplist, XML and binary.
+// Property list reading against libplist alone (parse into its tree, free),
+// XML and binary: the cost of our checked readers over the bare library.
 #include <benchmark/benchmark.h>
 #include <plist/plist.h>
 

@@ -11,7 +11,9 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+#include <cmath>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/text/Locale.h"
 #include "platform/text/TimeZone.h"
@@ -46,12 +48,28 @@ bool dateFormatterUsesASCIIDigits(const icu::DateFormat& format) {
 // more than a format or parse, and list builds convert hundreds of dates
 // with the same few configurations, so each thread keeps the ones it made.
 // ICU formatters are not thread-safe: the cache is per thread, never shared.
+// One field of a pattern the hand writer knows: a letter repeated `count`
+// times, or literal text.
+struct DateFormatterHandField {
+    char letter = 0;  // 0: literal
+    int count = 0;
+    std::string literal;
+};
+
 struct DateFormatter::Engine {
     std::unique_ptr<icu::DateFormat> format;
     std::unique_ptr<icu::Calendar> parseCalendar;
     // Strict "yyyy-MM-dd HH:mm:ss" on the Gregorian calendar with ASCII
     // digits: texts of exactly that form are read by hand (see below).
     bool numericDateTime = false;
+    // Patterns of numeric fields, abbreviated months, the AM/PM marker and
+    // literal punctuation, on the Gregorian calendar with ASCII digits: dates
+    // from 1600 to 9999 are written by hand from the zone's offset at the
+    // instant, which is what ICU's calendar computes the fields from.
+    std::vector<DateFormatterHandField> fields;
+    bool handWritten = false;
+    std::string shortMonths[12];
+    std::string amPm[2];
 
     using Cache = std::unordered_map<std::string, std::unique_ptr<Engine>>;
     static Cache& threadCache() {
@@ -102,6 +120,51 @@ std::optional<DateFormatterNumericFields> dateFormatterNumericFields(std::string
     int days = kDaysInMonth[f.month - 1] + (f.month == 2 && dateFormatterIsLeapYear(f.year) ? 1 : 0);
     if (f.day > days) return std::nullopt;
     return f;
+}
+
+// The fields of a pattern the hand writer knows, or nothing.
+std::optional<std::vector<DateFormatterHandField>> dateFormatterHandFields(std::string_view pattern) {
+    std::vector<DateFormatterHandField> fields;
+    for (std::size_t i = 0; i < pattern.size();) {
+        char c = pattern[i];
+        bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter) {
+            if (c == '\'' || static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+            if (fields.empty() || fields.back().letter != 0) fields.push_back({});
+            fields.back().literal += c;
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < pattern.size() && pattern[j] == c) ++j;
+        int count = static_cast<int>(j - i);
+        bool known = (c == 'y' && count == 4) || (c == 'M' && count <= 3) || (c == 'd' && count <= 2) ||
+                     (c == 'h' && count <= 2) || (c == 'H' && count <= 2) || (c == 'm' && count <= 2) ||
+                     (c == 's' && count <= 2) || (c == 'a' && count == 1);
+        if (!known) return std::nullopt;
+        fields.push_back({c, count, {}});
+        i = j;
+    }
+    return fields;
+}
+
+// Days since 1970-01-01 to the Gregorian year, month (1-12) and day.
+void dateFormatterCivilFromDays(long long days, int& year, int& month, int& day) {
+    days += 719468;
+    long long era = (days >= 0 ? days : days - 146096) / 146097;
+    long long dayOfEra = days - era * 146097;
+    long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    long long mp = (5 * dayOfYear + 2) / 153;
+    day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
+    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+}
+
+void appendDateFormatterNumber(std::string& out, int value, int minimumDigits) {
+    std::string digits = std::to_string(value);
+    if (static_cast<int>(digits.size()) < minimumDigits) out.append(minimumDigits - digits.size(), '0');
+    out += digits;
 }
 
 void appendDateFormatterKeyPart(std::string& key, std::string_view part) {
@@ -213,6 +276,26 @@ DateFormatter::Engine& DateFormatter::engine() const {
             }
         }
     }
+    if (engine->format && !pattern_.empty() && !lenient_ &&
+        std::string_view(engine->format->getCalendar()->getType()) == "gregorian" &&
+        dateFormatterUsesASCIIDigits(*engine->format)) {
+        auto* simple = dynamic_cast<icu::SimpleDateFormat*>(engine->format.get());
+        auto fields = dateFormatterHandFields(pattern_);
+        if (simple && fields) {
+            const icu::DateFormatSymbols* symbols = simple->getDateFormatSymbols();
+            int32_t monthCount = 0, amPmCount = 0;
+            const icu::UnicodeString* months = symbols->getMonths(
+                monthCount, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::ABBREVIATED);
+            const icu::UnicodeString* amPm = symbols->getAmPmStrings(amPmCount);
+            if (months && monthCount >= 12 && amPm && amPmCount >= 2) {
+                for (int m = 0; m < 12; ++m) engine->shortMonths[m] = icutext::toUTF8(months[m]);
+                engine->amPm[0] = icutext::toUTF8(amPm[0]);
+                engine->amPm[1] = icutext::toUTF8(amPm[1]);
+                engine->fields = std::move(*fields);
+                engine->handWritten = true;
+            }
+        }
+    }
     if (engine->format) {
         engine->parseCalendar.reset(engine->format->getCalendar()->clone());
         engine->numericDateTime = pattern_ == kNumericDateTimePattern && !lenient_ &&
@@ -244,6 +327,43 @@ std::string DateFormatter::PMSymbol() const {
 std::string DateFormatter::stringFromDate(Date date) const {
     auto& e = engine();
     if (!e.format) return {};
+    // Whole milliseconds from 1600 to 9999 are written by hand.
+    double ms = date.secondsSince1970 * 1000.0;
+    constexpr double kHandWrittenFrom = -11676096000000.0;  // 1600-01-01 UTC
+    constexpr double kHandWrittenTo = 253402214400000.0;    // 9999-12-31 UTC
+    if (e.handWritten && ms >= kHandWrittenFrom && ms < kHandWrittenTo && ms == std::floor(ms)) {
+        int32_t raw = 0, dst = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        e.format->getTimeZone().getOffset(ms, false, raw, dst, status);
+        if (U_SUCCESS(status)) {
+            long long local = static_cast<long long>(ms) + raw + dst;
+            long long days = local >= 0 ? local / 86400000 : (local - 86399999) / 86400000;
+            long long msOfDay = local - days * 86400000;
+            int year = 0, month = 0, day = 0;
+            dateFormatterCivilFromDays(days, year, month, day);
+            int hour = static_cast<int>(msOfDay / 3600000);
+            int minute = static_cast<int>(msOfDay / 60000 % 60);
+            int second = static_cast<int>(msOfDay / 1000 % 60);
+            std::string out;
+            for (const auto& f : e.fields) {
+                switch (f.letter) {
+                    case 0: out += f.literal; break;
+                    case 'y': appendDateFormatterNumber(out, year, 4); break;
+                    case 'M':
+                        if (f.count == 3) out += e.shortMonths[month - 1];
+                        else appendDateFormatterNumber(out, month, f.count);
+                        break;
+                    case 'd': appendDateFormatterNumber(out, day, f.count); break;
+                    case 'h': appendDateFormatterNumber(out, hour % 12 == 0 ? 12 : hour % 12, f.count); break;
+                    case 'H': appendDateFormatterNumber(out, hour, f.count); break;
+                    case 'm': appendDateFormatterNumber(out, minute, f.count); break;
+                    case 's': appendDateFormatterNumber(out, second, f.count); break;
+                    case 'a': out += e.amPm[hour < 12 ? 0 : 1]; break;
+                }
+            }
+            return out;
+        }
+    }
     icu::UnicodeString out;
     e.format->format(date.secondsSince1970 * 1000.0, out);
     return icutext::toUTF8(out);

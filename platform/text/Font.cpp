@@ -1,6 +1,9 @@
 #include "platform/text/Font.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <unordered_map>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -41,17 +44,115 @@ const std::vector<Family>& fontTable() {
     return table;
 }
 
-// Family and face of a face name or a family name.
-std::optional<std::pair<std::string, std::string>> lookup(const std::string& name) {
-    for (const auto& family : fontTable()) {
-        if (name == family.name) return std::make_pair(std::string(family.name), std::string(family.faces.front()));
-        for (const char* face : family.faces)
-            if (name == face) return std::make_pair(std::string(family.name), std::string(face));
-    }
-    return std::nullopt;
+bool fontNameContains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+bool faceIsBold(const std::string& face) {
+    return fontNameContains(face, "Bold") || fontNameContains(face, "Black") || fontNameContains(face, "Heavy");
 }
 
-bool fontNameContains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+bool faceIsItalic(const std::string& face) { return fontNameContains(face, "Italic") || fontNameContains(face, "Oblique"); }
+
+// The bold face of a family for a face: itself when bold already, else the
+// family's first bold, not condensed face of the same slant, else itself.
+std::string boldFaceOf(const std::string& face, const std::vector<std::string>& faces) {
+    if (faceIsBold(face)) return face;
+    for (const auto& candidate : faces) {
+        bool bold = fontNameContains(candidate, "Bold");
+        if (bold && faceIsItalic(candidate) == faceIsItalic(face) && !fontNameContains(candidate, "Condensed"))
+            return candidate;
+    }
+    return face;
+}
+
+// The italic face of a family for a face, likewise.
+std::string italicFaceOf(const std::string& face, const std::vector<std::string>& faces) {
+    if (faceIsItalic(face)) return face;
+    for (const auto& candidate : faces) {
+        bool bold = fontNameContains(candidate, "Bold");
+        if (faceIsItalic(candidate) && bold == faceIsBold(face)) return candidate;
+    }
+    return face;
+}
+
+// A face of the font table, with its bold and italic faces worked out once.
+struct FontTableFace {
+    std::string face;
+    std::string family;
+    const FontTableFace* bold = nullptr;
+    const FontTableFace* italic = nullptr;
+};
+
+// Every face and family name of the table, to its face, found without a scan.
+// A name that is both a family and a face answers what the first match of a
+// scan in table order gave.
+struct FontIndex {
+    std::vector<std::unique_ptr<FontTableFace>> faces;
+    std::unordered_map<std::string, const FontTableFace*> byName;
+    std::unordered_map<std::string, std::vector<std::string>> familyFaces;
+
+    FontIndex() {
+        std::unordered_map<std::string, const FontTableFace*> byFace;
+        for (const auto& family : fontTable()) {
+            std::vector<std::string> names(family.faces.begin(), family.faces.end());
+            familyFaces.emplace(family.name, names);
+            for (const auto& name : names) {
+                faces.push_back(std::make_unique<FontTableFace>(FontTableFace{name, family.name}));
+                byFace.emplace(name, faces.back().get());
+            }
+        }
+        for (const auto& family : fontTable()) {
+            byName.emplace(family.name, byFace.at(family.faces.front()));
+            for (const char* face : family.faces) byName.emplace(face, byFace.at(face));
+        }
+        for (auto& face : faces) {
+            const auto& siblings = familyFaces.at(face->family);
+            face->bold = byFace.at(boldFaceOf(face->face, siblings));
+            face->italic = byFace.at(italicFaceOf(face->face, siblings));
+        }
+    }
+
+    static const FontIndex& shared() {
+        static const FontIndex index;
+        return index;
+    }
+
+    const FontTableFace* find(const std::string& name) const {
+        auto found = byName.find(name);
+        return found == byName.end() ? nullptr : found->second;
+    }
+
+    // The table face a font was made from; nullptr for one made by name and family directly.
+    const FontTableFace* faceOf(const std::string& name, const std::string& family) const {
+        const FontTableFace* face = find(name);
+        return face && face->face == name && face->family == family ? face : nullptr;
+    }
+};
+
+// Fonts are immutable, and a build asks for the same few faces and sizes
+// over and over: each thread keeps one font per face and size. Bounded, so
+// that arbitrary sizes cannot grow it.
+struct FontCacheKey {
+    const FontTableFace* face;
+    std::uint64_t sizeBits;
+    bool operator==(const FontCacheKey&) const = default;
+};
+
+struct FontCacheKeyHash {
+    std::size_t operator()(const FontCacheKey& key) const {
+        return std::hash<const void*>()(key.face) ^ (std::hash<std::uint64_t>()(key.sizeBits) * 31);
+    }
+};
+
+std::shared_ptr<Font> sharedFont(const FontTableFace& face, double pointSize) {
+    constexpr std::size_t kFontCacheLimit = 512;
+    thread_local std::unordered_map<FontCacheKey, std::shared_ptr<Font>, FontCacheKeyHash> fonts;
+    FontCacheKey key{&face, std::bit_cast<std::uint64_t>(pointSize)};
+    if (auto found = fonts.find(key); found != fonts.end()) return found->second;
+    auto font = std::make_shared<Font>(face.face, face.family, pointSize);
+    if (fonts.size() >= kFontCacheLimit) fonts.clear();
+    fonts.emplace(key, font);
+    return font;
+}
 
 }  // namespace
 
@@ -59,21 +160,16 @@ Font::Font(std::string name, std::string family, double pointSize)
     : name_(std::move(name)), family_(std::move(family)), size_(pointSize) {}
 
 std::shared_ptr<Font> Font::fontWithName(const std::string& name, double pointSize) {
-    auto found = lookup(name);
-    if (!found) return nullptr;
-    return std::make_shared<Font>(found->second, found->first, pointSize);
+    const FontTableFace* face = FontIndex::shared().find(name);
+    return face ? sharedFont(*face, pointSize) : nullptr;
 }
 
-std::shared_ptr<Font> Font::systemFontOfSize(double pointSize) {
-    return std::make_shared<Font>(".SFUIText", ".SF UI Text", pointSize);
-}
+std::shared_ptr<Font> Font::systemFontOfSize(double pointSize) { return fontWithName(".SFUIText", pointSize); }
 
-std::shared_ptr<Font> Font::boldSystemFontOfSize(double pointSize) {
-    return std::make_shared<Font>(".SFUIText-Bold", ".SF UI Text", pointSize);
-}
+std::shared_ptr<Font> Font::boldSystemFontOfSize(double pointSize) { return fontWithName(".SFUIText-Bold", pointSize); }
 
 std::shared_ptr<Font> Font::italicSystemFontOfSize(double pointSize) {
-    return std::make_shared<Font>(".SFUIText-Italic", ".SF UI Text", pointSize);
+    return fontWithName(".SFUIText-Italic", pointSize);
 }
 
 std::shared_ptr<Font> Font::defaultFont() { return fontWithName("Helvetica", 12); }
@@ -86,42 +182,33 @@ std::vector<std::string> Font::familyNames() {
 }
 
 std::vector<std::string> Font::fontNamesForFamilyName(const std::string& familyName) {
-    for (const auto& family : fontTable())
-        if (familyName == family.name) return {family.faces.begin(), family.faces.end()};
-    return {};
+    const auto& families = FontIndex::shared().familyFaces;
+    auto found = families.find(familyName);
+    return found == families.end() ? std::vector<std::string>() : found->second;
 }
 
 double Font::lineHeight() const { return TextMetrics::shared()->lineHeight(*this); }
 
-bool Font::isBold() const {
-    return fontNameContains(name_, "Bold") || fontNameContains(name_, "Black") || fontNameContains(name_, "Heavy");
-}
+bool Font::isBold() const { return faceIsBold(name_); }
 
-bool Font::isItalic() const { return fontNameContains(name_, "Italic") || fontNameContains(name_, "Oblique"); }
+bool Font::isItalic() const { return faceIsItalic(name_); }
 
 std::shared_ptr<Font> Font::fontWithSize(double pointSize) const {
+    if (const FontTableFace* face = FontIndex::shared().faceOf(name_, family_)) return sharedFont(*face, pointSize);
     return std::make_shared<Font>(name_, family_, pointSize);
 }
 
 std::shared_ptr<Font> Font::boldVariant() const {
-    if (isBold()) return fontWithSize(size_);
-    auto faces = fontNamesForFamilyName(family_);
-    for (const auto& face : faces) {
-        bool bold = fontNameContains(face, "Bold");
-        bool italic = fontNameContains(face, "Italic") || fontNameContains(face, "Oblique");
-        if (bold && italic == isItalic() && !fontNameContains(face, "Condensed")) return std::make_shared<Font>(face, family_, size_);
-    }
-    return fontWithSize(size_);
+    if (const FontTableFace* face = FontIndex::shared().faceOf(name_, family_)) return sharedFont(*face->bold, size_);
+    std::string face = boldFaceOf(name_, fontNamesForFamilyName(family_));
+    return face == name_ ? fontWithSize(size_) : std::make_shared<Font>(face, family_, size_);
 }
 
 std::shared_ptr<Font> Font::italicVariant() const {
-    if (isItalic()) return fontWithSize(size_);
-    for (const auto& face : fontNamesForFamilyName(family_)) {
-        bool bold = fontNameContains(face, "Bold");
-        bool italic = fontNameContains(face, "Italic") || fontNameContains(face, "Oblique");
-        if (italic && bold == isBold()) return std::make_shared<Font>(face, family_, size_);
-    }
-    return fontWithSize(size_);
+    if (const FontTableFace* face = FontIndex::shared().faceOf(name_, family_))
+        return sharedFont(*face->italic, size_);
+    std::string face = italicFaceOf(name_, fontNamesForFamilyName(family_));
+    return face == name_ ? fontWithSize(size_) : std::make_shared<Font>(face, family_, size_);
 }
 
 std::string Font::description() const {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -253,6 +254,17 @@ private:
     std::vector<std::size_t> universal_;
 };
 
+// The rules of a document's style sheets with their index, and the work their
+// parse took (charged again whenever they are reused, so that a reuse counts as
+// the parse did).
+struct HTMLStyleSheets {
+    std::vector<Rule> rules;
+    HTMLRuleIndex index;
+    std::size_t work = 0;
+    explicit HTMLStyleSheets(std::vector<Rule> parsed, std::size_t parseWork)
+        : rules(std::move(parsed)), index(rules), work(parseWork) {}
+};
+
 // ---------------------------------------------------------------------------
 // Computed style
 
@@ -434,15 +446,24 @@ Dictionary htmlAttributesForStyle(const Style& style) {
     return attributes;
 }
 
+// Styles that give the same attributes (what a run shows of a style).
+bool htmlSameAttributes(const Style& a, const Style& b) {
+    bool sameColour = a.color == b.color || (a.color && b.color && a.color->isEqual(*b.color));
+    return sameColour && a.family == b.family && a.size == b.size && a.bold == b.bold && a.italic == b.italic &&
+           a.underline == b.underline && a.link == b.link && a.alignment == b.alignment &&
+           a.lineHeight == b.lineHeight && a.lineHeightMultiple == b.lineHeightMultiple;
+}
+
 class Walker {
 public:
-    Walker(std::vector<Rule> rules, bool plain, const Style& base, HTMLWorkBudget& budget)
-        : rules_(std::move(rules)), index_(rules_), plain_(plain), base_(base), budget_(budget),
-          out_(MutableAttributedString::make()) {}
+    Walker(std::shared_ptr<const HTMLStyleSheets> sheets, bool plain, const Style& base, HTMLWorkBudget& budget)
+        : sheets_(std::move(sheets)), rules_(sheets_->rules), index_(sheets_->index), plain_(plain), base_(base),
+          budget_(budget), out_(MutableAttributedString::make()) {}
 
     std::shared_ptr<MutableAttributedString> run(xmlNode* root) {
         std::vector<ElementInfo> chain;
         visitChildren(root, base_, chain, /*isRoot*/ true);
+        flush();
         return out_;
     }
 
@@ -466,13 +487,13 @@ private:
         info.id = attribute(node, "id");
         for (const auto& c : split(attribute(node, "class"), ' '))
             if (!strings::trim(c).empty()) info.classes.push_back(strings::trim(c));
-        chain.push_back(info);
+        chain.push_back(std::move(info));
 
         Style style = parent;
         style.hidden = false;
         tagDefaults(tag, node, style, parent.size);
         std::vector<const Rule*> applicable;
-        index_.candidates(info, candidates_, budget_);
+        index_.candidates(chain.back(), candidates_, budget_);
         for (std::size_t i : candidates_) {
             if (budget_.spent()) break;
             if (matches(rules_[i], chain, budget_)) applicable.push_back(&rules_[i]);
@@ -591,6 +612,7 @@ private:
         pendingSpace_ = false;
         Dictionary attributes = attributesFor(style);
         attributes.set(NSAttachmentAttributeName, Value(attachment));
+        flush();
         out_->appendAttributedString(AttributedString(kAttachmentCharacter, attributes));
         last_ = 'x';
     }
@@ -604,17 +626,50 @@ private:
         if (plain_ && paragraph && !blankLine_) append("\n", style);
     }
 
+    // Text in one style gathers until the style changes: one run is appended
+    // where the pieces would have merged into one anyway.
     void append(const std::string& text, const Style& style) {
         if (text.empty()) return;
-        out_->appendAttributedString(AttributedString(text, attributesFor(style)));
+        const Dictionary* attributes = &attributesFor(style);
+        if (attributes != pendingAttributes_) {
+            flush();
+            pendingAttributes_ = attributes;
+        }
+        pendingText_ += text;
         blankLine_ = text == "\n" && last_ == '\n';
         last_ = text.back();
     }
 
-    Dictionary attributesFor(const Style& style) const { return htmlAttributesForStyle(style); }
+    void flush() {
+        if (!pendingText_.empty() && pendingAttributes_)
+            out_->appendAttributedString(AttributedString(pendingText_, *pendingAttributes_));
+        pendingText_.clear();
+        pendingAttributes_ = nullptr;
+    }
 
-    std::vector<Rule> rules_;
-    HTMLRuleIndex index_;
+    // A document shows a handful of styles: each one's attributes (font,
+    // colour, paragraph style) are made once and shared by its runs.
+    const Dictionary& attributesFor(const Style& style) {
+        if (lastAttributes_ < made_.size() && htmlSameAttributes(made_[lastAttributes_].first, style))
+            return made_[lastAttributes_].second;
+        for (std::size_t i = 0; i < made_.size(); ++i) {
+            if (htmlSameAttributes(made_[i].first, style)) {
+                lastAttributes_ = i;
+                return made_[i].second;
+            }
+        }
+        made_.emplace_back(style, htmlAttributesForStyle(style));
+        lastAttributes_ = made_.size() - 1;
+        return made_.back().second;
+    }
+
+    std::shared_ptr<const HTMLStyleSheets> sheets_;
+    const std::vector<Rule>& rules_;
+    const HTMLRuleIndex& index_;
+    std::deque<std::pair<Style, Dictionary>> made_;
+    std::size_t lastAttributes_ = 0;
+    std::string pendingText_;
+    const Dictionary* pendingAttributes_ = nullptr;
     std::vector<std::size_t> candidates_;
     bool plain_;
     Style base_;
@@ -626,16 +681,48 @@ private:
     char last_ = 0;
 };
 
-void collectStyleSheets(xmlNode* node, std::vector<Rule>& rules, HTMLWorkBudget& budget) {
-    for (xmlNode* n = node; n && !budget.spent(); n = n->next) {
+// The texts of the document's style elements, in document order.
+void collectStyleSheets(xmlNode* node, std::vector<std::string>& sheets) {
+    for (xmlNode* n = node; n; n = n->next) {
         if (n->type == XML_ELEMENT_NODE && strings::asciiLowercase(reinterpret_cast<const char*>(n->name)) == "style") {
             std::string css;
             for (xmlNode* c = n->children; c; c = c->next)
                 if (c->content) css += reinterpret_cast<const char*>(c->content);
-            parseStyleSheet(css, rules, budget);
+            sheets.push_back(std::move(css));
         }
-        if (n->children) collectStyleSheets(n->children, rules, budget);
+        if (n->children) collectStyleSheets(n->children, sheets);
     }
+}
+
+// The rules of the sheets, parsed once per thread for sheets seen before:
+// deks and captions carry the same short sheet, over and over. Sheets whose
+// parse passed the work limit are parsed each time (their import falls back).
+std::shared_ptr<const HTMLStyleSheets> parsedStyleSheets(const std::vector<std::string>& sheets, HTMLWorkBudget& budget) {
+    constexpr std::size_t kStyleSheetCacheLimit = 16;
+    constexpr std::size_t kStyleSheetCacheTextLimit = 4096;
+    std::string key;
+    for (const auto& css : sheets) {
+        key += std::to_string(css.size());
+        key += ':';
+        key += css;
+    }
+    thread_local std::unordered_map<std::string, std::shared_ptr<const HTMLStyleSheets>> cache;
+    if (auto found = cache.find(key); found != cache.end()) {
+        budget.charge(found->second->work);
+        return found->second;
+    }
+    std::vector<Rule> rules;
+    std::size_t before = budget.used;
+    for (const auto& css : sheets) {
+        if (budget.spent()) break;
+        parseStyleSheet(css, rules, budget);
+    }
+    auto parsed = std::make_shared<const HTMLStyleSheets>(std::move(rules), budget.used - before);
+    if (!budget.spent() && key.size() <= kStyleSheetCacheTextLimit) {
+        if (cache.size() >= kStyleSheetCacheLimit) cache.clear();
+        cache.emplace(std::move(key), parsed);
+    }
+    return parsed;
 }
 
 // The fallback past the work limit: the words a reader would see, in order,
@@ -676,6 +763,26 @@ struct DocumentDeleter {
     void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
 };
 
+// Each thread keeps one parser context for its imports: making a context (and
+// its name dictionary) costs about as much as parsing a dek. It starts over
+// now and then, so the names it has kept stay few.
+htmlDocPtr htmlImporterParse(std::string_view html) {
+    constexpr int kHTMLImporterParsesPerContext = 512;
+    constexpr int kOptions = HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER;
+    struct ContextDeleter {
+        void operator()(htmlParserCtxtPtr context) const { htmlFreeParserCtxt(context); }
+    };
+    thread_local std::unique_ptr<htmlParserCtxt, ContextDeleter> context;
+    thread_local int parses = 0;
+    if (!context || ++parses > kHTMLImporterParsesPerContext) {
+        context.reset(htmlNewParserCtxt());
+        parses = 0;
+    }
+    if (!context)
+        return htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8", kOptions);
+    return htmlCtxtReadMemory(context.get(), html.data(), static_cast<int>(html.size()), nullptr, "UTF-8", kOptions);
+}
+
 std::shared_ptr<MutableAttributedString> import(std::string_view html, bool plain, const std::shared_ptr<Font>& defaultFont,
                                                 std::size_t workLimit, HTMLImporter::Statistics* statistics) {
     static std::once_flag once;
@@ -683,18 +790,17 @@ std::shared_ptr<MutableAttributedString> import(std::string_view html, bool plai
     if (statistics) *statistics = {};
     if (html.empty() || html.size() > static_cast<std::size_t>(INT32_MAX)) return nullptr;
     // No network, no error output, recover from broken markup; the text is UTF-8 whatever it claims.
-    std::unique_ptr<xmlDoc, DocumentDeleter> doc(
-        htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
-                       HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER));
+    std::unique_ptr<xmlDoc, DocumentDeleter> doc(htmlImporterParse(html));
     if (!doc) return nullptr;
     xmlNode* root = xmlDocGetRootElement(doc.get());
     if (!root) return MutableAttributedString::make();
     HTMLWorkBudget budget{0, workLimit};
     Style base = htmlBaseStyle(defaultFont);
-    std::vector<Rule> rules;
-    collectStyleSheets(root, rules, budget);
+    std::vector<std::string> sheets;
+    collectStyleSheets(root, sheets);
+    auto parsed = parsedStyleSheets(sheets, budget);
     std::shared_ptr<MutableAttributedString> result;
-    if (!budget.spent()) result = Walker(std::move(rules), plain, base, budget).run(root);
+    if (!budget.spent()) result = Walker(std::move(parsed), plain, base, budget).run(root);
     if (statistics) {
         statistics->work = budget.used;
         statistics->fellBackToText = budget.spent();

@@ -41,7 +41,31 @@ std::string substring(std::string_view utf8, Range range) {
     return toUTF8(std::u16string_view(units).substr(range.location, len));
 }
 
+namespace {
+
+// Whether upper-casing the text in the locale is plain ASCII mapping: ASCII
+// text, in a locale whose language has no special rule for ASCII letters
+// (Turkish and Azerbaijani map i to a dotted capital).
+bool uppercasesAsASCII(std::string_view utf8, const char* locale) {
+    for (char c : utf8)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    std::string_view name = locale ? locale : "";
+    std::string_view language = name.substr(0, name.find_first_of("_-@"));
+    auto is = [&](const char* code) {
+        return language.size() == 2 && (language[0] | 0x20) == code[0] && (language[1] | 0x20) == code[1];
+    };
+    return !is("tr") && !is("az");
+}
+
+}  // namespace
+
 std::string uppercase(std::string_view utf8, const char* locale) {
+    if (uppercasesAsASCII(utf8, locale)) {
+        std::string out(utf8);
+        for (char& c : out)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        return out;
+    }
     icu::UnicodeString s = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
     s.toUpper(icu::Locale(locale));
     std::string out;
