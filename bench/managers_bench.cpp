@@ -316,17 +316,18 @@ void start() {
 }
 }  // namespace managers_bench_memory
 
-void* operator new(std::size_t size) {
+// Out of line, so that the compiler does not pair a caller's new with free().
+[[gnu::noinline]] void* operator new(std::size_t size) {
     void* p = std::malloc(size ? size : 1);
     if (!p) throw std::bad_alloc();
     managers_bench_memory::noteAllocated(p);
     return p;
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
     managers_bench_memory::noteFreed(p);
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
     managers_bench_memory::noteFreed(p);
     std::free(p);
 }
