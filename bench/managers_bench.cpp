@@ -9,10 +9,14 @@
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
+#include <malloc.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <new>
 #include <memory>
 #include <string>
 
@@ -280,5 +284,98 @@ void BM_RowSubtitleLine(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RowSubtitleLine)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// --- Memory of a build: what the Value tree and the rows keep per story ------
+//
+// Every heap block of the program is counted while a measurement is on, so the
+// bytes a parsed feed and its rows hold, and the peak of one whole build, can
+// be read per story.
+
+namespace managers_bench_memory {
+std::atomic<bool> counting{false};
+std::atomic<long long> blocks{0};
+std::atomic<long long> liveBytes{0};
+std::atomic<long long> peakBytes{0};
+
+void noteAllocated(void* p) {
+    if (!counting.load(std::memory_order_relaxed)) return;
+    blocks.fetch_add(1, std::memory_order_relaxed);
+    long long now = liveBytes.fetch_add(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed) +
+                    static_cast<long long>(malloc_usable_size(p));
+    long long peak = peakBytes.load(std::memory_order_relaxed);
+    while (now > peak && !peakBytes.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
+}
+
+void noteFreed(void* p) {
+    if (!p || !counting.load(std::memory_order_relaxed)) return;
+    blocks.fetch_sub(1, std::memory_order_relaxed);
+    liveBytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+}
+
+struct Snapshot {
+    long long blocks = 0;
+    long long bytes = 0;
+};
+
+Snapshot snapshot() { return {blocks.load(), liveBytes.load()}; }
+
+void start() {
+    blocks = 0;
+    liveBytes = 0;
+    peakBytes = 0;
+    counting = true;
+}
+}  // namespace managers_bench_memory
+
+// Out of line, so that the compiler does not pair a caller's new with free().
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    void* p = std::malloc(size ? size : 1);
+    if (!p) throw std::bad_alloc();
+    managers_bench_memory::noteAllocated(p);
+    return p;
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    managers_bench_memory::noteFreed(p);
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    managers_bench_memory::noteFreed(p);
+    std::free(p);
+}
+
+namespace {
+
+// Heap blocks and bytes the parsed tree holds, those the rows add on top, and
+// the peak of the whole build, per story; the build is done once beforehand so
+// that caches of fonts, zones and parser buffers are not counted.
+void managersBenchMemory(benchmark::State& state) {
+    managersBenchEnvironment();
+    int mainCount = static_cast<int>(state.range(0));
+    std::string bytes = managersBenchFeed(mainCount, true);
+    double stories = mainCount + 6;
+    {
+        auto warm = std::make_shared<ZTRFeatureManager>();
+        warm->serializeModel(parsedFeed(bytes));
+    }
+    for (auto _ : state) {
+        auto manager = std::make_shared<ZTRFeatureManager>();
+        managers_bench_memory::start();
+        platform::Value response = parsedFeed(bytes);
+        auto tree = managers_bench_memory::snapshot();
+        manager->serializeModel(response);
+        auto built = managers_bench_memory::snapshot();
+        managers_bench_memory::counting = false;
+        state.counters["tree_blocks_per_story"] = static_cast<double>(tree.blocks) / stories;
+        state.counters["tree_bytes_per_story"] = static_cast<double>(tree.bytes) / stories;
+        state.counters["rows_blocks_per_story"] = static_cast<double>(built.blocks - tree.blocks) / stories;
+        state.counters["rows_bytes_per_story"] = static_cast<double>(built.bytes - tree.bytes) / stories;
+        state.counters["peak_bytes"] = static_cast<double>(managers_bench_memory::peakBytes.load());
+        state.counters["json_bytes_per_story"] = static_cast<double>(bytes.size()) / stories;
+    }
+}
+BENCHMARK(managersBenchMemory)->Name("BM_FeatureBuildMemory")->Arg(300)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

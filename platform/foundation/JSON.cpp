@@ -40,13 +40,13 @@ unsigned keySignature(std::string_view key) {
             static_cast<unsigned char>(key.back())) & 63u;
 }
 
-Value convert(simdjson::dom::element element) {
+Value convert(simdjson::dom::element element, DocumentArena& arena) {
     using simdjson::dom::element_type;
     switch (element.type()) {
         case element_type::OBJECT: {
             simdjson::dom::object object = element.get_object().value_unsafe();
-            Dictionary dictionary;
-            dictionary.reserve(object.size());
+            Value value = Value::documentDictionary(arena, object.size());
+            Dictionary& dictionary = value.dictRef();
             // One bit per key length and ends: a key whose bit is clear is
             // certainly new and is appended without a lookup; the rare others
             // go through set(), where a repeated key's last value wins.
@@ -56,21 +56,21 @@ Value convert(simdjson::dom::element element) {
                 std::uint64_t bit = std::uint64_t{1} << keySignature(key);
                 if (!(seen & bit)) {
                     seen |= bit;
-                    dictionary.appendNew(key, convert(field.value));
+                    dictionary.appendNew(key, convert(field.value, arena));
                 } else {
-                    dictionary.set(std::string(key), convert(field.value));
+                    dictionary.set(std::string(key), convert(field.value, arena));
                 }
             }
-            return Value(std::move(dictionary));
+            return value;
         }
         case element_type::ARRAY: {
             simdjson::dom::array array = element.get_array().value_unsafe();
-            Array items;
-            items.reserve(array.size());
-            for (simdjson::dom::element item : array) items.push_back(convert(item));
-            return Value(std::move(items));
+            Value value = Value::documentArray(arena, array.size());
+            Array& items = value.arrayRef();
+            for (simdjson::dom::element item : array) items.push_back(convert(item, arena));
+            return value;
         }
-        case element_type::STRING: return Value(element.get_string().value_unsafe());
+        case element_type::STRING: return Value::documentString(arena, element.get_string().value_unsafe());
         case element_type::INT64: return Value(element.get_int64().value_unsafe());
         // Beyond 64-bit signed integers the value is kept approximately.
         case element_type::UINT64: return Value(static_cast<double>(element.get_uint64().value_unsafe()));
@@ -79,6 +79,21 @@ Value convert(simdjson::dom::element element) {
         case element_type::NULL_VALUE: return Value::null();
     }
     return {};
+}
+
+// The tree of a parsed document in one arena; the arena is sealed before the
+// tree is handed out, and goes when its last value does.
+Value convertDocument(simdjson::dom::element root, std::size_t documentBytes) {
+    // A parsed document takes about four times its text.
+    DocumentArena* arena = DocumentArena::create(documentBytes * 4);
+    struct Hold {
+        DocumentArena* arena;
+        ~Hold() {
+            arena->seal();
+            arena->release();
+        }
+    } hold{arena};
+    return convert(root, *arena);
 }
 
 bool isScalar(const Value& value) { return !value.isArray() && !value.isDictionary(); }
@@ -188,7 +203,7 @@ struct Reader {
             if (error) *error = readError(kFragmentProblem);
             return {};
         }
-        return convert(root);
+        return convertDocument(root, bytes.size());
     }
 };
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <new>
+#include <algorithm>
 
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/URL.h"
@@ -125,27 +127,239 @@ std::string numberText(double d) {
 }  // namespace text_reading
 
 // ---------------------------------------------------------------------------
+// DocumentArena
+
+DocumentArena* DocumentArena::create(std::size_t expectedBytes) {
+    return new DocumentArena(std::clamp<std::size_t>(expectedBytes, 1024, std::size_t{64} << 20));
+}
+
+void* DocumentArena::allocate(std::size_t bytes, std::size_t alignment) {
+    if (sealed_) return nullptr;
+    auto at = (reinterpret_cast<std::uintptr_t>(cursor_) + alignment - 1) & ~(alignment - 1);
+    if (cursor_ && at + bytes <= reinterpret_cast<std::uintptr_t>(limit_)) {
+        cursor_ = reinterpret_cast<char*>(at + bytes);
+        return reinterpret_cast<void*>(at);
+    }
+    return allocateSlow(bytes, alignment);
+}
+
+void* DocumentArena::allocateSlow(std::size_t bytes, std::size_t alignment) {
+    std::size_t size = std::max(nextBlockSize_, bytes + alignment + sizeof(Block));
+    auto* block = static_cast<Block*>(::operator new(size));
+    block->next = blocks_;
+    block->size = size;
+    blocks_ = block;
+    cursor_ = reinterpret_cast<char*>(block + 1);
+    limit_ = reinterpret_cast<char*>(block) + size;
+    nextBlockSize_ = std::min<std::size_t>(nextBlockSize_ * 2, std::size_t{64} << 20);
+    return allocate(bytes, alignment);
+}
+
+bool DocumentArena::owns(const void* p) const {
+    auto address = reinterpret_cast<std::uintptr_t>(p);
+    for (const Block* block = blocks_; block; block = block->next) {
+        auto begin = reinterpret_cast<std::uintptr_t>(block);
+        if (address >= begin && address < begin + block->size) return true;
+    }
+    return false;
+}
+
+void DocumentArena::destroy() {
+    for (Block* block = blocks_; block;) {
+        Block* next = block->next;
+        ::operator delete(block);
+        block = next;
+    }
+    delete this;
+}
+
+// ---------------------------------------------------------------------------
 // Value
 
-Value::Value(const char* s) {
-    if (s) storage_ = std::string(s);
+// Shared payloads carry their own count; those of a parsed document live in
+// its arena and hold it.
+struct Value::Box {
+    std::atomic<std::uint32_t> refs{1};
+    DocumentArena* arena = nullptr;
+};
+struct Value::StringBox : Box {
+    std::string text;
+};
+struct Value::URLBox : Box {
+    URL url;
+};
+struct Value::ArrayBox : Box {
+    Array items;
+};
+struct Value::DictBox : Box {
+    Dictionary dictionary;
+};
+
+namespace {
+
+template <class B>
+void destroyBox(B* box) noexcept {
+    if (DocumentArena* arena = box->arena) {
+        box->~B();
+        arena->release();
+    } else {
+        delete box;
+    }
 }
-Value::Value(const URL& url) : storage_(std::make_shared<const URL>(url)) {}
-Value::Value(Array a) : storage_(std::make_shared<Array>(std::move(a))) {}
-Value::Value(Dictionary d) : storage_(std::make_shared<Dictionary>(std::move(d))) {}
+
+}  // namespace
+
+const Value Value::kNone;
+
+const Value& Value::none() noexcept { return kNone; }
+
+Value::Value(const Value& other) noexcept : kind_(other.kind_) { copyPayload(other); }
+
+Value::Value(Value&& other) noexcept : kind_(other.kind_) {
+    if (kind_ == Kind::Object) {
+        new (&payload_.object) ObjectPtr(std::move(other.payload_.object));
+        other.payload_.object.~ObjectPtr();
+    } else {
+        payload_.integer = other.payload_.integer;
+    }
+    other.kind_ = Kind::None;
+    other.payload_.integer = 0;
+}
+
+Value& Value::operator=(const Value& other) noexcept {
+    if (this != &other) {
+        Value copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+Value& Value::operator=(Value&& other) noexcept {
+    if (this != &other) {
+        // The old payload may own `other` (a value assigned from inside its own
+        // container): take the new one first.
+        Value old(std::move(*this));
+        kind_ = other.kind_;
+        if (kind_ == Kind::Object) {
+            new (&payload_.object) ObjectPtr(std::move(other.payload_.object));
+            other.payload_.object.~ObjectPtr();
+        } else {
+            payload_.integer = other.payload_.integer;
+        }
+        other.kind_ = Kind::None;
+        other.payload_.integer = 0;
+    }
+    return *this;
+}
+
+void Value::copyPayload(const Value& other) noexcept {
+    if (kind_ == Kind::Object) {
+        new (&payload_.object) ObjectPtr(other.payload_.object);
+        return;
+    }
+    payload_.integer = other.payload_.integer;
+    if (ownsPayload()) payload_.box->refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Value::releasePayload() noexcept {
+    if (kind_ == Kind::Object) {
+        payload_.object.~ObjectPtr();
+        return;
+    }
+    Box* box = payload_.box;
+    // The only holder needs no atomic decrement: nobody else can add one.
+    if (box->refs.load(std::memory_order_acquire) != 1 && box->refs.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    switch (kind_) {
+        case Kind::String:
+        case Kind::Data: destroyBox(static_cast<StringBox*>(box)); break;
+        case Kind::URL: destroyBox(static_cast<URLBox*>(box)); break;
+        case Kind::Array: destroyBox(static_cast<ArrayBox*>(box)); break;
+        case Kind::Dictionary: destroyBox(static_cast<DictBox*>(box)); break;
+        default: break;
+    }
+}
+
+Value::Value(const char* s) {
+    if (s) *this = Value(std::string_view(s));
+}
+Value::Value(std::string s) : kind_(Kind::String) {
+    auto* box = new StringBox;
+    box->text = std::move(s);
+    payload_.box = box;
+}
+Value::Value(std::string_view s) : kind_(Kind::String) {
+    auto* box = new StringBox;
+    box->text.assign(s.data(), s.size());
+    payload_.box = box;
+}
+Value::Value(const URL& url) : kind_(Kind::URL) {
+    auto* box = new URLBox{{}, url};
+    payload_.box = box;
+}
+Value::Value(Array a) : kind_(Kind::Array) {
+    auto* box = new ArrayBox;
+    box->items = std::move(a);
+    payload_.box = box;
+}
+Value::Value(Dictionary d) : kind_(Kind::Dictionary) {
+    auto* box = new DictBox;
+    box->dictionary = std::move(d);
+    payload_.box = box;
+}
 Value::Value(ObjectPtr o) {
-    if (o) storage_ = std::move(o);
+    if (o) {
+        kind_ = Kind::Object;
+        new (&payload_.object) ObjectPtr(std::move(o));
+    } else {
+        payload_.integer = 0;
+    }
+}
+
+Value Value::documentString(DocumentArena& arena, std::string_view text) {
+    void* memory = arena.allocate(sizeof(StringBox), alignof(StringBox));
+    if (!memory) return Value(text);
+    auto* box = new (memory) StringBox;
+    box->arena = &arena;
+    arena.retain();
+    box->text.assign(text.data(), text.size());
+    return Value(Kind::String, box);
+}
+
+Value Value::documentArray(DocumentArena& arena, std::size_t capacity) {
+    void* memory = arena.allocate(sizeof(ArrayBox), alignof(ArrayBox));
+    Value value = memory ? Value(Kind::Array, new (memory) ArrayBox) : Value(Array());
+    if (memory) {
+        value.payload_.box->arena = &arena;
+        arena.retain();
+    }
+    value.arrayRef().reserve(capacity);
+    return value;
+}
+
+Value Value::documentDictionary(DocumentArena& arena, std::size_t capacity) {
+    void* memory = arena.allocate(sizeof(DictBox), alignof(DictBox));
+    if (!memory) {
+        Dictionary dictionary;
+        dictionary.reserve(capacity);
+        return Value(std::move(dictionary));
+    }
+    auto* box = new (memory) DictBox{{}, Dictionary(&arena)};
+    box->arena = &arena;
+    arena.retain();
+    box->dictionary.reserve(capacity);
+    return Value(Kind::Dictionary, box);
 }
 
 Value Value::null() {
     Value v;
-    v.storage_ = NullTag{};
+    v.kind_ = Kind::Null;
     return v;
 }
 
 Value Value::data(std::string bytes) {
-    Value v;
-    v.storage_ = std::make_shared<const std::string>(std::move(bytes));
+    Value v(std::move(bytes));
+    v.kind_ = Kind::Data;
     return v;
 }
 
@@ -173,7 +387,7 @@ std::string Value::className() const {
         case Kind::URL: return "NSURL";
         case Kind::Array: return "NSMutableArray";
         case Kind::Dictionary: return "NSMutableDictionary";
-        case Kind::Object: return std::get<ObjectPtr>(storage_)->className();
+        case Kind::Object: return payload_.object->className();
     }
     return "";
 }
@@ -186,24 +400,24 @@ void Value::unrecognized(const char* selector) const {
 long long Value::integerValue() const {
     switch (kind()) {
         case Kind::None: return 0;
-        case Kind::Bool: return std::get<bool>(storage_) ? 1 : 0;
-        case Kind::Integer: return std::get<std::int64_t>(storage_);
+        case Kind::Bool: return payload_.boolean ? 1 : 0;
+        case Kind::Integer: return payload_.integer;
         case Kind::Double: {
-            double d = std::get<double>(storage_);
+            double d = payload_.number;
             if (std::isnan(d)) return 0;
             if (d >= 9.2233720368547758e18) return LLONG_MAX;
             if (d <= -9.2233720368547758e18) return LLONG_MIN;
             return static_cast<long long>(d);
         }
-        case Kind::String: return text_reading::integerValue(std::get<std::string>(storage_));
+        case Kind::String: return text_reading::integerValue(static_cast<const StringBox*>(payload_.box)->text);
         default: unrecognized("integerValue");
     }
 }
 
 int Value::intValue() const {
-    if (isString()) return text_reading::intValue(std::get<std::string>(storage_));
+    if (isString()) return text_reading::intValue(static_cast<const StringBox*>(payload_.box)->text);
     if (isDouble()) {
-        double d = std::get<double>(storage_);
+        double d = payload_.number;
         if (std::isnan(d)) return 0;
         if (d >= 2147483647.0) return INT_MAX;
         if (d <= -2147483648.0) return INT_MIN;
@@ -217,10 +431,10 @@ int Value::intValue() const {
 double Value::doubleValue() const {
     switch (kind()) {
         case Kind::None: return 0;
-        case Kind::Bool: return std::get<bool>(storage_) ? 1 : 0;
-        case Kind::Integer: return static_cast<double>(std::get<std::int64_t>(storage_));
-        case Kind::Double: return std::get<double>(storage_);
-        case Kind::String: return text_reading::doubleValue(std::get<std::string>(storage_));
+        case Kind::Bool: return payload_.boolean ? 1 : 0;
+        case Kind::Integer: return static_cast<double>(payload_.integer);
+        case Kind::Double: return payload_.number;
+        case Kind::String: return text_reading::doubleValue(static_cast<const StringBox*>(payload_.box)->text);
         default: unrecognized("doubleValue");
     }
 }
@@ -228,10 +442,10 @@ double Value::doubleValue() const {
 bool Value::boolValue() const {
     switch (kind()) {
         case Kind::None: return false;
-        case Kind::Bool: return std::get<bool>(storage_);
-        case Kind::Integer: return std::get<std::int64_t>(storage_) != 0;
-        case Kind::Double: return std::get<double>(storage_) != 0;
-        case Kind::String: return text_reading::boolValue(std::get<std::string>(storage_));
+        case Kind::Bool: return payload_.boolean;
+        case Kind::Integer: return payload_.integer != 0;
+        case Kind::Double: return payload_.number != 0;
+        case Kind::String: return text_reading::boolValue(static_cast<const StringBox*>(payload_.box)->text);
         default: unrecognized("boolValue");
     }
 }
@@ -239,7 +453,7 @@ bool Value::boolValue() const {
 std::string Value::stringValue() const {
     switch (kind()) {
         case Kind::None: return "";
-        case Kind::String: return std::get<std::string>(storage_);
+        case Kind::String: return static_cast<const StringBox*>(payload_.box)->text;
         case Kind::Bool:
         case Kind::Integer:
         case Kind::Double: return description();
@@ -307,12 +521,12 @@ std::string Value::description() const {
     switch (kind()) {
         case Kind::None: return "(null)";
         case Kind::Null: return "<null>";
-        case Kind::Bool: return std::get<bool>(storage_) ? "1" : "0";
-        case Kind::Integer: return std::to_string(std::get<std::int64_t>(storage_));
-        case Kind::Double: return text_reading::numberText(std::get<double>(storage_));
-        case Kind::String: return std::get<std::string>(storage_);
+        case Kind::Bool: return payload_.boolean ? "1" : "0";
+        case Kind::Integer: return std::to_string(payload_.integer);
+        case Kind::Double: return text_reading::numberText(payload_.number);
+        case Kind::String: return static_cast<const StringBox*>(payload_.box)->text;
         case Kind::Data: {
-            const std::string& bytes = *std::get<DataPtr>(storage_);
+            const std::string& bytes = static_cast<const StringBox*>(payload_.box)->text;
             std::string out = "{length = " + std::to_string(bytes.size()) + ", bytes = 0x";
             static const char* hex = "0123456789abcdef";
             for (std::size_t i = 0; i < bytes.size() && i < 32; ++i) {
@@ -324,7 +538,7 @@ std::string Value::description() const {
             return out + "}";
         }
         case Kind::Date: {
-            double t = std::get<Date>(storage_).secondsSince1970;
+            double t = payload_.number;
             std::time_t secs = static_cast<std::time_t>(std::floor(t));
             std::tm tm{};
             gmtime_r(&secs, &tm);
@@ -332,16 +546,20 @@ std::string Value::description() const {
             std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S +0000", &tm);
             return buf;
         }
-        case Kind::URL: return std::get<URLPtr>(storage_)->absoluteString();
+        case Kind::URL: return static_cast<const URLBox*>(payload_.box)->url.absoluteString();
         case Kind::Array:
         case Kind::Dictionary: {
             std::string out;
             describe(*this, 0, out, false);
             return out;
         }
-        case Kind::Object: return std::get<ObjectPtr>(storage_)->description();
+        case Kind::Object: return payload_.object->description();
     }
     return "";
+}
+
+const std::string* Value::asString() const {
+    return kind_ == Kind::String ? &static_cast<const StringBox*>(payload_.box)->text : nullptr;
 }
 
 const std::string& Value::string() const {
@@ -350,42 +568,42 @@ const std::string& Value::string() const {
 }
 
 const std::string& Value::dataBytes() const {
-    if (auto d = std::get_if<DataPtr>(&storage_)) return **d;
+    if (kind_ == Kind::Data) return static_cast<const StringBox*>(payload_.box)->text;
     unrecognized("bytes");
 }
 
 Date Value::date() const {
-    if (auto d = std::get_if<Date>(&storage_)) return *d;
+    if (kind_ == Kind::Date) return Date{payload_.number};
     unrecognized("timeIntervalSince1970");
 }
 
 const URL& Value::url() const {
-    if (auto u = std::get_if<URLPtr>(&storage_)) return **u;
+    if (kind_ == Kind::URL) return static_cast<const URLBox*>(payload_.box)->url;
     unrecognized("absoluteString");
 }
 
 ObjectPtr Value::object() const {
-    if (auto o = std::get_if<ObjectPtr>(&storage_)) return *o;
+    if (kind_ == Kind::Object) return payload_.object;
     return nullptr;
 }
 
 Array& Value::arrayRef() const {
-    if (auto a = std::get_if<ArrayPtr>(&storage_)) return **a;
+    if (kind_ == Kind::Array) return static_cast<ArrayBox*>(payload_.box)->items;
     unrecognized("objectAtIndex:");
 }
 
 Dictionary& Value::dictRef() const {
-    if (auto d = std::get_if<DictPtr>(&storage_)) return **d;
+    if (kind_ == Kind::Dictionary) return static_cast<DictBox*>(payload_.box)->dictionary;
     unrecognized("objectForKey:");
 }
 
-Value Value::operator[](std::string_view key) const {
-    if (isNone()) return {};
+const Value& Value::operator[](std::string_view key) const {
+    if (isNone()) return kNone;
     return dictRef().get(key);
 }
 
-Value Value::operator[](int index) const {
-    if (isNone()) return {};
+const Value& Value::operator[](int index) const {
+    if (isNone()) return kNone;
     if (index < 0) {
         (void)arrayRef();
         throw Exception::range("index " + std::to_string(index) + " beyond bounds");
@@ -393,8 +611,8 @@ Value Value::operator[](int index) const {
     return at(static_cast<std::size_t>(index));
 }
 
-Value Value::at(std::size_t index) const {
-    if (isNone()) return {};
+const Value& Value::at(std::size_t index) const {
+    if (isNone()) return kNone;
     const Array& a = arrayRef();
     if (index >= a.size())
         throw Exception::range("-[__NSArrayM objectAtIndex:]: index " + std::to_string(index) +
@@ -402,15 +620,15 @@ Value Value::at(std::size_t index) const {
     return a[index];
 }
 
-Value Value::valueForKeyPath(std::string_view path) const {
-    Value current = *this;
+const Value& Value::valueForKeyPath(std::string_view path) const {
+    const Value* current = this;
     while (true) {
         auto dot = path.find('.');
         std::string_view key = path.substr(0, dot);
-        if (current.isNone()) return {};
-        if (!current.isDictionary()) current.unrecognized("valueForKey:");
-        current = current.dictRef().get(key);
-        if (dot == std::string_view::npos) return current;
+        if (current->isNone()) return kNone;
+        if (!current->isDictionary()) current->unrecognized("valueForKey:");
+        current = &current->dictRef().get(key);
+        if (dot == std::string_view::npos) return *current;
         path.remove_prefix(dot + 1);
     }
 }
@@ -418,8 +636,8 @@ Value Value::valueForKeyPath(std::string_view path) const {
 std::size_t Value::count() const {
     switch (kind()) {
         case Kind::None: return 0;
-        case Kind::Array: return std::get<ArrayPtr>(storage_)->size();
-        case Kind::Dictionary: return std::get<DictPtr>(storage_)->size();
+        case Kind::Array: return static_cast<const ArrayBox*>(payload_.box)->items.size();
+        case Kind::Dictionary: return static_cast<const DictBox*>(payload_.box)->dictionary.size();
         default: unrecognized("count");
     }
 }
@@ -479,9 +697,8 @@ Value Value::deepCopy() const {
 }
 
 const void* Value::identity() const {
-    if (auto a = std::get_if<ArrayPtr>(&storage_)) return a->get();
-    if (auto d = std::get_if<DictPtr>(&storage_)) return d->get();
-    if (auto o = std::get_if<ObjectPtr>(&storage_)) return o->get();
+    if (kind_ == Kind::Array || kind_ == Kind::Dictionary) return payload_.box;
+    if (kind_ == Kind::Object) return payload_.object.get();
     return nullptr;
 }
 
@@ -564,9 +781,9 @@ const Value* Dictionary::find(std::string_view key) const {
     return i < 0 ? nullptr : &entries_[static_cast<std::size_t>(i)].second;
 }
 
-Value Dictionary::get(std::string_view key) const {
+const Value& Dictionary::get(std::string_view key) const {
     const Value* v = find(key);
-    return v ? *v : Value();
+    return v ? *v : Value::none();
 }
 
 void Dictionary::set(std::string key, Value value) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -7,7 +9,6 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "platform/foundation/Object.h"
@@ -17,6 +18,7 @@ namespace platform {
 class URL;
 class Value;
 class Dictionary;
+class DocumentArena;
 using Array = std::vector<Value>;
 
 // A point in time: seconds since 1 January 1970 00:00:00 UTC.
@@ -26,6 +28,94 @@ struct Date {
     auto operator<=>(const Date&) const = default;
 };
 
+// The memory of one parsed document: its strings, containers and dictionary
+// entries are carved from a few large blocks, which go back to the heap at
+// once when the last value of the document is gone. Each piece still has its
+// own reference count, so parts of a document outlive the rest as shared
+// values do. Only the parser allocates from an open arena; once sealed,
+// containers that grow take their memory from the heap, so that values of one
+// document can be changed on different threads as any other values can.
+class DocumentArena {
+public:
+    // A new arena, held once by the caller; `expectedBytes` sizes its first block.
+    static DocumentArena* create(std::size_t expectedBytes);
+    DocumentArena(const DocumentArena&) = delete;
+    DocumentArena& operator=(const DocumentArena&) = delete;
+
+    void retain() { refs_.fetch_add(1, std::memory_order_relaxed); }
+    void release() {
+        if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy();
+    }
+    // Memory for the parser; nullptr once sealed.
+    void* allocate(std::size_t bytes, std::size_t alignment);
+    void seal() { sealed_ = true; }
+    bool owns(const void* p) const;
+
+private:
+    struct Block {
+        Block* next;
+        std::size_t size;
+    };
+    explicit DocumentArena(std::size_t firstBlock) : nextBlockSize_(firstBlock) {}
+    void* allocateSlow(std::size_t bytes, std::size_t alignment);
+    void destroy();
+
+    std::atomic<std::uint32_t> refs_{1};
+    bool sealed_ = false;
+    char* cursor_ = nullptr;
+    char* limit_ = nullptr;
+    Block* blocks_ = nullptr;
+    std::size_t nextBlockSize_;
+};
+
+// The allocator of dictionary entries: from the document's arena while it is
+// being parsed, from the heap otherwise. It holds the arena it points into.
+template <class T>
+class DocumentAllocator {
+public:
+    using value_type = T;
+    using propagate_on_container_copy_assignment = std::false_type;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+    using is_always_equal = std::false_type;
+
+    DocumentAllocator() noexcept = default;
+    explicit DocumentAllocator(DocumentArena* arena) noexcept : arena_(arena) {
+        if (arena_) arena_->retain();
+    }
+    DocumentAllocator(const DocumentAllocator& other) noexcept : DocumentAllocator(other.arena_) {}
+    template <class U>
+    DocumentAllocator(const DocumentAllocator<U>& other) noexcept : DocumentAllocator(other.arena()) {}
+    DocumentAllocator& operator=(const DocumentAllocator& other) noexcept {
+        if (other.arena_) other.arena_->retain();
+        if (arena_) arena_->release();
+        arena_ = other.arena_;
+        return *this;
+    }
+    ~DocumentAllocator() {
+        if (arena_) arena_->release();
+    }
+
+    T* allocate(std::size_t n) {
+        if (arena_) {
+            if (void* p = arena_->allocate(n * sizeof(T), alignof(T))) return static_cast<T*>(p);
+        }
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        if (!arena_ || !arena_->owns(p)) std::allocator<T>().deallocate(p, n);
+    }
+    // A copy of a parsed container is an ordinary one.
+    DocumentAllocator select_on_container_copy_construction() const noexcept { return DocumentAllocator(); }
+    DocumentArena* arena() const noexcept { return arena_; }
+    friend bool operator==(const DocumentAllocator& a, const DocumentAllocator& b) noexcept {
+        return a.arena_ == b.arena_;
+    }
+
+private:
+    DocumentArena* arena_ = nullptr;
+};
+
 // The dynamic value of feeds, dictionaries and userInfo.
 //
 // Kinds follow the phone platform's object model: none (nil, a missing key)
@@ -33,34 +123,47 @@ struct Date {
 // types, so copying a Value shares the container and mutableCopy() copies it
 // shallowly. Messages a kind cannot answer raise platform::Exception, as they
 // do on the platform; messages to none answer none, 0 or false.
+//
+// Strings, data and URLs are immutable and shared too: copying a Value never
+// copies text.
 class Value {
 public:
     enum class Kind : std::uint8_t {
         None, Null, Bool, Integer, Double, String, Data, Date, URL, Array, Dictionary, Object
     };
 
-    Value() = default;
-    Value(std::nullptr_t) {}
-    Value(bool b) : storage_(b) {}
+    Value() noexcept { payload_.integer = 0; }
+    Value(std::nullptr_t) noexcept : Value() {}
+    Value(bool b) noexcept : kind_(Kind::Bool) { payload_.boolean = b; }
     template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> &&
                                             !std::is_same_v<T, char>,
                                         int> = 0>
-    Value(T i) : storage_(static_cast<std::int64_t>(i)) {}
-    Value(double d) : storage_(d) {}
-    Value(float f) : storage_(static_cast<double>(f)) {}
+    Value(T i) noexcept : kind_(Kind::Integer) {
+        payload_.integer = static_cast<std::int64_t>(i);
+    }
+    Value(double d) noexcept : kind_(Kind::Double) { payload_.number = d; }
+    Value(float f) noexcept : Value(static_cast<double>(f)) {}
     Value(const char* s);
     // A raw pointer would otherwise silently become a Boolean.
     template <class T>
     Value(T*) = delete;
-    Value(std::string s) : storage_(std::move(s)) {}
-    Value(std::string_view s) : storage_(std::string(s)) {}
-    Value(Date d) : storage_(d) {}
+    Value(std::string s);
+    Value(std::string_view s);
+    Value(Date d) noexcept : kind_(Kind::Date) { payload_.number = d.secondsSince1970; }
     Value(const URL& url);
     Value(Array a);
     Value(Dictionary d);
     Value(ObjectPtr o);
     template <class T, std::enable_if_t<std::is_base_of_v<Object, T> && !std::is_same_v<T, Object>, int> = 0>
     Value(std::shared_ptr<T> o) : Value(std::static_pointer_cast<Object>(std::move(o))) {}
+
+    Value(const Value& other) noexcept;
+    Value(Value&& other) noexcept;
+    Value& operator=(const Value& other) noexcept;
+    Value& operator=(Value&& other) noexcept;
+    ~Value() {
+        if (ownsPayload()) releasePayload();
+    }
 
     static Value null();
     static Value data(std::string bytes);
@@ -69,8 +172,14 @@ public:
     static Value dictionary(std::initializer_list<std::pair<std::string_view, Value>> entries = {});
     // A URL value from text; none when the text is not a URL.
     static Value urlWithString(std::string_view text);
+    // Values of a document being parsed, carved from its open arena.
+    static Value documentString(DocumentArena& arena, std::string_view text);
+    static Value documentArray(DocumentArena& arena, std::size_t capacity);
+    static Value documentDictionary(DocumentArena& arena, std::size_t capacity);
+    // The shared none that lookups answer for a missing key.
+    static const Value& none() noexcept;
 
-    Kind kind() const { return static_cast<Kind>(storage_.index()); }
+    Kind kind() const { return kind_; }
     bool isNone() const { return kind() == Kind::None; }
     bool isNull() const { return kind() == Kind::Null; }
     bool isBool() const { return kind() == Kind::Bool; }
@@ -102,7 +211,7 @@ public:
     std::string description() const;
 
     // --- Typed access (no conversion) ---
-    const std::string* asString() const { return std::get_if<std::string>(&storage_); }
+    const std::string* asString() const;
     const std::string& string() const;  // raises unless a string
     const std::string& dataBytes() const;  // raises unless data
     Date date() const;  // raises unless a date
@@ -115,16 +224,17 @@ public:
     // The shared container; raise unless the value is one.
     Array& arrayRef() const;
     Dictionary& dictRef() const;
-    // objectForKey: none on none, raises on a non-dictionary.
-    Value operator[](std::string_view key) const;
-    Value operator[](const char* key) const { return (*this)[std::string_view(key)]; }
-    Value operator[](const std::string& key) const { return (*this)[std::string_view(key)]; }
+    // objectForKey: none on none, raises on a non-dictionary. The answer lives
+    // as long as the container holds it.
+    const Value& operator[](std::string_view key) const;
+    const Value& operator[](const char* key) const { return (*this)[std::string_view(key)]; }
+    const Value& operator[](const std::string& key) const { return (*this)[std::string_view(key)]; }
     // objectAtIndex: none on none, raises on a non-array or an index out of range.
-    Value at(std::size_t index) const;
-    Value operator[](std::size_t index) const { return at(index); }
-    Value operator[](int index) const;
+    const Value& at(std::size_t index) const;
+    const Value& operator[](std::size_t index) const { return at(index); }
+    const Value& operator[](int index) const;
     // Dictionary keys joined by "." (valueForKeyPath: over dictionaries).
-    Value valueForKeyPath(std::string_view path) const;
+    const Value& valueForKeyPath(std::string_view path) const;
     // Element count of an array or dictionary; 0 for none; raises otherwise.
     std::size_t count() const;
     // setValue:forKey: a none value removes the key.
@@ -146,17 +256,29 @@ public:
     bool operator!=(const Value& other) const { return !(*this == other); }
 
 private:
-    struct NullTag {
-        bool operator==(const NullTag&) const { return true; }
+    struct Box;
+    struct StringBox;
+    struct URLBox;
+    struct ArrayBox;
+    struct DictBox;
+    union Payload {
+        bool boolean;
+        std::int64_t integer;
+        double number;
+        Box* box;
+        ObjectPtr object;
+        Payload() noexcept {}
+        ~Payload() {}
     };
-    using DataPtr = std::shared_ptr<const std::string>;
-    using URLPtr = std::shared_ptr<const URL>;
-    using ArrayPtr = std::shared_ptr<Array>;
-    using DictPtr = std::shared_ptr<Dictionary>;
-    using Storage = std::variant<std::monostate, NullTag, bool, std::int64_t, double, std::string, DataPtr,
-                                 Date, URLPtr, ArrayPtr, DictPtr, ObjectPtr>;
+    static const Value kNone;
+    Value(Kind kind, Box* box) noexcept : kind_(kind) { payload_.box = box; }
+    bool ownsPayload() const noexcept { return kind_ >= Kind::String && kind_ != Kind::Date; }
+    void copyPayload(const Value& other) noexcept;
+    void releasePayload() noexcept;
     [[noreturn]] void unrecognized(const char* selector) const;
-    Storage storage_;
+
+    Kind kind_ = Kind::None;
+    Payload payload_;
 };
 
 // An insertion-ordered dictionary with string keys. Replacing a key keeps its
@@ -164,8 +286,10 @@ private:
 class Dictionary {
 public:
     using Entry = std::pair<std::string, Value>;
+    using Entries = std::vector<Entry, DocumentAllocator<Entry>>;
 
     Dictionary() = default;
+    explicit Dictionary(DocumentArena* arena) : entries_(DocumentAllocator<Entry>(arena)) {}
     Dictionary(std::initializer_list<std::pair<std::string_view, Value>> entries);
     Dictionary(const Dictionary& other) : entries_(other.entries_) {}
     Dictionary& operator=(const Dictionary& other);
@@ -173,7 +297,8 @@ public:
     Dictionary& operator=(Dictionary&&) noexcept = default;
 
     const Value* find(std::string_view key) const;
-    Value get(std::string_view key) const;
+    // The value for the key; the shared none when missing.
+    const Value& get(std::string_view key) const;
     bool contains(std::string_view key) const { return find(key) != nullptr; }
     void set(std::string key, Value value);  // none removes
     // Adds an entry for a key the caller knows is not present yet (a parser
@@ -186,7 +311,7 @@ public:
     bool empty() const { return entries_.empty(); }
     std::vector<std::string> keys() const;
     std::vector<Value> values() const;
-    const std::vector<Entry>& entries() const { return entries_; }
+    const Entries& entries() const { return entries_; }
     auto begin() const { return entries_.begin(); }
     auto end() const { return entries_.end(); }
     bool operator==(const Dictionary& other) const;
@@ -197,7 +322,7 @@ private:
     void rebuildIndex() const;
     void indexInsert(std::size_t position) const;
 
-    std::vector<Entry> entries_;
+    Entries entries_;
     // Open-addressed table of positions + 1 (0 = empty), built on demand.
     mutable std::vector<std::uint32_t> index_;
     mutable bool indexValid_ = false;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/JSON.h"
@@ -184,4 +186,58 @@ TEST(JSONTest, WritingRefusesWhatJSONCannotHold) {
     // Scalars are written as fragments.
     EXPECT_EQ(json::serialize(Value("x")), "\"x\"");
     EXPECT_EQ(json::serialize(Value::null()), "null");
+}
+
+// A parsed document lives in one arena; its parts must still behave as
+// independent shared values once the rest of the document is gone.
+TEST(JSONTest, PartsOfADocumentOutliveItAndStayMutable) {
+    Value story;
+    Value tags;
+    Value title;
+    {
+        Value document = json::parse(
+            R"({"stories":[{"title":"A footbridge over the Marrow River","tags":["harbor","council"],"n":1}]})");
+        story = document["stories"][0];
+        tags = story["tags"];
+        title = story["title"];
+        EXPECT_EQ(&document["stories"][0]["title"], &story["title"]);  // lookups answer the stored value
+        EXPECT_TRUE(document["missing"]["deeper"].isNone());
+    }
+    // Growing past the parsed capacity, on the thread of the caller.
+    for (int i = 0; i < 40; ++i) story.set("extra" + std::to_string(i), Value(i));
+    tags.push(Value("ferry"));
+    EXPECT_EQ(story["title"], Value("A footbridge over the Marrow River"));
+    EXPECT_EQ(story["extra39"].integerValue(), 39);
+    EXPECT_EQ(story["tags"].count(), 3u);
+    EXPECT_EQ(title.string(), "A footbridge over the Marrow River");
+    // A copy is a new, independent container; the original keeps its entries.
+    Value copy = story.mutableCopy();
+    copy.remove("title");
+    copy.set("n", Value(2));
+    EXPECT_EQ(story["n"].integerValue(), 1);
+    EXPECT_TRUE(copy["title"].isNone());
+    EXPECT_EQ(story.count(), copy.count() + 1);
+}
+
+// Different containers of one document may be changed on different threads.
+TEST(JSONTest, ContainersOfOneDocumentGrowOnSeparateThreads) {
+    Value document = json::parse(R"({"a":{"k":0},"b":{"k":0},"c":[1],"d":[2]})");
+    std::vector<std::thread> threads;
+    for (const char* key : {"a", "b"}) {
+        Value dictionary = document[key];
+        threads.emplace_back([dictionary] {
+            for (int i = 0; i < 200; ++i) dictionary.set("key" + std::to_string(i), Value(std::string(40, 'x')));
+        });
+    }
+    for (const char* key : {"c", "d"}) {
+        Value array = document[key];
+        threads.emplace_back([array] {
+            for (int i = 0; i < 200; ++i) array.push(Value(i));
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(document["a"].count(), 201u);
+    EXPECT_EQ(document["b"]["key199"].string(), std::string(40, 'x'));
+    EXPECT_EQ(document["d"].count(), 201u);
+    document = Value();
 }
