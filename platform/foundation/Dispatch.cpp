@@ -25,6 +25,7 @@ public:
 
     void submit(std::function<void()> task) {
         std::unique_lock lock(mutex_);
+        ++inFlight_;
         tasks_.push_back(std::move(task));
         if (idle_ > 0) {
             --idle_;
@@ -55,8 +56,17 @@ private:
             task();
             task = nullptr;
             lock.lock();
+            --inFlight_;
         }
     }
+
+public:
+    std::size_t inFlight() {
+        std::lock_guard lock(mutex_);
+        return inFlight_;
+    }
+
+private:
 
     std::mutex mutex_;
     std::condition_variable cv_;
@@ -66,6 +76,8 @@ private:
     int idle_ = 0;
     // Claims made on idle threads that no waiting thread has taken up yet.
     int wakeups_ = 0;
+    // Tasks submitted and not yet finished.
+    std::size_t inFlight_ = 0;
 };
 
 thread_local std::weak_ptr<DispatchQueue> tCurrentQueue;
@@ -138,6 +150,8 @@ private:
 }  // namespace
 
 void runOnPool(std::function<void()> task) { ThreadPool::shared().submit(std::move(task)); }
+
+std::size_t poolTasksInFlight() { return ThreadPool::shared().inFlight(); }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::main() {
     static auto q = std::shared_ptr<DispatchQueue>(new MainQueue());

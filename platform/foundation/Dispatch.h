@@ -42,6 +42,8 @@ protected:
 
 // Runs a task on the shared thread pool (no queue semantics).
 void runOnPool(std::function<void()> task);
+// Tasks of the shared pool (every global and serial queue) queued or running.
+std::size_t poolTasksInFlight();
 
 class DispatchGroup {
 public:

@@ -1,5 +1,6 @@
 #include "platform/ui/FrontEnd.h"
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/StringUtils.h"
 
 #include <algorithm>
@@ -132,11 +133,13 @@ bool FrontEnd::execute(const std::string& rawLine) {
     if (acted) {
         settle();
         if (options_.loadSeconds > 0) {
-            waitUntilIdle(options_.loadSeconds);
-            // A layout pass: cells made for the screen ask for their images
-            // and banners, which belong on the screen printed.
-            renderer_.render();
-            waitUntilIdle(options_.loadSeconds);
+            // Layout passes, as the display makes on every turn of the loop:
+            // cells made for the screen ask for their images, banners and
+            // native ads, and take those that arrive, before the screen is printed.
+            for (int pass = 0; pass < 3; ++pass) {
+                renderer_.render();
+                waitUntilIdle(options_.loadSeconds);
+            }
         }
         print(false);
     }
@@ -421,7 +424,8 @@ bool FrontEnd::waitUntilIdle(double limit) {
     int quietTurns = 0;
     while (true) {
         settle();
-        bool quiet = network.activeTransfers() == 0 && RunLoop::main().drain() == 0;
+        // Background work (an image decoded off the main thread) counts too.
+        bool quiet = network.activeTransfers() == 0 && poolTasksInFlight() == 0 && RunLoop::main().drain() == 0;
         // Work put off by a moment (a banner placed a tenth of a second after
         // its request) belongs to the command's screen too; polls and hand-over
         // timers seconds away do not.
@@ -437,7 +441,9 @@ bool FrontEnd::waitUntilIdle(double limit) {
         if (quietTurns >= 2) return true;
         if (std::chrono::steady_clock::now() >= deadline) return false;
         if (quiet) RunLoop::main().runUntil([] { return false; }, 0.001);
-        else RunLoop::main().runUntil([&network] { return network.activeTransfers() == 0; }, 0.02);
+        else
+            RunLoop::main().runUntil(
+                [&network] { return network.activeTransfers() == 0 && poolTasksInFlight() == 0; }, 0.02);
     }
 }
 
