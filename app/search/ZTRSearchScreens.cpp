@@ -2,6 +2,7 @@
 
 #include "common/utilities/ZTRScreenLookup.h"
 #include "links/ZTRLinkDestination.h"
+#include "links/ZTRScreenInputs.h"
 #include "platform/kits/MarketingAnalyticsKit.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UINavigationController.h"
@@ -90,8 +91,10 @@ void ZTRSearchScreens::openGallery(const std::shared_ptr<platform::UIViewControl
                       : ZTRScreenLookup::screen("ZTRPhotos", "Gallery");
     if (!screen) return;
     if (auto destination = std::dynamic_pointer_cast<ZTRLinkDestination>(screen)) destination->setSlug(slug);
-    (void)photosList;
-    (void)index;
+    if (auto gallery = std::dynamic_pointer_cast<ZTRGalleryScreenInputs>(screen)) {
+        gallery->setPhotosList(photosList);
+        gallery->setIndex(index);
+    }
     searchScreensPush(from, screen);
 }
 

@@ -7,6 +7,7 @@
 #include "common/components/ZTRFollowingView.h"
 #include "common/utilities/ZTRDeviceUtility.h"
 #include "links/ZTRLinkDestination.h"
+#include "links/ZTRScreenInputs.h"
 #include "main/ZTRUser.h"
 #include "model_managers/ZTRPhotosManager.h"
 #include "platform/foundation/Format.h"
@@ -58,12 +59,18 @@ std::string searchScreenPage(int first, const std::vector<std::pair<int, std::st
 }
 
 // A screen another subsystem builds, as the search screens see it.
-class SearchOpenedScreen : public platform::UIViewController, public ZTRLinkDestination {
+class SearchOpenedScreen : public platform::UIViewController,
+                           public ZTRLinkDestination,
+                           public ZTRGalleryScreenInputs {
 public:
     explicit SearchOpenedScreen(std::string name) : name(std::move(name)) {}
     void setSlug(const std::string& value) override { slug = value; }
     void setPID(const std::string& value) override { pid = value; }
+    void setPhotosList(const Value& value) override { photosList = value; }
+    void setIndex(long value) override { index = value; }
     std::string name, slug, pid;
+    Value photosList;
+    long index = -1;
 };
 
 class SearchScreenTest : public ManagerTest {
@@ -337,6 +344,10 @@ TEST_F(SearchScreenTest, AResultOpensTheScreenOfItsType) {
     advance(1);
     EXPECT_EQ(gallery->slug, "result-3");
     EXPECT_EQ(navigation->viewControllers().size(), 3u);
+    // Missing from the (empty) photos feed: the result heads a list of its own.
+    EXPECT_EQ(gallery->index, 0);
+    ASSERT_EQ(gallery->photosList.count(), 1u);
+    EXPECT_FALSE(gallery->photosList[0]["title"].isNone());
 }
 
 TEST_F(SearchScreenTest, AFailedPhotosLoadAlertsAndLatchesGalleryTapsUntilTheScreenAppearsAgain) {
