@@ -7,3 +7,9 @@
 TEST(SearchSessionTest, APhoneReaderOpensADeepStoryAndSearches) {
     ztr::e2e::expectGoldenSession("search_deep_story.txt");
 }
+
+// The tablet: search with its filters and a filter's own page, then a feature
+// link to a deep story.
+TEST(SearchSessionTest, ATabletReaderFiltersResultsAndOpensADeepStory) {
+    ztr::e2e::expectGoldenSession("search_deep_story_pad.txt", {}, {"--idiom", "pad"});
+}
