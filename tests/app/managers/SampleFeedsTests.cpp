@@ -68,16 +68,17 @@ TEST_F(SampleFeedsTest, TheDeepStoryPagesFillBothForms) {
     phone->serializeModel(sample("deepstory/harbor-town-grows-phone-first.json"));
     phone->updateModel(sample("deepstory/harbor-town-grows-phone-later.json"));
     Value items = phone->collection()["items"];
-    ASSERT_EQ(items.count(), 9u);
+    ASSERT_EQ(items.count(), 10u);
     EXPECT_EQ(items[1]["videoPID"], Value("ZtrDs0002"));
+    EXPECT_EQ(items[9]["typeName"], Value("content_mediapost"));
     EXPECT_EQ(phone->trackingContext()["collectionName"], Value("Harbor Town Grows"));
 
     auto pad = ZTRDeepStoryManager_iPad::sharedManager();
     pad->serializeModel(sample("deepstory/harbor-town-grows-tablet-first.json"));
     pad->updateModel(sample("deepstory/harbor-town-grows-tablet-later.json"));
     Value story = pad->collection();
-    EXPECT_EQ(story["latest"].count(), 9u);
-    EXPECT_EQ(story["highlights"].count(), 2u);  // a later page's highlights are not added
+    EXPECT_EQ(story["latest"].count(), 11u);
+    EXPECT_EQ(story["highlights"].count(), 5u);  // a later page's highlights are not added
     EXPECT_EQ(story["highlights"][1]["photoCount"], Value("11"));
     EXPECT_FALSE(story["info"][0]["promoImage_P"].stringValue().empty());
 }
