@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchApp.h"
 #include "bookmarks/ZTRBookMarkViewController_iPad.h"
 #include "bookmarks/ZTRBookmarkScreens.h"
 #include "bookmarks/ZTRBookmarkViewController.h"
@@ -38,35 +39,10 @@ namespace {
 
 using platform::Value;
 
-class BookmarksBenchInFlightImages : public platform::ImageLoader {
-public:
-    class Task : public platform::ImageLoadTask {
-    public:
-        void cancel() override {}
-    };
-    std::shared_ptr<platform::ImageLoadTask> loadImage(const std::string&, Completion) override {
-        return std::make_shared<Task>();
-    }
-};
-
-struct BookmarksBenchSandbox {
-    std::string home;
-    BookmarksBenchSandbox() {
-        char templ[] = "/tmp/ztr-bookmarks-bench-XXXXXX";
-        if (const char* made = mkdtemp(templ)) home = made;
-    }
-    ~BookmarksBenchSandbox() {
-        std::error_code ignored;
-        if (!home.empty()) std::filesystem::remove_all(home, ignored);
-    }
-};
-
 void bookmarksBenchEnvironment(bool pad) {
-    static const BookmarksBenchSandbox sandbox;
     static const bool ready = [] {
-        platform::Bundle::setMainPath(std::string(ZTR_SOURCE_DIR) + "/app/resources");
-        platform::Sandbox::setHome(sandbox.home.empty() ? "/tmp" : sandbox.home);
-        platform::ImageLoader::setShared(std::make_shared<BookmarksBenchInFlightImages>());
+        ztr::bench::useAppBundleAndTempHome("bookmarks");
+        platform::ImageLoader::setShared(std::make_shared<ztr::bench::InFlightImages>());
         platform::setLogSink([](const std::string&) {});
         ZTRBookmarkScreens::registerInStoryboards();
         return true;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchApp.h"
 #include "door/ZTRNewsViewController.h"
 #include "door/ZTRNewsViewController_Rows.h"
 #include "model_managers/ZTRFeatureManager.h"
@@ -45,37 +46,10 @@ constexpr int kDoorBenchEditorial = 6;
 const char* const kDoorBenchShows[] = {"dossary_files", "quorrel_report", "ztr_night_desk",
                                        "ztr_sun_row",   "capitol_table",  "verandah_hour"};
 
-// A load that never finishes: cells ask for their pictures and go on.
-class DoorBenchInFlightImages : public platform::ImageLoader {
-public:
-    class Task : public platform::ImageLoadTask {
-    public:
-        void cancel() override {}
-    };
-    std::shared_ptr<platform::ImageLoadTask> loadImage(const std::string&, Completion) override {
-        return std::make_shared<Task>();
-    }
-};
-
-// A throw-away sandbox, removed when the program ends.
-struct DoorBenchSandbox {
-    std::string home;
-    DoorBenchSandbox() {
-        char templ[] = "/tmp/ztr-door-bench-XXXXXX";
-        if (const char* made = mkdtemp(templ)) home = made;
-    }
-    ~DoorBenchSandbox() {
-        std::error_code ignored;
-        if (!home.empty()) std::filesystem::remove_all(home, ignored);
-    }
-};
-
 void doorBenchEnvironment() {
-    static const DoorBenchSandbox sandbox;
     static const bool ready = [] {
-        platform::Bundle::setMainPath(std::string(ZTR_SOURCE_DIR) + "/app/resources");
-        platform::Sandbox::setHome(sandbox.home.empty() ? "/tmp" : sandbox.home);
-        platform::ImageLoader::setShared(std::make_shared<DoorBenchInFlightImages>());
+        ztr::bench::useAppBundleAndTempHome("door");
+        platform::ImageLoader::setShared(std::make_shared<ztr::bench::InFlightImages>());
         // The door's own feed request (nothing listens here), its alert and
         // ad lines would bury the table; they are still written, then dropped.
         platform::setLogSink([](const std::string&) {});

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchApp.h"
 #include "door_ipad/ZTRNewsDoorDataSource.h"
 #include "door_ipad/ZTRNewsViewController_iPad.h"
 #include "model_managers/ZTRFeatureManager_iPad.h"
@@ -35,35 +36,10 @@ namespace {
 
 constexpr int kIpadBenchEditorial = 6;
 
-class IpadBenchInFlightImages : public platform::ImageLoader {
-public:
-    class Task : public platform::ImageLoadTask {
-    public:
-        void cancel() override {}
-    };
-    std::shared_ptr<platform::ImageLoadTask> loadImage(const std::string&, Completion) override {
-        return std::make_shared<Task>();
-    }
-};
-
-struct IpadBenchSandbox {
-    std::string home;
-    IpadBenchSandbox() {
-        char templ[] = "/tmp/ztr-ipad-door-bench-XXXXXX";
-        if (const char* made = mkdtemp(templ)) home = made;
-    }
-    ~IpadBenchSandbox() {
-        std::error_code ignored;
-        if (!home.empty()) std::filesystem::remove_all(home, ignored);
-    }
-};
-
 void ipadBenchEnvironment() {
-    static const IpadBenchSandbox sandbox;
     static const bool ready = [] {
-        platform::Bundle::setMainPath(std::string(ZTR_SOURCE_DIR) + "/app/resources");
-        platform::Sandbox::setHome(sandbox.home.empty() ? "/tmp" : sandbox.home);
-        platform::ImageLoader::setShared(std::make_shared<IpadBenchInFlightImages>());
+        ztr::bench::useAppBundleAndTempHome("ipad-door");
+        platform::ImageLoader::setShared(std::make_shared<ztr::bench::InFlightImages>());
         platform::UIDevice::configure(platform::UIUserInterfaceIdiom::Pad);
         platform::UIScreen::mainScreen()->setSize(768, 1024);
         platform::setLogSink([](const std::string&) {});

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchApp.h"
 #include "common/utilities/ZTRDateUtility.h"
 #include "common/utilities/ZTRFontUtility.h"
 #include "model_managers/ZTRFeatureManager.h"
@@ -33,25 +34,10 @@
 
 namespace {
 
-// A throw-away sandbox, removed with everything in it when the program ends.
-struct ManagersBenchSandbox {
-    std::string path;
-    ManagersBenchSandbox() {
-        char templ[] = "/tmp/ztr-managers-bench-XXXXXX";
-        if (const char* home = mkdtemp(templ)) path = home;
-    }
-    ~ManagersBenchSandbox() {
-        std::error_code ignored;
-        if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
-};
-
 // The app's bundle and the sandbox, set once for the whole program.
 void managersBenchEnvironment() {
-    static const ManagersBenchSandbox sandbox;
     static const bool ready = [] {
-        platform::Bundle::setMainPath(std::string(ZTR_SOURCE_DIR) + "/app/resources");
-        platform::Sandbox::setHome(sandbox.path.empty() ? std::string("/tmp") : sandbox.path);
+        ztr::bench::useAppBundleAndTempHome("managers");
         return true;
     }();
     (void)ready;
