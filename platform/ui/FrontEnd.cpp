@@ -434,7 +434,11 @@ bool FrontEnd::waitUntilIdle(double limit) {
         if (quiet && soon <= kShortDelaySeconds) {
             if (std::chrono::steady_clock::now() >= deadline) return false;
             quietTurns = 0;
-            RunLoop::main().runUntil([] { return false; }, std::max(soon, 0.0) + 0.005);
+            // A virtual clock is moved to the timer, as settle() moves it through animations.
+            if (auto virtualClock = std::dynamic_pointer_cast<VirtualClock>(sharedClock()))
+                virtualClock->advance(std::max(soon, 0.0));
+            else
+                RunLoop::main().runUntil([] { return false; }, std::max(soon, 0.0) + 0.005);
             continue;
         }
         quietTurns = quiet ? quietTurns + 1 : 0;

@@ -2,10 +2,15 @@
 
 #include <memory>
 #include <sstream>
+#include <vector>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/net/HTTPSession.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/FrontEnd.h"
 #include "platform/ui/UIStoryboard.h"
+#include "platform/ui/UIWindow.h"
 #include "tests/platform/ui/DemoScreens.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestEnvironment.h"
@@ -60,4 +65,39 @@ TEST_F(FrontEndWaitIdleTest, ReturnsWhenNothingIsLoading) {
     out.str("");
     frontEnd.execute("wait-idle soon");
     EXPECT_EQ(out.str(), "Usage: wait-idle [SECONDS]\n");
+}
+
+// A script's command prints its screen once what it set going has landed:
+// work on the pool that reports back to the main queue, and work put off by
+// a moment; a timer seconds away is not waited for.
+TEST_F(FrontEndWaitIdleTest, AScriptCommandPrintsWhatItsBackgroundAndShortlyDelayedWorkShows) {
+    auto window = std::make_shared<UIWindow>(CGRect{0, 0, 320, 480});
+    auto root = std::make_shared<UIViewController>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    auto button = std::make_shared<UIButton>(CGRect{0, 0, 100, 40});
+    button->setTitle("Load");
+    auto pooled = std::make_shared<UILabel>(CGRect{0, 50, 300, 20});
+    auto delayed = std::make_shared<UILabel>(CGRect{0, 80, 300, 20});
+    auto later = std::make_shared<UILabel>(CGRect{0, 110, 300, 20});
+    for (const auto& view : std::vector<std::shared_ptr<UIView>>{button, pooled, delayed, later})
+        root->view()->addSubview(view);
+    button->addTarget(
+        [pooled, delayed, later](UIControl&) {
+            DispatchQueue::global()->async([pooled] {
+                DispatchQueue::main()->async([pooled] { pooled->setText("decoded off the main queue"); });
+            });
+            DispatchQueue::main()->after(0.1, [delayed] { delayed->setText("placed a tenth later"); });
+            DispatchQueue::main()->after(15, [later] { later->setText("the next poll"); });
+        },
+        UIControlEventTouchUpInside, "load:");
+
+    std::ostringstream out;
+    FrontEnd::Options options;
+    options.loadSeconds = 10;
+    FrontEnd frontEnd(out, options);
+    frontEnd.execute("tap 1");
+    EXPECT_NE(out.str().find("decoded off the main queue"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("placed a tenth later"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("the next poll"), std::string::npos) << out.str();
 }
