@@ -2,6 +2,9 @@
 
 #include "deepstory/ZTRDeepStoryViewController.h"
 #include "deepstory/ZTRDeepStoryViewController_iPad.h"
+#include "common/utilities/ZTRScreenLookup.h"
+#include "links/ZTRLinkDestination.h"
+#include "links/ZTRScreenInputs.h"
 #include "model_managers/ZTRBaseDeepStoryManager.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIColor.h"
@@ -44,4 +47,27 @@ bool ZTRDeepStoryScreens::isMediaPost(const std::string& typeName) {
 
 std::shared_ptr<platform::UIColor> ZTRDeepStoryScreens::lightTextColor() {
     return platform::UIColor::colorWithWhite(1, 0.6);
+}
+
+void ZTRDeepStoryScreens::presentVideo(const std::shared_ptr<platform::UIViewController>& screen,
+                                       const platform::Value& story, const std::string& collectionSlug) {
+    if (!hasMediaId(story)) {
+        presentAlert(screen, kVideoAlertTitle, kVideoAlertMessage);
+        return;
+    }
+    auto player = ZTRScreenLookup::screen("VODPlayer", "VODPlayerVC");
+    if (!player) return;
+    if (auto destination = dynamic_cast<ZTRLinkDestination*>(player.get())) {
+        destination->setPID(text(story, "videoPID"));
+        destination->setPermalink(text(story, "permalink"));
+        destination->setVTitle(text(story, "titleText"));
+        destination->setDoorType("indepth");
+        destination->setSlug(collectionSlug);
+    }
+    if (auto inputs = dynamic_cast<VODPlayerViewControllerInputs*>(player.get())) {
+        inputs->setIs360(story.isDictionary() ? story["is360"] : platform::Value());
+        std::string type = text(story, "typeName");
+        inputs->setContentType(platform::Value(type.empty() ? std::string("content_video") : type));
+    }
+    screen->presentViewController(player, true);
 }

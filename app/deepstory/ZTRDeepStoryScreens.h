@@ -31,6 +31,10 @@ struct ZTRDeepStoryScreens {
     static std::string text(const platform::Value& story, const char* key);
     // A "videoPID" that is there, not null and not empty.
     static bool hasMediaId(const platform::Value& story);
+    // Presents the on-demand player over `screen` for a video story of the
+    // collection `collectionSlug`; without a media id, the video alert instead.
+    static void presentVideo(const std::shared_ptr<platform::UIViewController>& screen, const platform::Value& story,
+                             const std::string& collectionSlug);
     // The feed names media posts both ways; either opens the media-post screen.
     static bool isMediaPost(const std::string& typeName);
     // The system's light text colour: white at 60 %.

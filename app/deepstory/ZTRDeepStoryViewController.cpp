@@ -8,6 +8,7 @@
 #include "common/utilities/ZTRFontUtility.h"
 #include "common/utilities/ZTRNavigationBarUtility.h"
 #include "common/utilities/ZTRScreenLookup.h"
+#include "links/ZTRScreenInputs.h"
 #include "deepstory/ZTRDeepStoryScreens.h"
 #include "links/ZTRSharing.h"
 #include "model_managers/ZTRDeepStoryManager.h"
@@ -404,21 +405,7 @@ void ZTRDeepStoryViewController::loadAsset(const std::string& typeName, long loc
     std::string storySlug = ZTRDeepStoryScreens::text(item, "slug");
 
     if (typeName == "content_video") {
-        if (!ZTRDeepStoryScreens::hasMediaId(item)) {
-            ZTRDeepStoryScreens::presentAlert(shared<platform::UIViewController>(), ZTRDeepStoryScreens::kVideoAlertTitle,
-                                              ZTRDeepStoryScreens::kVideoAlertMessage);
-            return;
-        }
-        auto player = ZTRScreenLookup::screen("VODPlayer", "VODPlayerVC");
-        if (!player) return;
-        if (auto destination = dynamic_cast<ZTRLinkDestination*>(player.get())) {
-            destination->setPID(ZTRDeepStoryScreens::text(item, "videoPID"));
-            destination->setPermalink(ZTRDeepStoryScreens::text(item, "permalink"));
-            destination->setVTitle(ZTRDeepStoryScreens::text(item, "titleText"));
-            destination->setDoorType("indepth");
-            destination->setSlug(slug_);
-        }
-        presentViewController(player, true);
+        ZTRDeepStoryScreens::presentVideo(shared<platform::UIViewController>(), item, slug_);
         return;
     }
 
@@ -429,12 +416,22 @@ void ZTRDeepStoryViewController::loadAsset(const std::string& typeName, long loc
             destination->setSlug(storySlug);
             destination->setDoorType("Indepth");
         }
+        if (auto inputs = dynamic_cast<ZTRStoryScreenInputs*>(screen.get())) {
+            inputs->setBlackBar(true);
+            inputs->setSlugFromDeepStory(slug_);
+        }
     } else if (ZTRDeepStoryScreens::isMediaPost(typeName)) {
         screen = ZTRScreenLookup::screen("ZTRNews", "Mediapost");
         if (auto destination = dynamic_cast<ZTRLinkDestination*>(screen.get())) destination->setSlug(storySlug);
+        if (auto inputs = dynamic_cast<ZTRStoryScreenInputs*>(screen.get())) inputs->setBlackBar(true);
     } else if (typeName == "content_gallery") {
         screen = ZTRScreenLookup::screen("ZTRPhotos", "Gallery");
         if (auto destination = dynamic_cast<ZTRLinkDestination*>(screen.get())) destination->setSlug(storySlug);
+        if (auto inputs = dynamic_cast<ZTRGalleryScreenInputs*>(screen.get())) {
+            inputs->setPhotosList(collectionItems_);
+            inputs->setIndex(location);
+            inputs->setBlackBar(true);
+        }
     } else {
         ZTR_LOG(TRACE, "No such asset");
         return;

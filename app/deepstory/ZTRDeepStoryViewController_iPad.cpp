@@ -5,6 +5,7 @@
 #include "common/components/ZTRButton.h"
 #include "common/utilities/ZTRNavigationBarUtility.h"
 #include "common/utilities/ZTRScreenLookup.h"
+#include "links/ZTRScreenInputs.h"
 #include "deepstory/ZTRDeepStoryScreens.h"
 #include "links/ZTRSharing.h"
 #include "model_managers/ZTRDeepStoryManager_iPad.h"
@@ -496,21 +497,7 @@ void ZTRDeepStoryViewController_iPad::showAssetView(const Value& story) {
     std::string type = ZTRDeepStoryScreens::text(story, "typeName");
     std::string storySlug = ZTRDeepStoryScreens::text(story, "slug");
     if (type == "content_video") {
-        if (!ZTRDeepStoryScreens::hasMediaId(story)) {
-            ZTRDeepStoryScreens::presentAlert(shared<platform::UIViewController>(), ZTRDeepStoryScreens::kVideoAlertTitle,
-                                              ZTRDeepStoryScreens::kVideoAlertMessage);
-            return;
-        }
-        auto player = ZTRScreenLookup::screen("VODPlayer", "VODPlayerVC");
-        if (!player) return;
-        if (auto destination = dynamic_cast<ZTRLinkDestination*>(player.get())) {
-            destination->setPID(ZTRDeepStoryScreens::text(story, "videoPID"));
-            destination->setPermalink(ZTRDeepStoryScreens::text(story, "permalink"));
-            destination->setVTitle(ZTRDeepStoryScreens::text(story, "titleText"));
-            destination->setDoorType("indepth");
-            destination->setSlug(slug_);
-        }
-        presentViewController(player, true);
+        ZTRDeepStoryScreens::presentVideo(shared<platform::UIViewController>(), story, slug_);
         return;
     }
     std::shared_ptr<platform::UIViewController> screen;
@@ -520,9 +507,18 @@ void ZTRDeepStoryViewController_iPad::showAssetView(const Value& story) {
             destination->setSlug(storySlug);
             destination->setDoorType("Indepth");
         }
+        if (auto inputs = dynamic_cast<ZTRStoryScreenInputs*>(screen.get())) {
+            inputs->setOriginNewsType("feature");
+            inputs->setOriginDoorType("indepth");
+            inputs->setSlugForIndepthAd(slug_);
+        }
     } else if (type == "content_gallery") {
         screen = ZTRScreenLookup::screen("ZTRPhotos_iPad", "GalleryAsset_iPad");
         if (auto destination = dynamic_cast<ZTRLinkDestination*>(screen.get())) destination->setSlug(storySlug);
+        if (auto inputs = dynamic_cast<ZTRGalleryScreenInputs*>(screen.get())) {
+            inputs->setOriginDoorType("indepth");
+            inputs->setOriginNewsType("feature");
+        }
     } else if (ZTRDeepStoryScreens::isMediaPost(type)) {
         screen = ZTRScreenLookup::screen("ZTRNews_iPad", "MediapostAsset_iPad");
         if (auto destination = dynamic_cast<ZTRLinkDestination*>(screen.get())) destination->setSlug(storySlug);

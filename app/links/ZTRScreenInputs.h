@@ -53,6 +53,8 @@ public:
     // and the in-depth collection whose screen opened it (the banner's collection).
     virtual void setLabel(const std::string& label) {}
     virtual void setSlugForIndepthAd(const std::string& slugForIndepthAd) {}
+    // The deep story the phone article was opened from.
+    virtual void setSlugFromDeepStory(const std::string& slugFromDeepStory) {}
 };
 
 // The gallery ("ZTRPhotos" / "Gallery"), opened at one item of a list.

@@ -68,7 +68,7 @@ public:
     const std::string& doorType() const { return doorType_; }
     void setDoorType(const std::string& doorType) override { doorType_ = doorType; }
     const std::string& slugFromDeepStory() const { return slugFromDeepStory_; }
-    void setSlugFromDeepStory(const std::string& slug) { slugFromDeepStory_ = slug; }
+    void setSlugFromDeepStory(const std::string& slug) override { slugFromDeepStory_ = slug; }
     bool isTranscript() const { return isTranscript_; }
     void setIsTranscript(bool transcript) override { isTranscript_ = transcript; }
     bool barTranslucent() const { return barTranslucent_; }

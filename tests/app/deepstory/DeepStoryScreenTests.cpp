@@ -10,6 +10,7 @@
 #include "deepstory/ZTRDeepStoryScreens.h"
 #include "deepstory/ZTRDeepStoryViewController.h"
 #include "deepstory/ZTRDeepStoryViewController_iPad.h"
+#include "links/ZTRScreenInputs.h"
 #include "platform/kits/AdServingKit.h"
 #include "platform/kits/KitRecorder.h"
 #include "platform/ui/TextRenderer.h"
@@ -46,18 +47,36 @@ constexpr const char* kDeepStoryScreenPath = "/api/v1/deepstory/tide-lines/";
 
 // A deep story pushed on a navigation stack in the key window, against the
 // loopback feed; the screens a story opens are recording stand-ins.
+// Also records the story, gallery and player inputs a deep story gives.
+class DeepStoryOpenedScreen : public RecordingLinkScreen,
+                              public ZTRStoryScreenInputs,
+                              public ZTRGalleryScreenInputs,
+                              public VODPlayerViewControllerInputs {
+public:
+    using RecordingLinkScreen::RecordingLinkScreen;
+    void setBlackBar(bool on) override { set.set("blackBar", on); }
+    void setSlugFromDeepStory(const std::string& value) override { set.set("slugFromDeepStory", value); }
+    void setSlugForIndepthAd(const std::string& value) override { set.set("slugForIndepthAd", value); }
+    void setOriginNewsType(const std::string& value) override { set.set("originNewsType", value); }
+    void setOriginDoorType(const std::string& value) override { set.set("originDoorType", value); }
+    void setPhotosList(const Value& list) override { set.set("photosCount", static_cast<long>(list.count())); }
+    void setIndex(long index) override { set.set("index", index); }
+    void setIs360(const Value& value) override { set.set("is360", value); }
+    void setContentType(const Value& value) override { set.set("contentType", value); }
+};
+
 class DeepStoryScreenTest : public ManagerTest {
 protected:
     void SetUp() override {
         ManagerTest::SetUp();
         ZTRDeepStoryScreens::registerInStoryboards();
         for (auto [storyboard, identifier] : std::vector<std::pair<const char*, const char*>>{
-                 {"ZTRNews", "ArticleAsset"}, {"ZTRNews", "Mediapost"}, {"VODPlayer", "VODPlayerVC"},
+                 {"ZTRNews", "ArticleAsset"}, {"ZTRNews", "Mediapost"}, {"VODPlayer", "VODPlayerVC"}, {"ZTRPhotos", "Gallery"},
                  {"ZTRNews_iPad", "ArticleAsset_iPad"}, {"ZTRNews_iPad", "MediapostAsset_iPad"},
                  {"ZTRPhotos_iPad", "GalleryAsset_iPad"}}) {
             std::string name = std::string(storyboard) + "/" + identifier;
             platform::UIStoryboard::registerController(storyboard, identifier,
-                                                       [name] { return std::make_shared<RecordingLinkScreen>(name); });
+                                                       [name] { return std::make_shared<DeepStoryOpenedScreen>(name); });
         }
     }
     void TearDown() override {
@@ -296,19 +315,23 @@ TEST_F(DeepStoryScreenTest, PhoneOpensEachStoryByItsType) {
         Value set;              // what the opened screen was given
         const char* log;
     } cases[] = {
-        {0, "ZTRNews/ArticleAsset", "", Value::dictionary({{"slug", "story-1"}, {"doorType", "Indepth"}}), ""},
+        {0, "ZTRNews/ArticleAsset", "", Value::dictionary({{"slug", "story-1"}, {"doorType", "Indepth"}, {"blackBar", true}, {"slugFromDeepStory", "tide-lines"}}), ""},
         {1, "ZTRDeepStoryViewController", "", {}, ""},
-        {2, "ZTRNews/ArticleAsset", "", Value::dictionary({{"slug", "story-1"}, {"doorType", "Indepth"}}), ""},
+        {2, "ZTRNews/ArticleAsset", "", Value::dictionary({{"slug", "story-1"}, {"doorType", "Indepth"}, {"blackBar", true}, {"slugFromDeepStory", "tide-lines"}}), ""},
         {3, "ZTRDeepStoryViewController", "VODPlayer/VODPlayerVC",
          Value::dictionary({{"PID", "ZtrTide2"},
                             {"permalink", "https://www.ztrnews.example/news/story-2"},
                             {"vTitle", "The Ferry at Dawn"},
                             {"doorType", "indepth"},
-                            {"slug", "tide-lines"}}),
+                            {"slug", "tide-lines"},
+                            {"is360", false},
+                            {"contentType", "content_video"}}),
          ""},
         {4, "ZTRDeepStoryViewController", "Error Message", {}, ""},
-        {5, "ZTRDeepStoryViewController", "", {}, "Screen ZTRPhotos/Gallery is not available"},
-        {6, "ZTRNews/Mediapost", "", Value::dictionary({{"slug", "story-5"}}), ""},
+        // The whole list of the collection goes along, with the story's place in it.
+        {5, "ZTRPhotos/Gallery", "",
+         Value::dictionary({{"slug", "story-4"}, {"photosCount", 6L}, {"index", 3L}, {"blackBar", true}}), ""},
+        {6, "ZTRNews/Mediapost", "", Value::dictionary({{"slug", "story-5"}, {"blackBar", true}}), ""},
         {7, "ZTRDeepStoryViewController", "", {}, "No such asset"},
         {8, "ZTRDeepStoryViewController", "", {}, ""},
         {9, "ZTRDeepStoryViewController", "", {}, ""},
