@@ -34,6 +34,7 @@
 #include "lists/ZTRListDoors.h"
 #include "door_ipad/ZTRNewsViewController_iPad.h"
 #include "search/ZTRSearchScreens.h"
+#include "player/ZTRPlayerScreens.h"
 #include "story/article/ZTRArticleViewController.h"
 #include "story/article/ZTRMediapostViewController.h"
 #include "story/article_ipad/ZTRArticleViewController_iPad.h"
@@ -143,6 +144,7 @@ void registerStoryboards() {
     ZTRDeepStoryScreens::registerInStoryboards();
     ZTRListDoors::registerInStoryboards();
     ZTRGalleryScreens::registerInStoryboards();
+    ZTRPlayerScreens::registerInStoryboards();
     ZTRBookmarkScreens::registerInStoryboards();
     ZTRNewsViewController_iPad::registerInStoryboards();
 }
