@@ -19,6 +19,7 @@
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UIWindow.h"
 #include "tests/qolm/QOLMPlaybackTestSupport.h"
+#include "tests/qolm/QOLMPlaylistTestSupport.h"
 
 using namespace platform;
 
@@ -598,6 +599,40 @@ TEST_F(QOLM360PlaybackTest, AFrameRenderedAfterTheProviderWentChangesNothing) {
     provider.reset();
     settle();
     EXPECT_EQ(yaw->eulerAngles(), (SceneVector3{}));
+}
+
+// --- Through the playlist manager ---
+
+using QOLM360PlaylistTest = QOLMPlaylistTest;
+
+TEST_F(QOLM360PlaylistTest, TheManagerPlaysA360ProviderThroughItsSceneAndCleansItUp) {
+    auto host360 = std::make_shared<Host360>();
+    auto configuration = std::make_shared<QOLMURLResourceConfiguration>();
+    configuration->setAssetURLString(server.url("/vod.m3u8"));
+    configuration->setIs360(true);
+    auto provider = QOLMURLResourceProvider::create(configuration);
+    provider->setDelegateFor360(host360);
+    manager->loadAndPlayResourceProviders({provider});
+    ASSERT_TRUE(waitForCount(kQOLMDidStartPlayingContent, 1));
+
+    const QOLM360Scene& s = provider->scene360();
+    ASSERT_EQ(s.videosSpriteKitNode.size(), 1u);
+    EXPECT_EQ(s.player, manager->player());
+    EXPECT_EQ(manager->player()->rate(), 1.0f);
+    EXPECT_EQ(host360->host->subviews().size(), 3u);
+    // Started by the scene, not by a user's play.
+    EXPECT_EQ(trace->count(kQOLMUserPlay), 0u);
+
+    manager->pause();
+    EXPECT_EQ(manager->player()->rate(), 0.0f);
+    EXPECT_TRUE(s.videosSpriteKitNode[0]->isPaused());
+    manager->resume();
+    EXPECT_EQ(manager->player()->rate(), 1.0f);
+    EXPECT_FALSE(s.videosSpriteKitNode[0]->isPaused());
+
+    manager->cleanup();
+    EXPECT_TRUE(provider->isCleanedUp());
+    EXPECT_EQ(host360->host->subviews(), (std::vector<std::shared_ptr<UIView>>{host360->controls}));
 }
 
 }  // namespace qolm360_tests
