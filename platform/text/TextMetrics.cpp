@@ -157,6 +157,7 @@ TextLayoutResult TextMetrics::layout(const AttributedString& text, double maxWid
 
     // Split into paragraphs of measured characters.
     std::vector<Paragraph> paragraphs(1);
+    paragraphs.back().glyphs.reserve(s.size());  // most texts are one paragraph
     bool styleTaken = false;
     for (const auto& run : text.runs()) {
         auto font = run.attributes.get(NSFontAttributeName).objectAs<Font>();
