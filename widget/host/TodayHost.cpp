@@ -288,7 +288,8 @@ int TodayHost::main(int argc, char** argv) {
     // The system's first showing: compact, then an update.
     widget->widgetActiveDisplayModeDidChange(platform::NCWidgetDisplayMode::Compact, {kWidgetWidth, kCompactHeight});
     resize(kCompactHeight);
-    frontEnd->showScreen();
+    // The first screen with the pictures its rows asked for.
+    frontEnd->execute("wait-idle 10");
 
     // Runs one command on the main thread; false when the session ends.
     auto run = [&](const std::string& raw) -> bool {
