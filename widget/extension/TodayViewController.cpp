@@ -175,13 +175,7 @@ void TodayViewController::widgetPerformUpdateWithCompletionHandler(UpdateHandler
             }
             auto apply = [weak, completionHandler, items = *list] {
                 auto controller = weak.lock();
-                if (controller) {
-                    controller->itemList_ = items;
-                    if (auto table = controller->itemTableView()) {
-                        table->reloadData();
-                        table->setHidden(false);
-                    }
-                }
+                if (controller) controller->applyFetchedItems(items);
                 if (completionHandler) completionHandler(platform::NCUpdateResult::NewData);
                 if (controller) controller->saveItemsToCache(items);
             };
