@@ -108,6 +108,38 @@ TEST_F(QOLMPlaylistIMATest, APreRollOfTwoAdsPlaysBeforeTheContentAndAPostRollAft
     EXPECT_EQ(operations.front(), "makeAdsLoader");
 }
 
+TEST_F(QOLMPlaylistIMATest, AMidRollAtThePlayheadInterruptsTheContentAndHandsItBack) {
+    platform::ImaScriptedKit::scriptAds(std::make_shared<platform::ImaScriptedSchedule>(
+        std::vector<platform::ImaScriptedBreak>{{2, {{"m1", "Ferry", 1}}}}));
+    auto provider = adsProvider();
+    manager->loadAndPlayResourceProviders({provider});
+    // Without a pre-roll the kit hands the content back at once.
+    ASSERT_TRUE(waitForCount(kQOLMDidStartPlayingContent, 1)) << trace->text();
+    advance(2.5);
+    EXPECT_EQ(trace->count(kQOLMDidStartPlayingAd), 1u);
+    advance(1);
+    ASSERT_TRUE(waitForCount(kQOLMDidStartPlayingContent, 2)) << trace->text();
+    const std::vector<std::string> expected = {
+        "0.0 kQOLMReourceLoadKickedOff by=ads",
+        "0.0 kQOLMDidStartPlaylistPlayback plays=1 content=short.m3u8",
+        "0.0 kQOLMUserPlay plays=1 content=short.m3u8",
+        "0.0 kQOLMContentPlayerItemStartedPlaying plays=1 content=short.m3u8",
+        "0.0 kQOLMDidStartPlayingContent plays=1 content=short.m3u8",
+        "2.0 kQOLMUserPause plays=1 content=short.m3u8",
+        "2.0 kQOLMDidEndPlayingContent plays=1 content=short.m3u8",
+        "2.0 kQOLMDidStartPlayingAdSlot plays=1 content=short.m3u8 ad=m1",
+        "2.0 kQOLMDidStartPlayingAd plays=1 content=short.m3u8 ad=m1",
+        "2.2 kQOLMAdFirstQuartile plays=1 content=short.m3u8 ad=m1",
+        "2.5 kQOLMAdSecondQuartile plays=1 content=short.m3u8 ad=m1",
+        "2.8 kQOLMAdThirdQuartile plays=1 content=short.m3u8 ad=m1",
+        "3.0 kQOLMDidEndPlayingAd plays=1 content=short.m3u8 ad=m1",
+        "3.0 kQOLMDidEndPlayingAdSlot plays=1 content=short.m3u8 ad=m1",
+        "3.0 kQOLMUserPlay plays=1 content=short.m3u8",
+        "3.0 kQOLMDidStartPlayingContent plays=1 content=short.m3u8",
+    };
+    EXPECT_EQ(events(), expected);
+}
+
 TEST_F(QOLMPlaylistIMATest, ALoaderFailurePostsAnAdErrorAndTheContentPlays) {
     platform::ImaScriptedKit::scriptFailure(1005, "The ad tag could not be loaded.", 0.5);
     auto provider = adsProvider();
