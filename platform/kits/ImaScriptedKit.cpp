@@ -468,6 +468,8 @@ std::shared_ptr<ImaScriptedAdsLoader> ImaScriptedAdsLoader::self() {
 void ImaScriptedAdsLoader::requestAdsWithRequest(std::shared_ptr<IMAAdsRequest> request) {
     imaScriptedRecord(kImaScriptedRequestOperation, {Value(request ? request->adTagUrl() : std::string())});
     requests_.push_back(request);
+    // A long session's shared loader keeps only its recent requests (and their ad views).
+    if (requests_.size() > 8) requests_.erase(requests_.begin());
     KitAnswer answer = KitScript::shared()->next(kImaScriptedKitName, kImaScriptedRequestOperation);
     std::weak_ptr<Object> weak = weak_from_this();
     auto loaderOf = [weak] { return std::static_pointer_cast<ImaScriptedAdsLoader>(weak.lock()); };

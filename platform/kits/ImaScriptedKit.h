@@ -201,7 +201,7 @@ public:
     void requestStreamWithRequest(std::shared_ptr<IMAStreamRequest> request) override;
     void contentComplete() override;
 
-    // The requests sent, and the manager of the last loaded answer.
+    // The recent requests sent (the last eight), and the manager of the last loaded answer.
     const std::vector<std::shared_ptr<IMAAdsRequest>>& requests() const { return requests_; }
     std::shared_ptr<ImaScriptedAdsManager> lastAdsManager() const { return lastManager_.lock(); }
 
