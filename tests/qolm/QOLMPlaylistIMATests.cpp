@@ -117,6 +117,8 @@ TEST_F(QOLMPlaylistIMATest, AMidRollAtThePlayheadInterruptsTheContentAndHandsItB
     ASSERT_TRUE(waitForCount(kQOLMDidStartPlayingContent, 1)) << trace->text();
     advance(2.5);
     EXPECT_EQ(trace->count(kQOLMDidStartPlayingAd), 1u);
+    EXPECT_DOUBLE_EQ(provider->currentMediaTime(), 0.5);  // the ad's own playhead
+    EXPECT_DOUBLE_EQ(provider->totalMediaTime(), 1);
     advance(1);
     ASSERT_TRUE(waitForCount(kQOLMDidStartPlayingContent, 2)) << trace->text();
     const std::vector<std::string> expected = {
