@@ -142,6 +142,30 @@ TEST_F(QOLMPlaylistIMATest, AMidRollAtThePlayheadInterruptsTheContentAndHandsItB
     EXPECT_EQ(events(), expected);
 }
 
+TEST_F(QOLMPlaylistIMATest, PausingThePlaylistHoldsTheAdsUntilItResumes) {
+    platform::ImaScriptedKit::scriptAds(std::make_shared<platform::ImaScriptedSchedule>(
+        std::vector<platform::ImaScriptedBreak>{{0, {{"p1", "Ferry", 2}, {"p2", "Bakery", 2}}}}));
+    auto provider = adsProvider();
+    manager->loadAndPlayResourceProviders({provider});
+    advance(1);
+    ASSERT_EQ(trace->count(kQOLMDidStartPlayingAd), 1u);
+    manager->pause();
+    advance(10);
+    EXPECT_EQ(trace->count(kQOLMDidEndPlayingAd), 0u);
+    manager->resume();
+    advance(1);
+    EXPECT_EQ(trace->count(kQOLMDidEndPlayingAd), 1u);
+    // The second ad began as the first ended; paused, it is held until resumed.
+    manager->pause();
+    advance(10);
+    EXPECT_EQ(trace->count(kQOLMDidStartPlayingAd), 2u);
+    EXPECT_EQ(trace->count(kQOLMDidEndPlayingAd), 1u);
+    manager->resume();
+    advance(2);
+    EXPECT_EQ(trace->count(kQOLMDidEndPlayingAd), 2u);
+    ASSERT_TRUE(waitForCount(kQOLMDidStartPlayingContent, 1)) << trace->text();
+}
+
 TEST_F(QOLMPlaylistIMATest, ALoaderFailurePostsAnAdErrorAndTheContentPlays) {
     platform::ImaScriptedKit::scriptFailure(1005, "The ad tag could not be loaded.", 0.5);
     auto provider = adsProvider();
