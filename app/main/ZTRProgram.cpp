@@ -21,6 +21,7 @@
 #include "platform/foundation/Singleton.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HTTPImageLoader.h"
+#include "platform/kits/ImaScriptedKit.h"
 #include "platform/ui/FrontEnd.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/TextRenderer.h"
@@ -217,6 +218,8 @@ int ZTRProgram::main(int argc, char** argv) {
         ZTRConfigurationReport::startLatestDoor();
     }
     platform::HTTPImageLoader::install();
+    // Client-side video ads: the stand-in kit plays the VAST ad an ad tag serves.
+    platform::IMAKit::install(std::make_shared<platform::ImaScriptedKit>());
     std::cout << "ztrnews: ready (bundle " << platform::Bundle::main().bundlePath() << ", home "
               << platform::Sandbox::home() << ")" << std::endl;
     // Answering the forced-update alert ends the session with its status.

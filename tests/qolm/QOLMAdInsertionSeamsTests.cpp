@@ -73,9 +73,6 @@ TEST_F(QOLMAdInsertionSeamsTest, ProvidersThatCannotPlaySaySoWhenLoaded) {
         std::string description;
     };
     const Case cases[] = {
-        {"QOLMIMAResourceProvider", [](auto c) { return QOLMIMAResourceProvider::create(c); },
-         [] { return std::make_shared<QOLMIMAResourceConfiguration>(); },
-         "QOLMIMAResourceProvider is not available: client-side ad playback is not built in"},
         {"QOLMDAIResourceProvider", [](auto c) { return QOLMDAIResourceProvider::create(c); },
          [] { return std::make_shared<QOLMDAIResourceConfiguration>(); },
          "QOLMDAIResourceProvider is not available: dynamic ad insertion is not built in"},
