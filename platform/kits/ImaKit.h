@@ -135,6 +135,14 @@ private:
     Value userContext_;
 };
 
+// Keys of a stream request's ad tag parameters, as the kit reads them.
+inline constexpr const char* kIMAStreamParamOrderType = "ot";
+inline constexpr const char* kIMAStreamParamOrderVariant = "ov";
+inline constexpr const char* kIMAStreamParamChildDirectedTreatment = "tfcd";
+inline constexpr const char* kIMAStreamParamAdUnit = "iu";
+inline constexpr const char* kIMAStreamParamDescriptionURL = "description_url";
+inline constexpr const char* kIMAStreamParamCustomParameters = "cust_params";
+
 // A request for a stream with ads stitched in, played through a video display.
 class IMAStreamRequest : public Object {
 public:

@@ -60,7 +60,7 @@ TEST_F(QOLMAdInsertionSeamsTest, ConfigurationsStartFromTheirDefaultsAndBuildOnT
 
     QOLMDAIResourceConfiguration dai;
     EXPECT_EQ(dai.className(), "QOLMDAIResourceConfiguration");
-    EXPECT_TRUE(dai.declaredPropertyNames().empty());
+    EXPECT_EQ(dai.multiBitRateURLString(), QOLMPlatformResourceConfiguration::defaultPlatformCallURLString());
 }
 
 // Each provider whose playback is not built in: the exact configuration
@@ -76,9 +76,6 @@ TEST_F(QOLMAdInsertionSeamsTest, ProvidersThatCannotPlaySaySoWhenLoaded) {
         {"QOLMIMAResourceProvider", [](auto c) { return QOLMIMAResourceProvider::create(c); },
          [] { return std::make_shared<QOLMIMAResourceConfiguration>(); },
          "QOLMIMAResourceProvider is not available: client-side ad playback is not built in"},
-        {"QOLMDAIResourceProvider", [](auto c) { return QOLMDAIResourceProvider::create(c); },
-         [] { return std::make_shared<QOLMDAIResourceConfiguration>(); },
-         "QOLMDAIResourceProvider is not available: dynamic ad insertion is not built in"},
         {"QOLMMDialogResourceProvider", [](auto c) { return QOLMMDialogResourceProvider::create(c); },
          [] { return std::make_shared<QOLMMDialogResourceConfiguration>(); },
          "QOLMMDialogResourceProvider is not available: stitched-ad sessions are not built in"},
