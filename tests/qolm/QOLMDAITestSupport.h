@@ -193,11 +193,17 @@ protected:
         return nullptr;
     }
     double playerSeconds() { return platform::CMTimeGetSeconds(manager->player()->currentTime()); }
-    // Plays until the player's time reaches `seconds` (and the main queue is idle).
+    // Plays until the player's time reaches `seconds` (and the main queue is idle),
+    // or until the item playing is replaced.
     void playTo(double seconds) {
         // The stream's playlist comes over real loopback HTTP: wait for it before moving the clock.
         waitForStream();
-        for (int guard = 0; guard < 100000 && playerSeconds() + 1e-9 < seconds; ++guard) advance(0.25);
+        auto item = manager->player()->currentItem();
+        // Until the time, or until the item is done.
+        for (int guard = 0; guard < 100000 && playerSeconds() + 1e-9 < seconds; ++guard) {
+            advance(0.25);
+            if (manager->player()->currentItem() != item) break;
+        }
         settle();
     }
     void waitForStream() {
