@@ -5,7 +5,11 @@
 #include <vector>
 
 #include "QOLMConstants.h"
+#include "QOLMPlayerItem.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/media/AVMediaFormat.h"
+#include "platform/media/AVMetadataItem.h"
 #include "tests/qolm/QOLMDAITestSupport.h"
 
 using platform::Value;
@@ -191,11 +195,23 @@ TEST_F(QOLMDAISeekingTest, AResumeSeekCutShortCarriesOnFromWhereTheNewerSeekPutT
     auto configuration = vodConfiguration();
     configuration->setContentResumeTime(300);
     auto provider = play(configuration);
-    tee->onNextPlayerRequest = [this] {
+    auto postMetadata = [&](const char* text) {
+        platform::NotificationCenter::defaultCenter().post(
+            kQOLMPlayerItemTimedMetadataNotification, Value(provider->resourcePlayerItem()),
+            Value::dictionary({{kQOLMPlayerItemTimedMetadataNotificationKey,
+                                Value::array({Value(platform::AVMetadataItem::make(platform::AVMetadataKeySpaceID3,
+                                                                                   Value("TXXX"), Value(text)))})}}));
+    };
+    tee->onNextPlayerRequest = [&] {
+        postMetadata("during the resume");  // dropped
         platform::DispatchQueue::main()->async([this] { manager->player()->seekToTime(platform::CMTimeMake(700, 1)); });
     };
     waitForStream();
     ASSERT_TRUE(runUntil([&] { return resumed.count() == 1; }));
+    EXPECT_TRUE(streamManager()->receivedMetadata().empty());
+    EXPECT_TRUE(streamManager()->reportedTimes().empty());  // nor did the playhead go to the kit
+    postMetadata("after it");
+    EXPECT_EQ(streamManager()->receivedMetadata(), std::vector<Value>{Value::dictionary({{"TXXX", Value("after it")}})});
     EXPECT_FALSE(provider->resumeInProgress());
     EXPECT_NEAR(playerSeconds(), 700, 1e-9);
     EXPECT_GT(manager->player()->rate(), 0);

@@ -11,6 +11,8 @@
 #include "QOLMSnapshot.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kits/KitRecorder.h"
+#include "platform/ui/UIView.h"
+#include "platform/ui/UIViewController.h"
 #include "tests/qolm/QOLMDAITestSupport.h"
 
 using platform::Value;
@@ -81,6 +83,12 @@ protected:
     std::shared_ptr<platform::ImaStreamScriptedKit> kit;
     std::shared_ptr<DAISetUpDelegate> delegate = std::make_shared<DAISetUpDelegate>();
     platform::ObserverToken kicked;
+};
+
+class DAISetUpViewHost : public QOLMDAIResourceProviderViewDelegate {
+public:
+    std::shared_ptr<platform::UIView> viewForDAIResourceProvider(QOLMDAIResourceProvider&) override { return view; }
+    std::shared_ptr<platform::UIView> view = std::make_shared<platform::UIView>();
 };
 
 std::shared_ptr<QOLMDAIResourceConfiguration> daiSetUpConfiguration(bool key, bool video, bool contentSource, bool live) {
@@ -324,7 +332,15 @@ TEST_F(QOLMDAISetUpTest, TheStreamIsHandedOverOnceAndLaterPlayRequestsResume) {
     auto configuration = daiSetUpConfiguration(true, true, true, false);
     configuration->setShowAdCountdown(false);
     configuration->setPreferredAdBitrate(5'000'000'000LL);
-    auto provider = kickOff(configuration);
+    auto host = std::make_shared<DAISetUpViewHost>();
+    auto provider = QOLMDAIResourceProvider::create(configuration);
+    provider->setDelegate(delegate);
+    provider->setViewDelegate(host);
+    provider->kickOffResourceLoad();
+    // The ads show over the host's view.
+    ASSERT_TRUE(provider->adDisplayContainer());
+    EXPECT_EQ(provider->adDisplayContainer()->adContainer(), host->view);
+    EXPECT_EQ(provider->adDisplayContainer()->companionSlots(), Value::array());
     settle();
     EXPECT_EQ(delegate->calls, (std::vector<std::string>{"kickedOff", "loader?", "loadCompleted"}));
     EXPECT_EQ(provider->assetURLString(), "https://cdn.test/dai/master.m3u8");
@@ -337,6 +353,10 @@ TEST_F(QOLMDAISetUpTest, TheStreamIsHandedOverOnceAndLaterPlayRequestsResume) {
     EXPECT_EQ(provider->adsRenderingSettings()->uiElements(), std::vector<int>{0});
     EXPECT_EQ(provider->adsRenderingSettings()->bitrate(), 2147483647);
     EXPECT_EQ(provider->adsRenderingSettings()->webOpenerDelegate(), provider);
+    // A click-through controller set later reaches the settings too.
+    auto controller = std::make_shared<platform::UIViewController>();
+    provider->setAdClickThroController(controller);
+    EXPECT_EQ(provider->adsRenderingSettings()->webOpenerPresentingController(), controller);
 
     auto kitStream = sharedLoader()->streamManager();
     ASSERT_TRUE(kitStream);
