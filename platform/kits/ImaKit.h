@@ -136,12 +136,12 @@ private:
 };
 
 // Keys of a stream request's ad tag parameters, as the kit reads them.
-inline constexpr const char* kIMAStreamParamOrderType = "ot";
-inline constexpr const char* kIMAStreamParamOrderVariant = "ov";
-inline constexpr const char* kIMAStreamParamChildDirectedTreatment = "tfcd";
-inline constexpr const char* kIMAStreamParamAdUnit = "iu";
+inline constexpr const char* kIMAStreamParamOrderType = "order_type";
+inline constexpr const char* kIMAStreamParamOrderVariant = "order_variant";
+inline constexpr const char* kIMAStreamParamChildDirectedTreatment = "child_directed";
+inline constexpr const char* kIMAStreamParamAdUnit = "ad_unit";
 inline constexpr const char* kIMAStreamParamDescriptionURL = "description_url";
-inline constexpr const char* kIMAStreamParamCustomParameters = "cust_params";
+inline constexpr const char* kIMAStreamParamCustomParameters = "custom_params";
 
 // A request for a stream with ads stitched in, played through a video display.
 class IMAStreamRequest : public Object {

@@ -110,9 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(QOLMDAIStreamEventsTest, RepeatsAreIgnoredErrorsAreReportedAndPlaybackGoesOn) {
     auto stream = scriptStream(120);
     stream->addBreak(20, ads({{"a", 10}}), 0, 20);
-    stream->addBreak(60, ads({{"", 10}}), 1, 60);
-    auto& anonymous = const_cast<platform::ImaScriptedStreamBreak&>(stream->breaks()[1]);
-    anonymous.ads[0].adId = std::nullopt;
+    stream->addBreak(60, {platform::ImaScriptedStreamAd{std::nullopt, 10, std::nullopt}}, 1, 60);
     stream->addError(40, platform::kIMAAdErrorCodeIgnored, "ignored");
     stream->addError(45, 402, "Ad media timed out");
     auto provider = play(vodConfiguration());
