@@ -60,7 +60,7 @@ TEST_F(QOLMAdInsertionSeamsTest, ConfigurationsStartFromTheirDefaultsAndBuildOnT
 
     QOLMDAIResourceConfiguration dai;
     EXPECT_EQ(dai.className(), "QOLMDAIResourceConfiguration");
-    EXPECT_TRUE(dai.declaredPropertyNames().empty());
+    EXPECT_EQ(dai.multiBitRateURLString(), QOLMPlatformResourceConfiguration::defaultPlatformCallURLString());
 }
 
 // Each provider whose playback is not built in: the exact configuration
@@ -73,9 +73,6 @@ TEST_F(QOLMAdInsertionSeamsTest, ProvidersThatCannotPlaySaySoWhenLoaded) {
         std::string description;
     };
     const Case cases[] = {
-        {"QOLMDAIResourceProvider", [](auto c) { return QOLMDAIResourceProvider::create(c); },
-         [] { return std::make_shared<QOLMDAIResourceConfiguration>(); },
-         "QOLMDAIResourceProvider is not available: dynamic ad insertion is not built in"},
         {"QOLMMDialogResourceProvider", [](auto c) { return QOLMMDialogResourceProvider::create(c); },
          [] { return std::make_shared<QOLMMDialogResourceConfiguration>(); },
          "QOLMMDialogResourceProvider is not available: stitched-ad sessions are not built in"},
