@@ -13,7 +13,9 @@
 #include "QOLMIMAResourceProvider.h"
 #include "QOLMMDialogResourceConfiguration.h"
 #include "QOLMMDialogResourceProvider.h"
+#include "QOLMPlatformModel.h"
 #include "QOLMPlatformResourceConfiguration.h"
+#include "QOLMPlatformResourceProvider.h"
 #include "QOLMPlayer.h"
 #include "QOLMVMAPResourceConfiguration.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -79,9 +81,6 @@ TEST_F(QOLMAdInsertionSeamsTest, ProvidersThatCannotPlaySaySoWhenLoaded) {
         {"QOLMDAIResourceProvider", [](auto c) { return QOLMDAIResourceProvider::create(c); },
          [] { return std::make_shared<QOLMDAIResourceConfiguration>(); },
          "QOLMDAIResourceProvider is not available: dynamic ad insertion is not built in"},
-        {"QOLMMDialogResourceProvider", [](auto c) { return QOLMMDialogResourceProvider::create(c); },
-         [] { return std::make_shared<QOLMMDialogResourceConfiguration>(); },
-         "QOLMMDialogResourceProvider is not available: stitched-ad sessions are not built in"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,8 +112,12 @@ TEST_F(QOLMAdInsertionSeamsTest, ProvidersThatCannotPlaySaySoWhenLoaded) {
 TEST_F(QOLMAdInsertionSeamsTest, AStitchedSessionProviderTakesTheConfiguredCaptions) {
     auto configuration = std::make_shared<QOLMMDialogResourceConfiguration>();
     auto provider = QOLMMDialogResourceProvider::create(configuration);
-    EXPECT_FALSE(provider->resolvedClosedCaptionURLString());  // no inner platform provider in this build
-    EXPECT_FALSE(provider->platformResourceProvider());
+    EXPECT_FALSE(provider->resolvedClosedCaptionURLString());  // no content model yet
+    ASSERT_TRUE(provider->platformResourceProvider());
+    auto model = std::make_shared<QOLMPlatformModel>();
+    model->setClosedCaptionURLString("https://cdn.test/platform.xml");
+    provider->platformResourceProvider()->setModel(model);
+    EXPECT_EQ(provider->resolvedClosedCaptionURLString(), "https://cdn.test/platform.xml");
     configuration->setSidecarClosedCaptionURLString("https://cdn.test/captions.xml");
     EXPECT_EQ(provider->resolvedClosedCaptionURLString(), "https://cdn.test/captions.xml");
     auto dai = QOLMDAIResourceProvider::create(std::make_shared<QOLMDAIResourceConfiguration>());
