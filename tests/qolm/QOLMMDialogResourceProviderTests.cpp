@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -467,6 +469,539 @@ TEST_F(QOLMMDialogTest, ALiveStreamsIndefiniteDurationCountsAsNoContentLength) {
     c->setLive(false);
     EXPECT_EQ(provider->videoProgressInfoForPlayerTime(100.7, 42.5)->currentTime(), 100);
     EXPECT_FALSE(provider->videoProgressInfoForPlayerTime(100.7, 42.5)->isAd());
+}
+
+// --- Playing through the kit's breaks ---
+
+// The updatePlayerTime calls the kit heard.
+std::vector<double> mdialogTicks() {
+    std::vector<double> times;
+    for (const auto& call : KitRecorder::shared()->calls(platform::kStitchedAdSessionKit, "updatePlayerTime"))
+        times.push_back(call.arguments[0].doubleValue());
+    return times;
+}
+
+TEST_F(QOLMMDialogTest, AStreamWithPreMidAndPostRollsPlaysItsBreaksAsSlotsAndAds) {
+    platform::StitchedAdSessionKit::shared()->setStreamScript(
+        vodScript({{"pre", 0, 30}, {"mid", 300, 30}, {"post", 570, 30}}, 600));
+    makeProvider();
+    ASSERT_TRUE(loadAndPlay());
+    advance(29.9);
+    // The pre-roll: one slot and one ad, the first three quartiles, played to its end.
+    EXPECT_EQ(host->without({"userPlay"}),
+              (std::vector<std::string>{"loadCompleted", "slotStart pod=0", "adStart", "quartile 1", "quartile 2",
+                                        "quartile 3"}));
+    std::vector<double> expectedProgress;
+    for (int t = 0; t < 30; ++t) expectedProgress.push_back(t);
+    EXPECT_EQ(host->progress, expectedProgress);
+    EXPECT_TRUE(provider->adBreaks()[0]->playedToEnd());
+    EXPECT_EQ(provider->currentAdTimeRemaining(), 1);
+    advance(0.2);
+    EXPECT_EQ(host->without({"userPlay"}).back(), "startContent");
+    EXPECT_TRUE(provider->contentEndPending());
+    EXPECT_FALSE(provider->currentAd());
+    EXPECT_EQ(provider->currentQuartile(), QOLMQuartileEvent::zero);
+
+    host->calls.clear();
+    advance(300);  // to 330.1: the mid-roll
+    EXPECT_EQ(host->without({"userPlay", "quartile"}),
+              (std::vector<std::string>{"endContent", "slotStart pod=1", "adStart", "adEnd", "slotEnd", "startContent"}));
+    EXPECT_FALSE(stream()->adBreaks()[1]->isUnwatched());  // the kit marks a break played to its end
+
+    host->calls.clear();
+    advance(280);  // to the end: the post-roll ends the content, the item the resource
+    EXPECT_EQ(host->without({"userPlay", "quartile"}),
+              (std::vector<std::string>{"endContent", "slotStart pod=-1", "adStart", "adEnd", "slotEnd", "endResource"}));
+    EXPECT_EQ(KitRecorder::shared()->count(platform::kStitchedAdSessionKit, "playbackComplete"), 1u);
+
+    // The kit heard the playhead every quarter of a second.
+    auto ticks = mdialogTicks();
+    ASSERT_GT(ticks.size(), 2000u);
+    EXPECT_DOUBLE_EQ(ticks[1] - ticks[0], 0.25);
+    EXPECT_DOUBLE_EQ(provider->lastTimeTracked(), ticks.back());
+}
+
+TEST_F(QOLMMDialogTest, WithoutAPreRollTheContentStartsWhenTheItemIsReadyAndSkippingThePostRollEndsItWithTheItem) {
+    platform::StitchedAdSessionKit::shared()->setStreamScript(vodScript({{"post", 570, 30}}, 600));
+    makeProvider();
+    provider->setSkipPostroll(true);
+    ASSERT_TRUE(loadAndPlay());
+    settle();
+    EXPECT_EQ(host->without({"userPlay"}), (std::vector<std::string>{"loadCompleted", "startContent"}));
+    host->calls.clear();
+    advance(601);
+    // The post-roll is jumped over and never reported.
+    EXPECT_EQ(host->without({"userPlay"}), (std::vector<std::string>{"endContent", "endResource"}));
+    EXPECT_TRUE(log->contains("QOLM - Auto-Skipping played ad"));
+    EXPECT_FALSE(QOLMMDialogResourceProvider::skippingPlayedAd());
+}
+
+TEST_F(QOLMMDialogTest, BreakReportsStepOneQuartileAtATimeAndNumberBreaksOutsideTheList) {
+    platform::StitchedAdSessionKit::shared()->setStreamScript(vodScript({{"mid", 300, 30}}, 600));
+    host->playsOnLoad = false;
+    makeProvider()->kickOffResourceLoad();
+    settle();
+    auto listed = stream()->adBreaks()[0];
+    host->calls.clear();
+    // A break first reported with 10 of 30 seconds left.
+    provider->streamAdBreakDidStart(listed, 10);
+    provider->streamAdBreakDidStart(listed, 9);
+    provider->streamAdBreakDidStart(listed, 8);
+    provider->streamAdBreakDidStart(listed, 7);
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"slotStart pod=1", "adStart", "quartile 1", "quartile 2",
+                                                     "quartile 3"}));
+    EXPECT_EQ(host->progress, (std::vector<double>{20, 21, 22, 23}));
+    provider->streamAdBreakDidStart(listed, 1);
+    EXPECT_EQ(host->calls.size(), 5u);  // never the fourth
+    provider->streamAdBreakDidEnd(listed);
+
+    // Breaks the stream's list does not hold are numbered on from the session's opening.
+    host->calls.clear();
+    for (int n = 0; n < 2; ++n) {
+        auto unlisted = std::make_shared<StitchedAdBreak>("mid", 1000 + n * 100, 15);
+        provider->streamAdBreakDidStart(unlisted, 15);
+        provider->streamAdBreakDidEnd(unlisted);
+    }
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"endContent", "slotStart pod=1", "adStart", "adEnd", "slotEnd",
+                                                     "startContent", "endContent", "slotStart pod=2", "adStart", "adEnd",
+                                                     "slotEnd", "startContent"}));
+    EXPECT_EQ(provider->liveAdCount(), 2);
+}
+
+TEST_F(QOLMMDialogTest, ALiveStreamNumbersItsBreaksFromTheSessionsOpeningAndAgainAfterReattaching) {
+    auto script = vodScript({}, std::numeric_limits<double>::infinity());
+    script.type = "live";
+    script.manifestURL = server.url("/stitched/live.m3u8");
+    auto first = std::make_shared<StitchedAdBreak>("mid", 0, 3);
+    auto second = std::make_shared<StitchedAdBreak>("mid", 0, 2);
+    for (const auto& event : platform::StitchedAdTimelineEvent::breakCountdown(5, first, 3))
+        script.timeline.push_back(event);
+    for (const auto& event : platform::StitchedAdTimelineEvent::breakCountdown(20, second, 2))
+        script.timeline.push_back(event);
+    script.timeline.push_back(platform::StitchedAdTimelineEvent::expiry(30));
+    platform::StitchedAdSessionKit::shared()->setStreamScript(script);
+    auto c = makeConfiguration();
+    c->setLive(true);
+    c->setResumeStreamOnExpiry(true);
+    makeProvider(c);
+    host->playsOnLoad = false;
+    provider->kickOffResourceLoad();
+    advance(29);
+    EXPECT_EQ(host->without({"quartile"}),
+              (std::vector<std::string>{"loadCompleted", "slotStart pod=1", "adStart", "adEnd", "slotEnd",
+                                        "startContent", "endContent", "slotStart pod=2", "adStart", "adEnd", "slotEnd",
+                                        "startContent"}));
+    host->calls.clear();
+    advance(10);  // expired at 30, reattached; the new stream's first break at 35
+    EXPECT_EQ(host->without({"quartile"}),
+              (std::vector<std::string>{"loadCompleted", "endContent", "slotStart pod=1", "adStart", "adEnd", "slotEnd",
+                                        "startContent"}));
+}
+
+TEST_F(QOLMMDialogTest, TheKitIsToldWhichBreaksToPlay) {
+    platform::StitchedAdSessionKit::shared()->setStreamScript(
+        vodScript({{"mid", 300, 30}, {"post", 570, 30}}, 600));
+    host->playsOnLoad = false;
+    makeProvider()->kickOffResourceLoad();
+    settle();
+    auto mid = stream()->adBreaks()[0];
+    auto post = stream()->adBreaks()[1];
+    host->player = std::make_shared<QOLMPlayer>();
+    platform::ScriptedMedia media;
+    media.duration = platform::CMTimeMake(600, 1);
+    auto item = platform::MediaTestDriver::scriptedItem(media);
+    platform::MediaTestDriver::setStatus(*item, platform::AVPlayerItemStatus::ReadyToPlay);
+    host->player->replaceCurrentItemWithPlayerItem(item);
+
+    EXPECT_TRUE(provider->streamShouldProcessAdBreak(mid));  // unwatched
+    mid->setUnwatched(false);
+    EXPECT_TRUE(provider->streamShouldProcessAdBreak(mid));  // not marked, not watched either
+    host->player->setRate(2);
+    EXPECT_FALSE(provider->streamShouldProcessAdBreak(post));  // fast forward
+    host->player->setRate(0);
+
+    // Watched and no longer marked: jumped over once, to its end.
+    provider->setAdBreakAsWatchedToEnd(mid);
+    EXPECT_TRUE(provider->adBreakWatchedToEnd(mid));
+    EXPECT_FALSE(provider->streamShouldProcessAdBreak(mid));
+    EXPECT_TRUE(QOLMMDialogResourceProvider::skippingPlayedAd());
+    EXPECT_FALSE(provider->streamShouldProcessAdBreak(mid));  // a jump runs: no second one
+    settle();
+    EXPECT_FALSE(QOLMMDialogResourceProvider::skippingPlayedAd());
+    EXPECT_DOUBLE_EQ(playerTime(), 330);
+    EXPECT_EQ(host->player->rate(), 1.0f);  // a paused player plays on
+    auto lines = log->lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "QOLM - Auto-Skipping played ad"), 1);
+
+    // A jump whose seek a newer one replaced still frees the flag.
+    host->player->pause();
+    EXPECT_FALSE(provider->streamShouldProcessAdBreak(mid));
+    host->player->seekToTime(platform::CMTimeMake(10, 1));
+    settle();
+    EXPECT_FALSE(QOLMMDialogResourceProvider::skippingPlayedAd());
+    EXPECT_DOUBLE_EQ(playerTime(), 10);
+
+    // A post-roll with skipPostroll counts as watched and loses its mark.
+    provider->setSkipPostroll(true);
+    EXPECT_FALSE(provider->streamShouldProcessAdBreak(post));
+    EXPECT_FALSE(post->isUnwatched());
+    settle();
+
+    // While the start seeks to the resume time, nothing plays.
+    auto c = makeConfiguration();
+    c->setContentResumeTime(100);
+    host = std::make_shared<MDialogHost>();
+    host->playsOnLoad = false;
+    makeProvider(c)->kickOffResourceLoad();
+    settle();
+    EXPECT_TRUE(provider->resumeInProgress());
+    EXPECT_FALSE(provider->streamShouldProcessAdBreak(stream()->adBreaks()[0]));
+}
+
+TEST_F(QOLMMDialogTest, ASeekPastAnUnwatchedBreakSnapsBackAndGoesOnAtTheTargetAfterIt) {
+    platform::StitchedAdSessionKit::shared()->setStreamScript(vodScript({{"mid", 300, 30}}, 600));
+    makeProvider();
+    ASSERT_TRUE(loadAndPlay());
+    advance(100);
+    host->calls.clear();
+    host->player->seektoContentTimeInterval(400);  // stream 430, past the break
+    settle();
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"seekStarted 100 400"}));
+    EXPECT_DOUBLE_EQ(playerTime(), 300);
+    EXPECT_DOUBLE_EQ(provider->pendingContentSeek(), 430);
+    EXPECT_TRUE(log->contains("QOLM - Snapping back to Ad"));
+    EXPECT_TRUE(log->contains("QOLM - Snapping complete"));
+    advance(30.1);
+    EXPECT_EQ(host->without({"quartile"}),
+              (std::vector<std::string>{"seekStarted 100 400", "endContent", "slotStart pod=1", "adStart", "adEnd",
+                                        "slotEnd", "seekEnded 400", "startContent"}));
+    EXPECT_TRUE(log->contains("QOLM - Reseeking to content after forced ad view"));
+    EXPECT_NEAR(playerTime(), 430, 0.3);
+    EXPECT_DOUBLE_EQ(provider->pendingContentSeek(), 0);
+
+    // The break was watched: the next seek past it goes straight there.
+    host->calls.clear();
+    host->player->seektoContentTimeInterval(450);
+    settle();
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"seekStarted 400 450", "seekEnded 450"}));
+    EXPECT_TRUE(log->contains("QOLM - Jumping OK no ad needed"));
+    EXPECT_NEAR(playerTime(), 480, 0.3);
+
+    // A target before any break: no snap.
+    host->calls.clear();
+    host->player->seektoContentTimeInterval(50);
+    settle();
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"seekStarted 450 50", "seekEnded 50"}));
+}
+
+TEST_F(QOLMMDialogTest, AStreamTimeSeekSnapsBackWithAContentEndAndTheCallerMovesOn) {
+    platform::StitchedAdSessionKit::shared()->setStreamScript(vodScript({{"mid", 300, 30}}, 600));
+    makeProvider();
+    ASSERT_TRUE(loadAndPlay());
+    advance(100);
+    host->calls.clear();
+    provider->seekRequestedToStreamTime(450);
+    settle();
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"endContent"}));
+    EXPECT_DOUBLE_EQ(playerTime(), 300);
+    EXPECT_DOUBLE_EQ(provider->pendingContentSeek(), 450);
+    EXPECT_FALSE(provider->contentEndPending());
+    advance(30.1);
+    EXPECT_EQ(host->without({"quartile"}).back(), "startContent");
+    EXPECT_NEAR(playerTime(), 450, 0.3);
+
+    // A seek past a break whose mark is clear is not turned back.
+    host->calls.clear();
+    stream()->adBreaks()[0]->setUnwatched(false);
+    provider->seekRequestedToStreamTime(500);
+    settle();
+    EXPECT_TRUE(host->calls.empty());
+}
+
+TEST_F(QOLMMDialogTest, AResumeStartsBeforeTheNextBreakAndMarksTheBreakBeforeItWatched) {
+    platform::StitchedAdSessionKit::shared()->setStreamScript(vodScript({{"pre", 0, 10}, {"mid", 310, 30}}, 600));
+    host->playsOnLoad = false;
+    makeProvider()->kickOffResourceLoad();
+    settle();
+    // Content 300 is stream 310, the mid-roll's start: starts 1 to 4 seconds
+    // before it move to 5 seconds before, a start at it goes back over the break.
+    const std::pair<double, double> cases[] = {
+        {295, 305}, {296, 305}, {297, 305}, {299, 305}, {300, 275}, {200, 210}, {301, 341}, {0, 0}};
+    for (const auto& [content, start] : cases) {
+        SCOPED_TRACE(content);
+        EXPECT_DOUBLE_EQ(provider->playerTimeAfterAdjustingForUpcomingAd(content), start);
+    }
+
+    auto c = makeConfiguration();
+    c->setContentResumeTime(297);
+    host = std::make_shared<MDialogHost>();
+    NotificationRecorder resumed(kQOLMContentResumeOnLoadCompleted);
+    makeProvider(c)->kickOffResourceLoad();
+    EXPECT_TRUE(provider->resumeInProgress());  // from the stream request on
+    settle();
+    ASSERT_FALSE(host->items.empty());
+    ASSERT_TRUE(waitForStatus(*host->items.back()));
+    settle();
+    EXPECT_FALSE(provider->resumeInProgress());
+    EXPECT_NEAR(playerTime(), 305, 0.3);
+    EXPECT_EQ(resumed.count(), 1u);
+    EXPECT_EQ(host->without({"userPlay"}), (std::vector<std::string>{"loadCompleted", "startContent"}));
+    // The pre-roll before the resume point is never played.
+    EXPECT_FALSE(stream()->adBreaks()[0]->isUnwatched());
+    EXPECT_TRUE(provider->adBreaks()[0]->playedToEnd());
+    EXPECT_TRUE(log->contains("QOLM - Original seek on start - 307.0"));
+    EXPECT_TRUE(log->contains("QOLM - Offset seek on start for 5sb ad - 305.0"));
+    advance(25);
+    EXPECT_EQ(host->without({"userPlay", "quartile"}),
+              (std::vector<std::string>{"loadCompleted", "startContent", "endContent", "slotStart pod=1", "adStart"}));
+}
+
+TEST_F(QOLMMDialogTest, AResumeSeekThatANewerSeekReplacesStillStartsTheContent) {
+    platform::StitchedAdSessionKit::shared()->setStreamScript(vodScript({{"mid", 300, 30}}, 600));
+    auto c = makeConfiguration();
+    c->setContentResumeTime(100);
+    NotificationRecorder resumed(kQOLMContentResumeOnLoadCompleted);
+    makeProvider(c);
+    provider->kickOffResourceLoad();
+    settle();
+    ASSERT_FALSE(host->items.empty());
+    // The viewer scrubs while the start seek is still pending.
+    ASSERT_TRUE(runUntil([&] {
+        if (host->items.back()->status() == platform::AVPlayerItemStatus::Unknown) return false;
+        return true;
+    }));
+    host->player->seekToTime(platform::CMTimeMake(50, 1));
+    settle();
+    EXPECT_FALSE(provider->resumeInProgress());
+    EXPECT_EQ(resumed.count(), 1u);
+    EXPECT_EQ(host->without({"userPlay"}), (std::vector<std::string>{"loadCompleted", "startContent"}));
+    EXPECT_NEAR(playerTime(), 50, 0.3);
+}
+
+// --- Expiry, AirPlay, snapshot, click-through ---
+
+TEST_F(QOLMMDialogTest, AnExpiredStreamEndsTheResourceOrReattachesWithANewSession) {
+    auto script = vodScript({}, 600);
+    script.timeline.push_back(platform::StitchedAdTimelineEvent::expiry(20));
+    platform::StitchedAdSessionKit::shared()->setStreamScript(script);
+    std::vector<std::string> order;
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        kQOLMMDialogStreamExpired, Value(), [&](const platform::Notification& n) {
+            order.push_back(n.object.object() == provider ? "expired" : "expired by another");
+        });
+    makeProvider();
+    ASSERT_TRUE(loadAndPlay());
+    advance(21);
+    order.insert(order.begin(), host->calls.begin(), host->calls.end());
+    EXPECT_EQ(host->without({"userPlay"}), (std::vector<std::string>{"loadCompleted", "startContent", "endResource"}));
+    EXPECT_EQ(order.back(), "expired");
+    EXPECT_EQ(order[order.size() - 2], "endResource");
+    EXPECT_TRUE(log->contains("QOLM - mDialog Stream Expired"));
+    EXPECT_EQ(KitRecorder::shared()->count(platform::kStitchedAdSessionKit, "playbackComplete"), 1u);
+    auto ticks = mdialogTicks().size();
+    advance(5);
+    EXPECT_EQ(mdialogTicks().size(), ticks);  // the observer went with the stream
+
+    // Reattaching: a new session and stream with new tracking data and the same visitor.
+    order.clear();
+    KitRecorder::shared()->clear();
+    host = std::make_shared<MDialogHost>();
+    auto c = makeConfiguration();
+    c->setResumeStreamOnExpiry(true);
+    makeProvider(c);
+    ASSERT_TRUE(loadAndPlay());
+    auto firstStream = stream();
+    Value firstTracking = provider->mDialogStreamContext()->trackingData();
+    advance(20.5);
+    EXPECT_TRUE(log->contains("QOLM - mDialog Stream reattaching after expiry"));
+    ASSERT_NE(stream(), firstStream);
+    EXPECT_EQ(order, std::vector<std::string>{"expired"});
+    Value secondTracking = provider->mDialogStreamContext()->trackingData();
+    EXPECT_NE(secondTracking.identity(), firstTracking.identity());
+    EXPECT_EQ(secondTracking["VISITOR_ID"], firstTracking["VISITOR_ID"]);
+    EXPECT_EQ(KitRecorder::shared()->count(platform::kStitchedAdSessionKit, "sessionForContext"), 2u);
+    auto loads = std::count(host->calls.begin(), host->calls.end(), "loadCompleted");
+    EXPECT_EQ(loads, 2);
+    EXPECT_EQ(std::count(host->calls.begin(), host->calls.end(), "endResource"), 0);
+
+    // A reattaching session that fails reports it, and no end follows from the expiry.
+    auto failing = makeConfiguration();
+    failing->setResumeStreamOnExpiry(true);
+    host = std::make_shared<MDialogHost>();
+    makeProvider(failing);
+    ASSERT_TRUE(loadAndPlay());
+    failing->setApiKey(std::nullopt);
+    stream()->expire();
+    EXPECT_EQ(host->without({"userPlay"}).back(), "failed -5003 No apiKey provided to initialize mDialog");
+    EXPECT_EQ(std::count(host->calls.begin(), host->calls.end(), "endResource"), 0);
+}
+
+TEST_F(QOLMMDialogTest, OverAirPlayAJumpOverAnUnwatchedBreakTurnsBackAndContentGoesOnAfterIt) {
+    platform::StitchedAdSessionKit::shared()->setStreamScript(vodScript({{"mid", 300, 30}}, 600));
+    auto c = makeConfiguration();
+    c->setPreventAdSkippingOnAirPlay(true);
+    makeProvider(c);
+    ASSERT_TRUE(loadAndPlay());
+    platform::MediaTestDriver::setExternalPlaybackActive(*host->player, true);
+    advance(100);
+    host->calls.clear();
+    host->player->seekToTime(platform::CMTimeMake(400, 1));  // the AirPlay device jumps
+    settle();
+    advance(0.5);
+    EXPECT_TRUE(log->contains("QOLM - Airplay Seek to 400."));
+    EXPECT_NEAR(playerTime(), 300, 0.6);
+    EXPECT_DOUBLE_EQ(provider->pendingContentSeek(), 0);
+    advance(30.5);
+    EXPECT_EQ(host->without({"quartile"}),
+              (std::vector<std::string>{"endContent", "slotStart pod=1", "adStart", "adEnd", "slotEnd", "startContent"}));
+    EXPECT_NEAR(playerTime(), 331, 0.6);  // after the break, not at 400
+
+    // A jump that starts inside a break returns to its start, marked or not.
+    stream()->adBreaks()[0]->setUnwatched(true);
+    host->player->seekToTime(platform::CMTimeMake(310, 1));
+    settle();
+    advance(0.5);
+    ASSERT_TRUE(provider->currentAd());
+    stream()->adBreaks()[0]->setUnwatched(false);
+    provider->timeJumpStarted();
+    EXPECT_TRUE(log->contains("QOLM - Setting ad break for jump"));
+    host->player->seekToTime(platform::CMTimeMake(500, 1));
+    settle();
+    provider->timeJumpEnded();
+    settle();
+    EXPECT_NEAR(playerTime(), 300, 0.3);
+    EXPECT_TRUE(stream()->adBreaks()[0]->isUnwatched());
+}
+
+TEST_F(QOLMMDialogTest, OnTheDevicesOwnScreenOrAtFastForwardNothingTurnsBack) {
+    platform::StitchedAdSessionKit::shared()->setStreamScript(vodScript({{"mid", 300, 30}}, 600));
+    auto c = makeConfiguration();
+    c->setPreventAdSkippingOnAirPlay(true);
+    makeProvider(c);
+    ASSERT_TRUE(loadAndPlay());
+    advance(100);
+    host->player->seekToTime(platform::CMTimeMake(400, 1));
+    settle();
+    advance(1);
+    EXPECT_NEAR(playerTime(), 401, 0.3);
+    EXPECT_FALSE(log->contains("QOLM - Airplay Seek to"));
+    provider->timeJumpEnded();
+    EXPECT_FALSE(log->contains("QOLM - Seeking now to stream time"));
+
+    // At fast forward the jump check does not run, even over AirPlay.
+    platform::MediaTestDriver::setExternalPlaybackActive(*host->player, true);
+    host->player->setRate(2);
+    host->player->seekToTime(platform::CMTimeMake(500, 1));
+    settle();
+    advance(1);
+    EXPECT_FALSE(log->contains("QOLM - Airplay Seek to"));
+}
+
+TEST_F(QOLMMDialogTest, TheSnapshotCarriesTheSessionFieldsAndTheConfigurationsAssetKeyOnly) {
+    auto script = vodScript({{"pre", 0, 10}, {"mid", 300, 30}}, 600);
+    script.activityURL = "https://sam.test/activity/1";
+    script.castCustomData = Value::dictionary({{"assetKey", Value("asset-1")}});
+    platform::StitchedAdSessionKit::shared()->setStreamScript(script);
+
+    // Before the stream: the configuration's fields, no stream fields.
+    makeProvider();
+    auto model = std::make_shared<QOLMPlatformModel>();
+    model->setMPXRefID("platform-ref");
+    model->setEndCreditsChapterTime(500);
+    provider->platformResourceProvider()->setModel(model);
+    QOLMSnapshot before;
+    provider->applyModelToSnapshot(before);
+    EXPECT_EQ(before.mDialogApiKey(), "api-key-0001");
+    EXPECT_EQ(before.mPXRefID(), "asset-1");
+    EXPECT_TRUE(before.mDialogCastCustomData().isNone());
+    EXPECT_TRUE(before.mDialogTrackingData().isNone());
+    EXPECT_FALSE(before.mDialogAssetURLString());
+    EXPECT_TRUE(before.adCuePoints().isNone());
+
+    host->playsOnLoad = false;
+    provider->kickOffResourceLoad();
+    settle();
+    QOLMSnapshot snapshot;
+    provider->applyModelToSnapshot(snapshot);
+    EXPECT_EQ(snapshot.mDialogApiKey(), "api-key-0001");
+    EXPECT_EQ(snapshot.mDialogiPhoneAppKey(), "phone-app-key");
+    EXPECT_EQ(snapshot.mDialogiPadAppKey(), "pad-app-key");
+    EXPECT_EQ(snapshot.mDialogSubdomain(), "ztrnews");
+    EXPECT_EQ(snapshot.mDialogManifestSelection(), QOLMMDialogVideoManifest::normal);
+    EXPECT_EQ(snapshot.mDialogAssetURLString(), server.url("/stitched/master.m3u8"));
+    EXPECT_EQ(snapshot.adCuePoints(), Value::array({Value(0.0), Value(290.0)}));
+    EXPECT_EQ(snapshot.adInterstitials().count(), 2u);
+    EXPECT_EQ(snapshot.mDialogCastCustomData(), script.castCustomData);
+    EXPECT_EQ(snapshot.mDialogSAMURL(), Value::urlWithString("https://sam.test/activity/1"));
+    EXPECT_EQ(snapshot.mDialogTrackingData(), provider->mDialogStreamContext()->trackingData());
+    EXPECT_NE(snapshot.mDialogTrackingData().identity(), provider->mDialogStreamContext()->trackingData().identity());
+    EXPECT_EQ(snapshot.mDialogAdDecisionServerData(), provider->mDialogStreamContext()->adDecisionServerData());
+    EXPECT_DOUBLE_EQ(snapshot.endCreditsChapterTimeInStreamTime(), 540);
+    EXPECT_EQ(snapshot.platformModel(), model);
+
+    // Only the configuration's asset key, even when the content has one.
+    auto c = makeConfiguration();
+    c->setMPXRefID(std::nullopt);
+    makeProvider(c);
+    provider->platformResourceProvider()->setModel(model);
+    QOLMSnapshot withoutKey;
+    provider->applyModelToSnapshot(withoutKey);
+    EXPECT_FALSE(withoutKey.mPXRefID());
+    EXPECT_EQ(withoutKey.description().find("api-key-0001"), std::string::npos);
+}
+
+class MDialogClickThroughHost : public QOLMMDialogResourceProviderAdClickThruDelegate {
+public:
+    std::shared_ptr<platform::StitchedAdOverlayView> adClickThroViewForMDialogResourceProvider(
+        QOLMMDialogResourceProvider&) override {
+        ++asked;
+        return view;
+    }
+    std::shared_ptr<platform::StitchedAdOverlayView> view = std::make_shared<platform::StitchedAdOverlayView>();
+    int asked = 0;
+};
+
+TEST_F(QOLMMDialogTest, TheClickThroughViewPausesAndPlaysTheVideoAsTheViewersRequests) {
+    platform::StitchedAdSessionKit::shared()->setStreamScript(vodScript({}, 600));
+    auto clickThrough = std::make_shared<MDialogClickThroughHost>();
+    makeProvider();
+    provider->setAdClickThuDelegate(clickThrough);
+    ASSERT_TRUE(loadAndPlay());
+    EXPECT_EQ(clickThrough->asked, 1);
+    ASSERT_EQ(stream()->overlayContainerView(), clickThrough->view);
+    host->calls.clear();
+    clickThrough->view->openClickThrough();
+    EXPECT_EQ(host->player->rate(), 0.0f);
+    clickThrough->view->closeClickThrough();
+    EXPECT_EQ(host->player->rate(), 1.0f);
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"userPause", "userPlay"}));
+}
+
+TEST_F(QOLMMDialogTest, ALiveStreamHandsTextKeyedID3MetadataToTheKitUntilCleanedUp) {
+    auto script = vodScript({}, std::numeric_limits<double>::infinity());
+    script.type = "live";
+    platform::StitchedAdSessionKit::shared()->setStreamScript(script);
+    host->playsOnLoad = false;
+    makeProvider()->kickOffResourceLoad();
+    settle();
+    auto post = [](Value items) {
+        platform::NotificationCenter::defaultCenter().post(
+            kQOLMPlayerItemTimedMetadataNotification, Value(),
+            Value::dictionary({{kQOLMPlayerItemTimedMetadataNotificationKey, items}}));
+    };
+    post(Value::array({Value(platform::AVMetadataItem::make("org.id3", Value("TXXX"), Value("first"))),
+                       Value(platform::AVMetadataItem::make("org.id3", Value(42), Value("numeric key"))),
+                       Value(platform::AVMetadataItem::make("org.id3", Value("TXXX"), Value("second"))),
+                       Value(platform::AVMetadataItem::make("org.id3", Value("PRIV"), Value("private")))}));
+    post(Value("not a list"));
+    auto calls = KitRecorder::shared()->calls(platform::kStitchedAdSessionKit, "timedID3Metadata");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].arguments[0],
+              Value::dictionary({{"TXXX", Value("second")}, {"PRIV", Value("private")}}));
+    provider->cleanup();
+    post(Value::array({Value(platform::AVMetadataItem::make("org.id3", Value("TXXX"), Value("late")))}));
+    EXPECT_EQ(KitRecorder::shared()->count(platform::kStitchedAdSessionKit, "timedID3Metadata"), 1u);
+    EXPECT_FALSE(stream()->delegate());
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ public:
         player->replaceCurrentItemWithPlayerItem(item);
         player->playInternal();
     }
+    // Seeks jump the item's time; what matters here is what the provider makes of them.
+    void resourceProviderDidEncounterTimeJump(const Provider&) override {}
     void didStartAdSlotWithModel(const Provider&, const AdModel& model) override {
         calls.push_back("slotStart pod=" + std::to_string(model->podIndex()));
     }
