@@ -199,9 +199,9 @@ void StitchedAdStream::updatePlayerTime(double seconds) {
 void StitchedAdStream::endCurrentBreak() {
     auto ended = std::move(currentBreak_);
     currentBreak_.reset();
+    // A break played into its last second counts as watched; one left earlier stays as it was.
+    if (lastRemaining_ >= 0 && lastRemaining_ <= 1) ended->unwatched_ = false;
     lastRemaining_ = -1;
-    // A break played to its end counts as watched; one left early stays as it was.
-    if (lastPlayerTime_ >= ended->endTime()) ended->unwatched_ = false;
     if (auto delegate = this->delegate()) delegate->streamAdBreakDidEnd(ended);
 }
 
