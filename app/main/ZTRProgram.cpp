@@ -39,6 +39,7 @@
 #include "story/article_ipad/ZTRArticleViewController_iPad.h"
 #include "story/article_ipad/ZTRMediapostViewController_iPad.h"
 #include "settings/InternalSettingsTableViewController.h"
+#include "settings/ZTRTrackingSettings.h"
 #include "settings_screens/ZTRSettingsViewController.h"
 #include "shell/ZTRShellScreens.h"
 #include "startup/AppDelegate.h"
@@ -134,6 +135,7 @@ void registerStoryboards() {
     ZTRExternalLinkViewController::registerInStoryboard();
     ZTRZTRNPromo::registerInStoryboards();
     ZTRSearchScreens::registerInStoryboards();
+    ZTRTrackingSettings::install();
     ZTRNewsViewController::registerInStoryboards();
     ZTRNewsViewController::registerActionSegues();
     ZTRArticleViewController::registerInStoryboards();
