@@ -778,6 +778,40 @@ TEST_F(QOLMMDialogTest, AResumeSeekThatANewerSeekReplacesStillStartsTheContent) 
     EXPECT_NEAR(playerTime(), 50, 0.3);
 }
 
+TEST_F(QOLMMDialogTest, TheReseekAfterAForcedBreakReportsNothingWhenAnotherBreakIsOnAtItsEnd) {
+    platform::StitchedAdSessionKit::shared()->setStreamScript(vodScript({{"mid", 300, 30}}, 600));
+    makeProvider();
+    ASSERT_TRUE(loadAndPlay());
+    advance(100);
+    provider->seekRequestedToStreamTime(450);
+    settle();
+    ASSERT_DOUBLE_EQ(provider->pendingContentSeek(), 450);
+    auto forced = stream()->adBreaks()[0];
+    host->calls.clear();
+    provider->streamAdBreakDidStart(forced, 30);
+    provider->streamAdBreakDidEnd(forced);
+    provider->streamAdBreakDidStart(std::make_shared<StitchedAdBreak>("mid", 450, 10), 10);
+    settle();  // the reseek completes while that break is on
+    EXPECT_EQ(host->without({"quartile"}), (std::vector<std::string>{"slotStart pod=1", "adStart", "adEnd", "slotEnd",
+                                                                     "slotStart pod=1", "adStart"}));
+    EXPECT_DOUBLE_EQ(playerTime(), 450);
+}
+
+TEST_F(QOLMMDialogTest, CleanUpStopsTheTicksAndLetsTheStreamGo) {
+    platform::StitchedAdSessionKit::shared()->setStreamScript(vodScript({{"mid", 300, 30}}, 600));
+    makeProvider();
+    ASSERT_TRUE(loadAndPlay());
+    advance(2);
+    auto ticks = mdialogTicks().size();
+    EXPECT_GE(ticks, 7u);
+    provider->cleanup();
+    provider->cleanup();  // twice is harmless
+    advance(2);
+    EXPECT_EQ(mdialogTicks().size(), ticks);
+    EXPECT_FALSE(stream()->delegate());
+    EXPECT_DOUBLE_EQ(playerTime(), 4);  // the player goes on; the provider no longer listens
+}
+
 // --- Expiry, AirPlay, snapshot, click-through ---
 
 TEST_F(QOLMMDialogTest, AnExpiredStreamEndsTheResourceOrReattachesWithANewSession) {
