@@ -2,9 +2,15 @@
 
 #include "platform/ui/UIStoryboard.h"
 #include "shell/ZTRShellScreens.h"
+#include "shows/ZTRShowArchiveScreens.h"
+#include "shows/ZTRShowAssetViewController_iPad.h"
 #include "shows/ZTRShowContainerViewController.h"
 #include "shows/ZTRShowMainFormatViewController.h"
 #include "shows/ZTRShowMainViewController.h"
+#include "shows/ZTRShowRundownFormatViewController.h"
+#include "shows/ZTRShowRundownViewController_iPad.h"
+#include "shows/ZTRShowTwitterScreens.h"
+#include "shows/ZTRShowViewController_iPad.h"
 #include "shows/ZTRShowsMenuViewController.h"
 #include "shows/ZTRShowsSubMenuViewController.h"
 
@@ -49,5 +55,23 @@ void ZTRShowScreens::registerInStoryboards() {
     showsRegister<ZTRShowMainFormatViewController>("ZTRShow", "MainFormat");
     showsEmbed("ZTRShow", "ZTRShow", "embedShowContainer", "ShowContainer", ZTRShowMainViewController::kContainerViewTag);
     showsEmbed("ZTRShow", "ZTRShow", "showHideShowsSubMenu", "ShowsSubMenu", ZTRShowMainViewController::kSubMenuContainerTag);
+    showsRegister<ZTRShowRundownFormatViewController>("ZTRShow", "RundownFormat");
+    showsRegister<ZTRShowArchiveFormatViewController>("ZTRShow", "ArchiveFormat");
+    showsRegister<ZTRShowTwitterFormatUIViewController2>("ZTRShow", "TwitterFormat");
     showsFormatSegue("MainFormatSegue", "MainFormat");
+    showsFormatSegue("RundownFormatSegue", "RundownFormat");
+    showsFormatSegue("ArchiveFormatSegue", "ArchiveFormat");
+    showsFormatSegue("TwitterFormatSegue", "TwitterFormat");
+
+    showsRegister<ZTRShowViewController_iPad>("ZTRShow_iPad", "ZTRShow_iPad");
+    showsRegister<ZTRShowAssetViewController_iPad>("ZTRShow_iPad", "ShowAsset");
+    platform::UIStoryboard::registerSegue(
+        "ZTRShow_iPad", "ZTRShow_iPad", "ShowAssetSegue",
+        platform::UIStoryboard::SegueDefinition{"ShowAsset", platform::UIStoryboardSegueKind::Push, true, 0, {}});
+    showsRegister<ZTRShowRundownViewController_iPad>("ZTRShowRundown_iPad", "ZTRShowRundown_iPad");
+    showsRegister<ZTRShowArchiveFormatViewController_iPad>("ZTRShowArchive_iPad", "ZTRShowArchive");
+    showsRegister<ZTRShowTwitterMainViewController_iPad>("ZTRShowTwitterViewController_iPad", "ZTRShowMainTwitter_iPad");
+    showsRegister<ZTRShowTwitterViewController_iPad>("ZTRShowTwitterViewController_iPad", "ZTRShowTwitter_iPad");
+    showsEmbed("ZTRShowTwitterViewController_iPad", "ZTRShowMainTwitter_iPad", "embedTimeline", "ZTRShowTwitter_iPad",
+               ZTRShowTwitterMainViewController_iPad::kTimelineContainerTag);
 }
