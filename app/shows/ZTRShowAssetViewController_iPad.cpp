@@ -45,7 +45,16 @@ std::shared_ptr<platform::UILabel> assetLabel(const std::shared_ptr<platform::UI
 }  // namespace
 
 ZTRShowAssetCollectionViewCell_iPad::ZTRShowAssetCollectionViewCell_iPad(bool portrait)
-    : platform::UICollectionViewCell(portrait ? CGRectMake(0, 0, 768, 906) : CGRectMake(0, 0, 653, 622)), portrait_(portrait) {
+    : platform::UICollectionViewCell(portrait ? CGRectMake(0, 0, 768, 906) : CGRectMake(0, 0, 653, 622)), portrait_(portrait) {}
+
+std::shared_ptr<ZTRShowAssetCollectionViewCell_iPad> ZTRShowAssetCollectionViewCell_iPad::make(bool portrait) {
+    auto cell = std::make_shared<ZTRShowAssetCollectionViewCell_iPad>(portrait);
+    cell->build();
+    return cell;
+}
+
+void ZTRShowAssetCollectionViewCell_iPad::build() {
+    bool portrait = portrait_;
     auto content = contentView();
     if (portrait) {
         assetAdd(content, std::make_shared<platform::UIImageView>(CGRectMake(0, 0, 768, 300)), 105);
@@ -106,7 +115,7 @@ void ZTRShowAssetViewController_iPad::loadView() {
     std::weak_ptr<ZTRShowAssetViewController_iPad> weak = shared<ZTRShowAssetViewController_iPad>();
     for (bool portrait : {true, false})
         collection_->registerCellFactory(portrait ? "heroCell_P" : "heroCell_L", [weak, portrait] {
-            auto cell = std::make_shared<ZTRShowAssetCollectionViewCell_iPad>(portrait);
+            auto cell = ZTRShowAssetCollectionViewCell_iPad::make(portrait);
             if (auto self = weak.lock()) self->wire(cell);
             return std::static_pointer_cast<platform::UICollectionViewCell>(cell);
         });

@@ -18,6 +18,7 @@
 class ZTRShowAssetCollectionViewCell_iPad : public platform::UICollectionViewCell {
 public:
     explicit ZTRShowAssetCollectionViewCell_iPad(bool portrait);
+    static std::shared_ptr<ZTRShowAssetCollectionViewCell_iPad> make(bool portrait);
     std::shared_ptr<ZTRButton> transcriptButton() const { return transcriptButton_; }
     std::shared_ptr<platform::NSLayoutConstraint> twoButtonsVisible() const { return twoButtonsVisible_; }
     std::shared_ptr<platform::NSLayoutConstraint> threeButtonsVisible() const { return threeButtonsVisible_; }
@@ -27,6 +28,8 @@ public:
     }
 
 private:
+    void build();
+
     bool portrait_;
     std::shared_ptr<ZTRButton> transcriptButton_;
     std::shared_ptr<platform::NSLayoutConstraint> twoButtonsVisible_;

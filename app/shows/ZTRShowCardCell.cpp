@@ -24,7 +24,15 @@ void ZTRShowTranscriptButton::apply(ZTRButton& button, platform::NSLayoutConstra
         if (auto component = ZTRShowScreens::lastPathComponent(*link)) button.setSlug(*component);
 }
 
-ZTRShowCardCell::ZTRShowCardCell() : platform::UITableViewCell(platform::UITableViewCellStyle::Default, kIdentifier) {
+ZTRShowCardCell::ZTRShowCardCell() : platform::UITableViewCell(platform::UITableViewCellStyle::Default, kIdentifier) {}
+
+std::shared_ptr<ZTRShowCardCell> ZTRShowCardCell::make() {
+    auto cell = std::make_shared<ZTRShowCardCell>();
+    cell->build();
+    return cell;
+}
+
+void ZTRShowCardCell::build() {
     double width = platform::UIScreen::mainScreen()->bounds().size.width;
     double picture = width * 0.75;
     auto content = contentView();

@@ -27,6 +27,8 @@ public:
     static constexpr const char* kIdentifier = "ZTRShowCardCell";
 
     ZTRShowCardCell();
+    // A card with its subviews (they need the cell owned first).
+    static std::shared_ptr<ZTRShowCardCell> make();
 
     std::shared_ptr<platform::UIImageView> topImageView() const { return topImageView_; }
     std::shared_ptr<ZTRButton> centerButton() const { return centerButton_; }
@@ -44,6 +46,8 @@ public:
     std::string className() const override { return "ZTRShowCardCell"; }
 
 private:
+    void build();
+
     std::shared_ptr<platform::UIImageView> topImageView_;
     std::shared_ptr<ZTRButton> centerButton_;
     std::shared_ptr<ZTRButton> transcriptButton_;

@@ -50,7 +50,7 @@ void ZTRShowMainFormatViewController::loadView() {
     table_ = std::make_shared<platform::UITableView>(platform::CGRectMake(0, 0, bounds.size.width, bounds.size.height));
     std::weak_ptr<ZTRShowMainFormatViewController> weak = shared<ZTRShowMainFormatViewController>();
     table_->registerCellFactory(ZTRShowCardCell::kIdentifier, [weak]() -> std::shared_ptr<platform::UITableViewCell> {
-        auto cell = std::make_shared<ZTRShowCardCell>();
+        auto cell = ZTRShowCardCell::make();
         if (auto self = weak.lock()) self->wireCard(cell);
         return cell;
     });
@@ -166,7 +166,7 @@ std::shared_ptr<platform::UITableViewCell> ZTRShowMainFormatViewController::cell
     Value item = ZTRShowScreens::entryAt(videosList_, row);
     auto cell = std::dynamic_pointer_cast<ZTRShowCardCell>(tableView.dequeueReusableCellWithIdentifier(ZTRShowCardCell::kIdentifier));
     if (!cell) {
-        cell = std::make_shared<ZTRShowCardCell>();
+        cell = ZTRShowCardCell::make();
         wireCard(cell);
     }
     cell->setSelectionStyle(platform::UITableViewCellSelectionStyle::None);

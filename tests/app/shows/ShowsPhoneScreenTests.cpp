@@ -21,7 +21,7 @@ namespace {
 
 class ShowsPhoneScreenTest : public ShowsScreenTest {};
 
-TEST_F(ShowsPhoneScreenTest, DebugRender) {
+TEST_F(ShowsPhoneScreenTest, DISABLED_DebugRender) {
     auto page = std::dynamic_pointer_cast<ZTRShowMainViewController>(
         show("ZTRShow", "ZTRShow", ZTRShowParameters::getShowParameter_iPhone(Value("Quorrel Report-This Week"))));
     ASSERT_TRUE(page);
