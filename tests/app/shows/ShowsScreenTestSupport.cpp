@@ -1,6 +1,11 @@
 #include "tests/app/shows/ShowsScreenTestSupport.h"
 
+#include "common/utilities/ZTRDeviceUtility.h"
+#include "main/ZTRUser.h"
 #include "model_managers/ZTRShowsManager.h"
+#include "platform/foundation/Singleton.h"
+#include "shell/ZTRFrontContentNavigationController.h"
+#include "shows/ZTRShowsMenuViewController.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/ui/TextRenderer.h"
@@ -15,6 +20,21 @@ namespace ztr::test {
 
 void ShowsScreenTest::SetUp() {
     ManagerTest::SetUp();
+    Value settings = makeSettings();
+    settings["Menu"].set("Shows", json(R"({
+        "ZTR Night Desk": ["Latest Clips", "Full Episodes", "Interviews", "By Ways", "On Twitter"],
+        "ZTR Sun Row": ["Latest Clips", "The Rundown", "Side Stage", "Saturday", "The News Room", "Encore"],
+        "Quorrel Report": ["This Week", "Recent", "Quorrel Report Overtime", "Extras", "Archive", "On Twitter"],
+        "Capitol Table": ["Latest Clips", "Full Episodes", "Sunday Line-up", "On Twitter"],
+        "Verandah Hour": ["Latest Clips", "Nature Clips", "Galleries", "On Twitter"],
+        "Dossary Files": []})"));
+    writeSettings(settings);
+    auto kitSettings = platform::files::read(std::string(ZTR_SOURCE_DIR) + "/app/resources/KitSettings.plist");
+    ASSERT_TRUE(kitSettings);
+    ASSERT_TRUE(platform::files::writeAtomically(bundle->file("KitSettings.plist"), *kitSettings));
+    // The settings are read again with the shows menu in them.
+    platform::resetSingletonsForTesting();
+    ZTRUser::sharedUser()->setDeviceName(ZTRDeviceUtility::deviceName());
     ZTRShellScreens::registerInStoryboards();
     ZTRShowScreens::registerInStoryboards();
     platform::UIStoryboard::registerController("VODPlayer", "VODPlayerVC",
@@ -27,6 +47,20 @@ void ShowsScreenTest::SetUp() {
                                                    [name] { return std::make_shared<ShowsRecordingStory>(name); });
     }
     serveShowFeeds();
+}
+
+void ShowsScreenTest::openShowsMenu() {
+    menu = std::make_shared<ZTRShowsMenuViewController>();
+    front = ZTRFrontContentNavigationController::make();
+    reveal = platform::RevealViewController::withRearAndFront(menu, front);
+    navigation = front;
+    screenWindow = std::make_shared<platform::UIWindow>(platform::UIScreen::mainScreen()->bounds());
+    screenWindow->setRootViewController(reveal);
+    screenWindow->makeKeyAndVisible();
+    menu->loadViewIfNeeded();
+    reveal->revealToggle(false);
+    settle();
+    advance(1);
 }
 
 void ShowsScreenTest::TearDown() {

@@ -7,6 +7,7 @@
 #include "links/ZTRLinkDestination.h"
 #include "links/ZTRScreenInputs.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/RevealViewController.h"
 #include "platform/ui/UINavigationController.h"
 #include "shows/ZTRShowScreens.h"
 #include "tests/app/links/LinkTestSupport.h"
@@ -49,6 +50,9 @@ protected:
     std::shared_ptr<platform::UIViewController> show(const std::string& storyboard, const std::string& identifier,
                                                      const platform::Value& parameters,
                                                      const std::function<bool()>& ready = {});
+    // The rear menu's shows list beside the front navigation, in a reveal
+    // container in the key window; the settings list the shows' sub-items.
+    void openShowsMenu();
     // What the reader sees now.
     std::string screenText();
     // The controller presented over, or pushed above, the screen.
@@ -57,6 +61,9 @@ protected:
     std::vector<std::string> showTargets() const;
 
     std::shared_ptr<platform::UINavigationController> navigation;
+    std::shared_ptr<class ZTRShowsMenuViewController> menu;
+    std::shared_ptr<class ZTRFrontContentNavigationController> front;
+    std::shared_ptr<platform::RevealViewController> reveal;
     std::shared_ptr<platform::UIWindow> screenWindow;
 };
 
