@@ -13,6 +13,9 @@
 #include "tests/app/links/LinkTestSupport.h"
 #include "tests/app/managers/ManagersCoreTestSupport.h"
 
+class ZTRShowsMenuViewController;
+class ZTRFrontContentNavigationController;
+
 namespace ztr::test {
 
 // The player as the show screens fill it.
@@ -61,8 +64,8 @@ protected:
     std::vector<std::string> showTargets() const;
 
     std::shared_ptr<platform::UINavigationController> navigation;
-    std::shared_ptr<class ZTRShowsMenuViewController> menu;
-    std::shared_ptr<class ZTRFrontContentNavigationController> front;
+    std::shared_ptr<ZTRShowsMenuViewController> menu;
+    std::shared_ptr<ZTRFrontContentNavigationController> front;
     std::shared_ptr<platform::RevealViewController> reveal;
     std::shared_ptr<platform::UIWindow> screenWindow;
 };
