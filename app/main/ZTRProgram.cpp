@@ -35,6 +35,7 @@
 #include "lists/ZTRListDoors.h"
 #include "door_ipad/ZTRNewsViewController_iPad.h"
 #include "search/ZTRSearchScreens.h"
+#include "shows/ZTRShowScreens.h"
 #include "story/article/ZTRArticleViewController.h"
 #include "story/article/ZTRMediapostViewController.h"
 #include "story/article_ipad/ZTRArticleViewController_iPad.h"
@@ -145,6 +146,7 @@ void registerStoryboards() {
     ZTRMediapostViewController_iPad::registerInStoryboards();
     ZTRDeepStoryScreens::registerInStoryboards();
     ZTRListDoors::registerInStoryboards();
+    ZTRShowScreens::registerInStoryboards();
     ZTRGalleryScreens::registerInStoryboards();
     ZTRBookmarkScreens::registerInStoryboards();
     ZTRNewsViewController_iPad::registerInStoryboards();
