@@ -7,6 +7,7 @@
 #include "QOLMConstants.h"
 #include "QOLMLogger.h"
 #include "QOLMPlayer.h"
+#include "QOLMPlatformResourceConfiguration.h"
 #include "QOLMPlayerItemModel.h"
 #include "common/utilities/ZTRViewUtil.h"
 #include "platform/foundation/Bundle.h"
@@ -82,6 +83,7 @@ QOLMSnapshotPtr QOLMViewController::snapshotOf(const Notification& notification)
 void QOLMViewController::viewDidLoad() {
     platform::UIViewController::viewDidLoad();
     QOLMLogger::setDebugLoggingEnabled(true);
+    applyPlatformCallSetting();
     registerNotifications();
     manager_ = QOLMPlaylistManager::create();
     manager_->setDelegate(std::dynamic_pointer_cast<QOLMPlaylistManagerDelegate>(shared_from_this()));
@@ -89,6 +91,18 @@ void QOLMViewController::viewDidLoad() {
     platform::AVAudioSession::sharedInstance()->setCategory(platform::AVAudioSessionCategoryPlayback);
     castSessionManager_ = platform::CastContext::sharedInstance()->sessionManager();
     castSessionManager_->addListener(std::dynamic_pointer_cast<platform::CastSessionManagerListener>(shared_from_this()));
+}
+
+void QOLMViewController::applyPlatformCallSetting() {
+    // The media platform's SMIL call is the deployment's: the settings file's
+    // template, on the main environment's host.
+    Value call = playerSetting("PlatformCallURL");
+    if (!call.isString() || call.string().empty()) return;
+    std::string text = call.string();
+    const std::string placeholder = std::string(ZTRSettings::KeyToReplaceScheme()) + ZTRSettings::KeyToReplaceEnvHost();
+    if (auto at = text.find(placeholder); at != std::string::npos)
+        text.replace(at, placeholder.size(), ZTRSettings::shared()->host());
+    QOLMPlatformResourceConfiguration::setDefaultPlatformCallURLString(text);
 }
 
 void QOLMViewController::viewWillAppear(bool animated) {
@@ -141,6 +155,8 @@ void QOLMViewController::configTracking(const QOLMQOLConfigPtr& config) {
     Value publisher = qolmHostEntry(sc, "visitorNamespace");
     if (!publisher.isString()) publisher = playerSetting("HeartbeatPublisherNamespace");
     if (qolmHostEntry(sc, "ModuleEnabled").boolValue()) {
+        // A replaced bridge would go on hearing every notification (its plug-in keeps it alive).
+        retireHeartbeat();
         heartbeatAnalyticsProvider_ = makeHeartbeatProvider(qolmHostText(server), qolmHostText(publisher));
         setVideoMetaDataForHB();
     }

@@ -207,6 +207,7 @@ protected:
 
 private:
     void trackCast(const char* state);
+    void applyPlatformCallSetting();
     // The trackers of the configuration's modules (QOLMViewController_Trackers.cpp).
     static std::shared_ptr<QOLMDWTracker> makeDWTracker(const std::optional<std::string>& host,
                                                         const std::string& siteid,
@@ -218,6 +219,8 @@ private:
     void heartbeatVideoMetadata(const platform::Value& metadata);
     // clearState, and destroy as well when asked.
     void heartbeatClearState(bool destroy);
+    // Stops the current heartbeat provider's listening before it is replaced.
+    void retireHeartbeat();
 
     std::shared_ptr<QOLMPlaylistManager> manager_;
     std::weak_ptr<QOLMPlayer> nPlayer_;

@@ -77,8 +77,8 @@ bool VODPlayerViewController::plays360() const {
 
 void VODPlayerViewController::loadView() {
     auto bounds = platform::UIScreen::mainScreen()->bounds();
-    double width = std::max(bounds.size.width, bounds.size.height);
-    double height = std::min(bounds.size.width, bounds.size.height);
+    double width = bounds.size.width;
+    double height = bounds.size.height;
     auto root = std::make_shared<platform::UIView>(platform::CGRectMake(0, 0, width, height));
     root->setBackgroundColor(platform::UIColor::blackColor());
 
@@ -122,8 +122,8 @@ void VODPlayerViewController::loadView() {
     bottomContainerView_->addSubview(timeLabelsView_);
     timeLabel_ = vodLabel(platform::CGRectMake(50, 15, 110, 20));
     bottomContainerView_->addSubview(timeLabel_);
-    seekTrack_ = std::make_shared<platform::UIView>(platform::CGRectMake(170, 10, width - 300, 30));
-    timeSlider_ = std::make_shared<platform::UISlider>(platform::CGRectMake(0, 0, width - 300, 30));
+    seekTrack_ = std::make_shared<platform::UIView>(platform::CGRectMake(160, 10, std::max(40.0, width - 290), 30));
+    timeSlider_ = std::make_shared<platform::UISlider>(platform::CGRectMake(0, 0, std::max(40.0, width - 290), 30));
     seekTrack_->addSubview(timeSlider_);
     bottomContainerView_->addSubview(seekTrack_);
     closedCaptionButton_ = std::make_shared<platform::UIButton>(platform::CGRectMake(width - 120, 10, 40, 30));
@@ -633,6 +633,26 @@ void VODPlayerViewController::updateTimeText() {
 }
 
 void VODPlayerViewController::attachProviderDelegates(const QOLMResourceProviderPtr& provider, bool for360) {
-    if (!provider) return;
-    ZTR_LOG(TRACE, "Provider %@ set up for %@", Value(provider->className()), Value(for360 ? "360 video" : "video"));
+    auto ima = std::dynamic_pointer_cast<QOLMIMAResourceProvider>(provider);
+    if (!ima) return;
+    auto self = selfVOD();
+    ima->setViewDelegate(std::static_pointer_cast<QOLMIMAResourceProviderViewDelegate>(self));
+    ima->setAdClickThroController(std::static_pointer_cast<platform::UIViewController>(self));
+    if (for360) ima->setDelegateFor360(std::static_pointer_cast<QOLMResourceProviderDelegateFor360>(self));
+}
+
+std::shared_ptr<platform::UIView> VODPlayerViewController::adViewForIMAResourceProvider(
+    const std::shared_ptr<QOLMIMAResourceProvider>&) {
+    return videoPlaceholder_;
+}
+
+std::shared_ptr<platform::UIView> VODPlayerViewController::viewFor360VideoSceneForResourceProviderWithResourceProvider(
+    const QOLMResourceProviderDelegateFor360::Provider&) {
+    return videoPlaceholder_;
+}
+
+platform::UIInterfaceOrientation
+VODPlayerViewController::currentUIInterfaceOrientationFor360RenderingForResourceProviderWithResourceProvider(
+    const QOLMResourceProviderDelegateFor360::Provider&) {
+    return platform::UIApplication::sharedApplication()->statusBarOrientation();
 }

@@ -5,6 +5,8 @@
 
 #include "QOLMCCViewControllerDelegate.h"
 #include "QOLMIMAResourceConfiguration.h"
+#include "QOLMIMAResourceProvider.h"
+#include "QOLMResourceProviderDelegateFor360.h"
 #include "links/ZTRLinkDestination.h"
 #include "links/ZTRScreenInputs.h"
 #include "platform/text/AttributedString.h"
@@ -28,6 +30,8 @@ class VODPlayerViewController : public QOLMViewController,
                                 public ZTRLinkDestination,
                                 public VODPlayerViewControllerInputs,
                                 public ZTRVODPlayerTrackingSource,
+                                public QOLMIMAResourceProviderViewDelegate,
+                                public QOLMResourceProviderDelegateFor360,
                                 public QOLMCCViewControllerDelegate {
 public:
     static constexpr const char* kStoryboardName = "VODPlayer";
@@ -152,9 +156,13 @@ public:
     // The attribution event of a content start (0) or end (1).
     std::string kochavaEventTypeForStatus(int status) const;
     void kochavaTrackingEvent(const std::string& name) const;
-    // The view the ad kit shows its ads in, and the 360 scene's view.
-    std::shared_ptr<platform::UIView> adViewForIMAResourceProvider() const { return videoPlaceholder_; }
-    std::shared_ptr<platform::UIView> viewFor360VideoScene() const { return videoPlaceholder_; }
+    // The view the ad kit shows its ads in, the 360 scene's view and the orientation it renders for.
+    std::shared_ptr<platform::UIView> adViewForIMAResourceProvider(
+        const std::shared_ptr<QOLMIMAResourceProvider>& provider) override;
+    std::shared_ptr<platform::UIView> viewFor360VideoSceneForResourceProviderWithResourceProvider(
+        const QOLMResourceProviderDelegateFor360::Provider& provider) override;
+    platform::UIInterfaceOrientation currentUIInterfaceOrientationFor360RenderingForResourceProviderWithResourceProvider(
+        const QOLMResourceProviderDelegateFor360::Provider& provider) override;
 
     // --- Captions ---
     bool isCCShowing() const;

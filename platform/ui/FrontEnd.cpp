@@ -422,6 +422,9 @@ bool FrontEnd::waitUntilIdle(double limit) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
     // Quiet twice in a row, a short slice apart: what one completion posts may start another load.
     int quietTurns = 0;
+    // Playback keeps timers due every moment: a command follows them for a
+    // short while only, so that `wait` is what moves a playing video on.
+    double chased = 0;
     while (true) {
         settle();
         // Background work (an image decoded off the main thread) counts too.
@@ -431,8 +434,9 @@ bool FrontEnd::waitUntilIdle(double limit) {
         // timers seconds away do not.
         auto due = RunLoop::main().nextTimerDue();
         double soon = due ? *due - clock().now() : kShortDelaySeconds + 1;
-        if (quiet && soon <= kShortDelaySeconds) {
+        if (quiet && soon <= kShortDelaySeconds && chased < kChaseLimitSeconds) {
             if (std::chrono::steady_clock::now() >= deadline) return false;
+            chased += std::max(soon, 0.0);
             quietTurns = 0;
             // A virtual clock is moved to the timer, as settle() moves it through animations.
             if (auto virtualClock = std::dynamic_pointer_cast<VirtualClock>(sharedClock()))

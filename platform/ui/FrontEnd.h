@@ -70,6 +70,8 @@ private:
     bool waitUntilIdle(double limit);
     // Timers due within this long of a command count as part of its loads.
     static constexpr double kShortDelaySeconds = 0.25;
+    // How far a command follows such timers in all.
+    static constexpr double kChaseLimitSeconds = 1.0;
     bool type(const std::string& argument);
     bool enter();
 
