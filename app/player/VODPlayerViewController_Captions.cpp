@@ -99,7 +99,9 @@ void VODPlayerViewController::updateCCStyleText() {
     if (auto font = text->attributeAtIndex(platform::NSFontAttributeName, 0).objectAs<platform::Font>()) {
         char size[32];
         std::snprintf(size, sizeof size, " %g pt", font->pointSize());
-        words = font->fontName() + size;
+        // The system face has an internal name; the viewer knows it as the system font.
+        std::string name = font->fontName();
+        words = (name.empty() || name[0] == '.' ? std::string("System") : name) + size;
     }
     std::string foreground = vodCaptionColorWords(text->attributeAtIndex(platform::NSForegroundColorAttributeName, 0));
     if (!foreground.empty()) words += (words.empty() ? "" : ", ") + foreground;

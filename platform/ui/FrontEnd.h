@@ -71,7 +71,7 @@ private:
     // Timers due within this long of a command count as part of its loads.
     static constexpr double kShortDelaySeconds = 0.25;
     // How far a command follows such timers in all.
-    static constexpr double kChaseLimitSeconds = 1.0;
+    static constexpr double kChaseLimitSeconds = 0.3;
     bool type(const std::string& argument);
     bool enter();
 
