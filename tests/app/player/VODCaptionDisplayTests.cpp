@@ -5,6 +5,7 @@
 
 #include "QOLMCCRecord.h"
 #include "QOLMCCViewController.h"
+#include "QOLMHeartbeatAnalyticsProvider.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/text/AttributeNames.h"
 #include "platform/text/Font.h"
@@ -128,6 +129,37 @@ TEST_F(VODCaptionDisplayTest, ThePanelOpensAsAPopoverWithTheSettingAndClosesItse
     advance(4);
     EXPECT_FALSE(player->presentedViewController());
     EXPECT_TRUE(log->contains("CCViewControllerWillDisappear"));
+}
+
+TEST_F(VODCaptionDisplayTest, APanelClosedByAnOutsideTapSaysGoodbyeOnce) {
+    auto player = presentPlayer();
+    player->showCCConfigView();
+    advance(0.5);
+    auto panel = player->ccPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->popoverPresentationController()->dismissByTappingOutside());
+    advance(0.5);
+    EXPECT_FALSE(player->presentedViewController());
+    EXPECT_EQ(log->count("CCViewControllerWillDisappear"), 1u);
+    EXPECT_TRUE(log->contains("Popover dismissed"));
+    // The panel's own timer, when it comes, changes nothing any more.
+    advance(4);
+    EXPECT_EQ(log->count("CCViewControllerWillDisappear"), 1u);
+    EXPECT_FALSE(player->presentedViewController());
+}
+
+TEST_F(VODCaptionDisplayTest, DoneDuringThePreRollClosesAndDropsTheHeartbeat) {
+    auto player = presentPlayer();
+    player->configTracking(config(Value::dictionary({{"SiteCatalyst", module(true)}})));
+    auto heartbeat = player->heartbeatAnalyticsProvider();
+    ASSERT_TRUE(heartbeat);
+    postEvent(kQOLMDidStartPlayingAdSlot);
+    player->doneButton()->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
+    advance(1);
+    EXPECT_FALSE(player->fullplaybackDone());
+    EXPECT_FALSE(heartbeat->videoHeartbeat());
+    EXPECT_FALSE(player->heartbeatAnalyticsProvider());
+    EXPECT_FALSE(opener->presentedViewController());
 }
 
 }  // namespace
