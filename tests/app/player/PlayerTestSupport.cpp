@@ -50,9 +50,16 @@ void PlayerScreenTest::SetUp() {
     window->setRootViewController(opener);
     window->makeKeyAndVisible();
     settle();
+    answers_ = platform::NotificationCenter::defaultCenter().addObserver(
+        kQOLMQOLCConfigurationDone, Value(), [this](const platform::Notification& n) {
+            if (!n.object.isNone()) ++configurationRequestsAnswered;
+        });
 }
 
 void PlayerScreenTest::TearDown() {
+    runUntil([this] { return configurationRequestsAnswered >= configurationRequestsStarted; });
+    settle();
+    answers_.reset();
     platform::UIStoryboard::removeAllForTesting();
     window.reset();
     opener.reset();
@@ -74,6 +81,7 @@ void PlayerScreenTest::writeQOLMConf(const Value& conf) {
 }
 
 void PlayerScreenTest::present(const std::shared_ptr<platform::UIViewController>& screen) {
+    if (std::dynamic_pointer_cast<QOLMViewController>(screen)) ++configurationRequestsStarted;
     opener->presentViewController(screen, true);
     advance(1);
 }

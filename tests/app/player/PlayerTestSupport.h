@@ -65,6 +65,14 @@ protected:
 
     std::shared_ptr<platform::UIWindow> window;
     std::shared_ptr<platform::UIViewController> opener;
+    // Configuration requests the screens started (one per appearance) and
+    // those the framework answered: a test ends only once every one has, so
+    // no request outlives it.
+    int configurationRequestsStarted = 0;
+    int configurationRequestsAnswered = 0;
+
+private:
+    platform::ObserverToken answers_;
 };
 
 }  // namespace ztr::test

@@ -100,8 +100,8 @@ TEST_F(PlayerTrackingTest, ASecondAppearanceRemakesTheTrackersWithoutReplaying) 
     std::weak_ptr<QOLMHeartbeatAnalyticsProvider> firstHeartbeat = host->heartbeatAnalyticsProvider();
     ASSERT_FALSE(firstTracker.expired());
     // The screen appears again (a presented screen closed over it): a new request, new trackers.
-    host->beginAppearanceTransition(true, false);
-    host->endAppearanceTransition();
+    ++configurationRequestsStarted;
+    host->viewWillAppear(false);
     postConfigDone(modules);
     EXPECT_EQ(events, (std::vector<std::string>{"kQOLMDWEventInit", "kQOLMDWEventInit"}));
     EXPECT_EQ(host->configurations, 1);
