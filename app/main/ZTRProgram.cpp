@@ -21,6 +21,7 @@
 #include "platform/foundation/Singleton.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HTTPImageLoader.h"
+#include "platform/kits/ImaScriptedKit.h"
 #include "platform/ui/FrontEnd.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/TextRenderer.h"
@@ -34,6 +35,7 @@
 #include "lists/ZTRListDoors.h"
 #include "door_ipad/ZTRNewsViewController_iPad.h"
 #include "search/ZTRSearchScreens.h"
+#include "shows/ZTRShowScreens.h"
 #include "story/article/ZTRArticleViewController.h"
 #include "story/article/ZTRMediapostViewController.h"
 #include "story/article_ipad/ZTRArticleViewController_iPad.h"
@@ -144,6 +146,7 @@ void registerStoryboards() {
     ZTRMediapostViewController_iPad::registerInStoryboards();
     ZTRDeepStoryScreens::registerInStoryboards();
     ZTRListDoors::registerInStoryboards();
+    ZTRShowScreens::registerInStoryboards();
     ZTRGalleryScreens::registerInStoryboards();
     ZTRBookmarkScreens::registerInStoryboards();
     ZTRNewsViewController_iPad::registerInStoryboards();
@@ -217,6 +220,8 @@ int ZTRProgram::main(int argc, char** argv) {
         ZTRConfigurationReport::startLatestDoor();
     }
     platform::HTTPImageLoader::install();
+    // Client-side video ads: the stand-in kit plays the VAST ad an ad tag serves.
+    platform::IMAKit::install(std::make_shared<platform::ImaScriptedKit>());
     std::cout << "ztrnews: ready (bundle " << platform::Bundle::main().bundlePath() << ", home "
               << platform::Sandbox::home() << ")" << std::endl;
     // Answering the forced-update alert ends the session with its status.
