@@ -184,6 +184,9 @@ void ZTRShowViewController_iPad::requestAdSlot(const std::shared_ptr<platform::U
     if (flag != "YES" || !container) return;
     std::string slug = ZTRShowScreens::text(showsListInfo_, "slug");
     if (portrait && (!container->subviews().empty() || showsListInfo_["slug"].isNone())) return;
+    // A reused container gives up the banner of its former row.
+    auto held = container->subviews();
+    for (const auto& banner : held) banner->removeFromSuperview();
     ZTRShowScreens::requestBanner(container, *this, ZTRShowScreens::text(showParameters_, "showAdUnitId"),
                                   ZTRSettings::shared()->hostWithSlug(slug), slot == 1 ? "1" : "2");
     flag = "NO";
