@@ -20,6 +20,7 @@
 #include "platform/ui/UIStoryboardSegue.h"
 #include "settings/ZTRSettings.h"
 #include "shows/ZTRShowAssetViewController_iPad.h"
+#include "shows/ZTRShowParameters.h"
 
 using platform::CGRectMake;
 using platform::Value;
@@ -76,6 +77,10 @@ std::shared_ptr<platform::UICollectionViewCell> showPadCell(const std::string& i
 }
 
 }  // namespace
+
+void ZTRShowViewController_iPad::setShowMenuItem(const std::optional<std::string>& menuItem) {
+    setShowParameters(ZTRShowParameters::getShowParameter_iPad(menuItem ? Value(*menuItem) : Value()));
+}
 
 bool ZTRShowViewController_iPad::isAdPlaceholder(const Value& record) {
     return record.isDictionary() && record["heroImage"] == Value(kAdMarker);
