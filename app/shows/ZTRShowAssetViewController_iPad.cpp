@@ -95,12 +95,11 @@ void ZTRShowAssetCollectionViewCell_iPad::setTranscriptWithHTML(const Value& htm
 }
 
 double ZTRShowAssetViewController_iPad::pageOffset(double current, double target, bool portrait, double contentWidth) {
-    float w = portrait ? 768.0f : 681.0f;
-    float c = static_cast<float>(current);
-    float page = static_cast<float>(target) > c ? std::ceil(c / w) : std::floor(c / w);
-    float x = page * w;
+    double w = portrait ? kPortraitPage : kLandscapePage;
+    double page = target > current ? std::ceil(current / w) : std::floor(current / w);
+    double x = page * w;
     if (x < 0) x = 0;
-    if (x > static_cast<float>(contentWidth)) x = static_cast<float>(contentWidth);
+    if (x > contentWidth) x = contentWidth;
     return x;
 }
 
