@@ -21,6 +21,7 @@
 #include "platform/foundation/Singleton.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HTTPImageLoader.h"
+#include "platform/kits/ImaScriptedKit.h"
 #include "platform/ui/FrontEnd.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/TextRenderer.h"
@@ -40,6 +41,7 @@
 #include "story/article_ipad/ZTRArticleViewController_iPad.h"
 #include "story/article_ipad/ZTRMediapostViewController_iPad.h"
 #include "settings/InternalSettingsTableViewController.h"
+#include "settings/ZTRTrackingSettings.h"
 #include "settings_screens/ZTRSettingsViewController.h"
 #include "shell/ZTRShellScreens.h"
 #include "startup/AppDelegate.h"
@@ -135,6 +137,7 @@ void registerStoryboards() {
     ZTRExternalLinkViewController::registerInStoryboard();
     ZTRZTRNPromo::registerInStoryboards();
     ZTRSearchScreens::registerInStoryboards();
+    ZTRTrackingSettings::install();
     ZTRNewsViewController::registerInStoryboards();
     ZTRNewsViewController::registerActionSegues();
     ZTRArticleViewController::registerInStoryboards();
@@ -217,6 +220,8 @@ int ZTRProgram::main(int argc, char** argv) {
         ZTRConfigurationReport::startLatestDoor();
     }
     platform::HTTPImageLoader::install();
+    // Client-side video ads: the stand-in kit plays the VAST ad an ad tag serves.
+    platform::IMAKit::install(std::make_shared<platform::ImaScriptedKit>());
     std::cout << "ztrnews: ready (bundle " << platform::Bundle::main().bundlePath() << ", home "
               << platform::Sandbox::home() << ")" << std::endl;
     // Answering the forced-update alert ends the session with its status.

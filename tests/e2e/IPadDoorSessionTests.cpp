@@ -10,4 +10,10 @@ TEST(IPadDoorSessionTest, TheStartPageReadsInPortraitAndInLandscape) {
     expectGoldenSession("ipad_door.txt", {}, {"--idiom", "pad"});
 }
 
+// The section doors of the side menu: crime, a Tallybook sub-section and a
+// topic door whose conditional promo is followed as a link.
+TEST(IPadDoorSessionTest, TheSectionDoorsReadFromTheSideMenu) {
+    expectGoldenSession("ipad_sections.txt", {}, {"--idiom", "pad"});
+}
+
 }  // namespace ztr::e2e

@@ -19,7 +19,9 @@
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UIWindow.h"
+#include "main/ZTRUser.h"
 #include "promos/ZTRNPromoView.h"
+#include "promos/ZTRZTRNPromoViewController.h"
 #include "tests/app/links/LinkTestSupport.h"
 #include "tests/app/managers/ZTRListManagersTestSupport.h"
 
@@ -240,6 +242,79 @@ TEST_F(IpadDoorScreenTest, AdAndPromoCellsOpenNothing) {
     settle();
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
     EXPECT_EQ(door->presentedViewController(), nullptr);
+}
+
+}  // namespace ztr::test
+
+namespace ztr::test {
+namespace {
+
+constexpr const char* kIpadDoorLivePollTarget = "/live/?device=tablet&platform=ios&type=live";
+
+std::size_t ipadDoorLivePolls(const LoopbackServer& server) {
+    std::size_t count = 0;
+    for (const auto& request : server.requests()) count += request.target == kIpadDoorLivePollTarget;
+    return count;
+}
+
+}  // namespace
+
+TEST_F(IpadDoorScreenTest, TheLiveTitleIsAskedAgainFifteenSecondsAfterEachAnswer) {
+    server.get(kIpadDoorLivePollTarget, Reply::json(R"({"navigation":{"data":[{"type":"live","headline":"Harbor vote"}]}})"));
+    open("feature", "latest");
+    door->latestNewsCollectionView()->setContentOffset({0, 300});
+    door->latestNewsCollectionView()->layoutIfNeeded();
+    advance(0.1);
+    auto bar = door->livestreamPromoView();
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(runUntil([&] { return bar->liveTitleLabel()->text() == "Harbor vote"; }));
+    EXPECT_EQ(ipadDoorLivePolls(server), 1u);
+    advance(14.9);
+    settle();
+    EXPECT_EQ(ipadDoorLivePolls(server), 1u);
+    advance(0.1);
+    ASSERT_TRUE(runUntil([&] { return ipadDoorLivePolls(server) == 2u; }));
+    // A bar that is gone ends its chain.
+    platform::UIApplication::sharedApplication()->rotateToInterfaceOrientation(UIInterfaceOrientation::LandscapeLeft);
+    settle();
+    advance(30);
+    settle();
+    EXPECT_EQ(ipadDoorLivePolls(server), 2u);
+}
+
+TEST_F(IpadDoorScreenTest, DraggingTheBarScrollsTheListButNeverPastItsEndOrAboveItsTop) {
+    open("feature", "latest");
+    auto& list = *door->latestNewsCollectionView();
+    list.setContentOffset({0, 300});
+    list.layoutIfNeeded();
+    advance(0.1);
+    auto bar = door->livestreamPromoView();
+    ASSERT_TRUE(bar);
+    const auto& drag = bar->panHandlerBlock();
+    drag(100);
+    EXPECT_DOUBLE_EQ(list.contentOffset().y, 400);
+    drag(-1000);
+    EXPECT_DOUBLE_EQ(list.contentOffset().y, 0);
+    double limit = list.contentSize().height - platform::UIScreen::mainScreen()->bounds().size.height;
+    list.setContentOffset({0, limit - 10});
+    drag(10);  // reaching the limit does nothing
+    EXPECT_DOUBLE_EQ(list.contentOffset().y, limit - 10);
+    drag(9);
+    EXPECT_DOUBLE_EQ(list.contentOffset().y, limit - 1);
+}
+
+TEST_F(IpadDoorScreenTest, TheLiveUpsellShowsOncePerInstall) {
+    int shown = 0;
+    platform::UIStoryboard::registerController(ZTRZTRNPromo::kStoryboardPad, ZTRZTRNPromo::kIdentifierPad, [&shown] {
+        ++shown;
+        return std::make_shared<platform::UIViewController>();
+    });
+    ZTRUser::sharedUser()->setFirstLaunch(Value());
+    open("feature", "latest");
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(ZTRUser::sharedUser()->firstLaunch(), Value("NO"));
+    open("topic", "us");
+    EXPECT_EQ(shown, 1);
 }
 
 }  // namespace ztr::test
