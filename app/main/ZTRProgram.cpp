@@ -35,6 +35,7 @@
 #include "lists/ZTRListDoors.h"
 #include "door_ipad/ZTRNewsViewController_iPad.h"
 #include "search/ZTRSearchScreens.h"
+#include "player/ZTRPlayerScreens.h"
 #include "shows/ZTRShowScreens.h"
 #include "story/article/ZTRArticleViewController.h"
 #include "story/article/ZTRMediapostViewController.h"
@@ -148,6 +149,7 @@ void registerStoryboards() {
     ZTRListDoors::registerInStoryboards();
     ZTRShowScreens::registerInStoryboards();
     ZTRGalleryScreens::registerInStoryboards();
+    ZTRPlayerScreens::registerInStoryboards();
     ZTRBookmarkScreens::registerInStoryboards();
     ZTRNewsViewController_iPad::registerInStoryboards();
 }
