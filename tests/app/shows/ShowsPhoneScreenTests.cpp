@@ -13,6 +13,8 @@
 #include "platform/kits/SocialNetworkKit.h"
 #include "platform/kits/StoreReviewKit.h"
 #include "platform/ui/UIAlertController.h"
+#include "player/VODPlayerViewController.h"
+#include "player/ZTRPlayerScreens.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UIImage.h"
@@ -451,6 +453,20 @@ TEST_F(ShowsPhoneScreenTest, ARowOpensThePlayerWithTheShowsInputs) {
     advance(1);
     EXPECT_FALSE(navigation->topViewController()->presentedViewController());
     EXPECT_TRUE(log->contains("Video:  with PID: "));
+}
+
+TEST_F(ShowsPhoneScreenTest, TheAppsOwnPlayerTakesTheShowsInputs) {
+    ZTRPlayerScreens::registerInStoryboards();
+    auto listing = openListing("Quorrel Report-This Week");
+    ASSERT_TRUE(listing);
+    listing->didSelectRowAtIndexPath(*listing->videosTableView(), IndexPath::indexPathForRow(0, 0));
+    advance(1);
+    auto player = std::dynamic_pointer_cast<VODPlayerViewController>(navigation->topViewController()->presentedViewController());
+    ASSERT_TRUE(player);
+    EXPECT_TRUE(player->isShowAsset());
+    EXPECT_EQ(player->showParameters()["showSlug"], Value("quorrel-report/main/"));
+    player->dismissViewControllerAnimated(false);
+    advance(1);
 }
 
 TEST_F(ShowsPhoneScreenTest, BookmarkingStoresOnceWithoutGalleryPermalinks) {
