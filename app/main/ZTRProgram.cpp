@@ -30,6 +30,7 @@
 #include "promos/ZTRZTRNPromoViewController.h"
 #include "deepstory/ZTRDeepStoryScreens.h"
 #include "gallery/ZTRGalleryScreens.h"
+#include "live/ZTRLiveScreens.h"
 #include "door/ZTRNewsViewController.h"
 #include "lists/ZTRListDoors.h"
 #include "door_ipad/ZTRNewsViewController_iPad.h"
@@ -143,6 +144,7 @@ void registerStoryboards() {
     ZTRArticleViewController_iPad::registerInStoryboards();
     ZTRMediapostViewController_iPad::registerInStoryboards();
     ZTRDeepStoryScreens::registerInStoryboards();
+    ZTRLiveScreens::registerInStoryboards();
     ZTRListDoors::registerInStoryboards();
     ZTRGalleryScreens::registerInStoryboards();
     ZTRBookmarkScreens::registerInStoryboards();

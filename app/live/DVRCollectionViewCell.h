@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/foundation/Value.h"
+#include "platform/ui/UICollectionViewCell.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
+
+// One segment of the strip: thumbnail, short headline and a meta line (air
+// time, trending rank, "NOW PLAYING" or "Coming Up").
+class DVRCollectionViewCell : public platform::UICollectionViewCell {
+public:
+    DVRCollectionViewCell();
+
+    std::shared_ptr<platform::UILabel> metaLabel() const { return metaLabel_.lock(); }
+    std::shared_ptr<platform::UILabel> titleLabel() const { return titleLabel_.lock(); }
+    std::shared_ptr<platform::UIImageView> thumbImageView() const { return thumbImageView_.lock(); }
+    const platform::Value& videoUrl() const { return videoUrl_; }
+    void setVideoUrl(platform::Value url) { videoUrl_ = std::move(url); }
+
+    // Every configuration sets each label, colour and flag again, and a
+    // thumbnail stays until a new one loads: nothing to clear here.
+    void prepareForReuse() override {}
+    void setFrame(platform::CGRect frame) override;
+
+    std::string className() const override { return "DVRCollectionViewCell"; }
+
+private:
+    std::weak_ptr<platform::UILabel> metaLabel_;
+    std::weak_ptr<platform::UILabel> titleLabel_;
+    std::weak_ptr<platform::UIImageView> thumbImageView_;
+    platform::Value videoUrl_;
+};
