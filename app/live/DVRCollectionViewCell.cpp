@@ -1,6 +1,8 @@
 #include "live/DVRCollectionViewCell.h"
 
-DVRCollectionViewCell::DVRCollectionViewCell() {
+void DVRCollectionViewCell::awakeFromNib() {
+    if (awake_) return;
+    awake_ = true;
     auto content = contentView();
     auto thumb = std::make_shared<platform::UIImageView>(platform::CGRectMake(0, 0, 50, 30));
     auto title = std::make_shared<platform::UILabel>(platform::CGRectMake(0, 30, 50, 10));
@@ -12,15 +14,31 @@ DVRCollectionViewCell::DVRCollectionViewCell() {
     thumbImageView_ = thumb;
     titleLabel_ = title;
     metaLabel_ = meta;
-    // Woken from its nib with both texts cleared.
     title->setText("");
     meta->setText("");
+    setFrame(frame());
+}
+
+std::shared_ptr<platform::UILabel> DVRCollectionViewCell::metaLabel() {
+    awakeFromNib();
+    return metaLabel_.lock();
+}
+
+std::shared_ptr<platform::UILabel> DVRCollectionViewCell::titleLabel() {
+    awakeFromNib();
+    return titleLabel_.lock();
+}
+
+std::shared_ptr<platform::UIImageView> DVRCollectionViewCell::thumbImageView() {
+    awakeFromNib();
+    return thumbImageView_.lock();
 }
 
 void DVRCollectionViewCell::setFrame(platform::CGRect frame) {
     UICollectionViewCell::setFrame(frame);
+    if (!awake_) return;
     double w = frame.size.width, h = frame.size.height;
-    if (auto thumb = thumbImageView()) thumb->setFrame(platform::CGRectMake(0, 0, w, h * 0.6));
-    if (auto title = titleLabel()) title->setFrame(platform::CGRectMake(0, h * 0.6, w, h * 0.28));
-    if (auto meta = metaLabel()) meta->setFrame(platform::CGRectMake(0, h * 0.88, w, h * 0.12));
+    if (auto thumb = thumbImageView_.lock()) thumb->setFrame(platform::CGRectMake(0, 0, w, h * 0.6));
+    if (auto title = titleLabel_.lock()) title->setFrame(platform::CGRectMake(0, h * 0.6, w, h * 0.28));
+    if (auto meta = metaLabel_.lock()) meta->setFrame(platform::CGRectMake(0, h * 0.88, w, h * 0.12));
 }

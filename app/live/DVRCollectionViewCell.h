@@ -12,11 +12,10 @@
 // time, trending rank, "NOW PLAYING" or "Coming Up").
 class DVRCollectionViewCell : public platform::UICollectionViewCell {
 public:
-    DVRCollectionViewCell();
-
-    std::shared_ptr<platform::UILabel> metaLabel() const { return metaLabel_.lock(); }
-    std::shared_ptr<platform::UILabel> titleLabel() const { return titleLabel_.lock(); }
-    std::shared_ptr<platform::UIImageView> thumbImageView() const { return thumbImageView_.lock(); }
+    // The outlets, made with the cell's content on first use (as its nib would).
+    std::shared_ptr<platform::UILabel> metaLabel();
+    std::shared_ptr<platform::UILabel> titleLabel();
+    std::shared_ptr<platform::UIImageView> thumbImageView();
     const platform::Value& videoUrl() const { return videoUrl_; }
     void setVideoUrl(platform::Value url) { videoUrl_ = std::move(url); }
 
@@ -28,6 +27,9 @@ public:
     std::string className() const override { return "DVRCollectionViewCell"; }
 
 private:
+    void awakeFromNib();
+
+    bool awake_ = false;
     std::weak_ptr<platform::UILabel> metaLabel_;
     std::weak_ptr<platform::UILabel> titleLabel_;
     std::weak_ptr<platform::UIImageView> thumbImageView_;
