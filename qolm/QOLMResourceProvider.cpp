@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "NSString_QOLM.h"
+#include "QOLM360Scene.h"
 #include "QOLMConstants.h"
 #include "QOLMLogger.h"
 #include "QOLMPlayer.h"
@@ -88,9 +89,19 @@ std::shared_ptr<QOLMResourceProvider> QOLMResourceProvider::create(QOLMResourceC
 }
 
 QOLMResourceProvider::QOLMResourceProvider(ConstructionKey, QOLMResourceConfigurationPtr configuration)
-    : resourceConfiguration_(std::move(configuration)) {}
+    : resourceConfiguration_(std::move(configuration)), scene360_(std::make_unique<QOLM360Scene>()) {
+    if (resourceConfiguration_) {
+        scene360_->deviceMotionEnabled = resourceConfiguration_->deviceMotionEnabledFor360();
+        scene360_->activateStereoscopicVideo = resourceConfiguration_->stereoscopic3DEnabledFor360();
+    }
+}
 
-QOLMResourceProvider::~QOLMResourceProvider() = default;
+QOLMResourceProvider::~QOLMResourceProvider() {
+    // A running panorama holds the provider only weakly; it ends with it.
+    if (scene360_->panoramaTimer) scene360_->panoramaTimer->invalidate();
+    if (scene360_->motionManager) scene360_->motionManager->stopDeviceMotionUpdates();
+    scene360_->motionManager.reset();
+}
 
 void QOLMResourceProvider::destroy(QOLMResourceProvider* provider) {
     // The most derived clean-up, which a base destructor could not reach.
@@ -142,7 +153,7 @@ void QOLMResourceProvider::cancelAllOperations() { operatonQueue()->cancelAllOpe
 // --- Life cycle ---
 
 void QOLMResourceProvider::cleanup() {
-    // The 360 scene has nothing to tear down until it is built in.
+    if (resourceConfiguration_ && resourceConfiguration_->is360()) tearDown360();
     cleanedUp_ = true;
     observations_.clear();
 }
@@ -209,8 +220,6 @@ void QOLMResourceProvider::play() {
     if (auto player = sharedPlayer()) player->play();
 }
 
-void QOLMResourceProvider::play360() { play(); }
-
 void QOLMResourceProvider::resume() {
     if (resourceConfiguration_ && resourceConfiguration_->is360())
         resume360();
@@ -225,12 +234,6 @@ void QOLMResourceProvider::pause() {
     }
     if (auto player = sharedPlayer()) player->pause();
 }
-
-void QOLMResourceProvider::pause360() {
-    if (auto player = sharedPlayer()) player->pause();
-}
-
-void QOLMResourceProvider::resume360() { play(); }
 
 // --- Ad-call token substitution ---
 

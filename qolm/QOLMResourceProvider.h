@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -12,15 +13,19 @@
 #include "QOLMPlayerItemDelegate.h"
 #include "QOLMResourceConfiguration.h"
 #include "QOLMResourceProviderDelegate.h"
+#include "QOLMResourceProviderDelegateFor360.h"
 #include "QOLMVideoProgressInfo.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/Value.h"
+#include "platform/kits/Scene3DKit.h"
+#include "platform/ui/UIGestureRecognizer.h"
 
 class QOLMPlayer;
 class QOLMPlayerItem;
 class QOLMSnapshot;
+struct QOLM360Scene;
 
 // A configuration class as a provider names it: its identity and its name.
 struct QOLMResourceConfigurationClass {
@@ -49,7 +54,15 @@ struct QOLMResourceConfigurationClass {
 // on the thread they arrive on. The delegate is held weakly; a missing
 // delegate drops every callback. When the last reference goes, the most
 // derived cleanup() runs first.
-class QOLMResourceProvider : public platform::Object, public QOLMPlayerItemDelegate {
+//
+// Any provider plays 360-degree video when its configuration says so: the
+// picture goes on the inside of a sphere in a 3-D scene, steered by pan
+// gestures, device motion or an automatic panorama; the provider is the
+// renderer delegate of its scene views and the delegate of its pan gesture.
+class QOLMResourceProvider : public platform::Object,
+                             public QOLMPlayerItemDelegate,
+                             public platform::SceneRendererDelegate,
+                             public platform::UIGestureRecognizerDelegate {
 protected:
     struct ConstructionKey {
         explicit ConstructionKey() = default;
@@ -111,8 +124,38 @@ public:
                                                                const std::optional<std::string>& partnerID);
     // The shared player's play (reported back through the content item as a user request).
     virtual void play();
-    // Plays 360-degree content. Until the 360 scene is built in, as play().
+    // Builds the 360 scene in the 360 delegate's view and starts the shared
+    // player through the scene's video nodes (never by the player's own
+    // play). Without a delegate giving the player: error -9999; without a
+    // 360 delegate (or a view from it): error -9998; nothing is built then.
     virtual void play360();
+
+    // --- 360-degree playback ---
+    std::shared_ptr<QOLMResourceProviderDelegateFor360> delegateFor360() const { return delegateFor360_.lock(); }
+    void setDelegateFor360(std::weak_ptr<QOLMResourceProviderDelegateFor360> delegate) {
+        delegateFor360_ = std::move(delegate);
+    }
+    // Two eye views side by side; can be switched before or after play360().
+    bool cardboardViewEnabledFor360() const { return cardboardViewEnabledFor360_; }
+    void setCardboardViewEnabledFor360(bool enabled);
+    // Applies the cardboard layout in force to the scene views.
+    virtual void checkAndUpdateCardboardView();
+    // For the app to call when the interface turns.
+    virtual void willAnimateRotation();
+    // The camera nodes' Euler angles (x, y, z) for the current orientation.
+    std::array<double, 3> getCamerasNodeAngle();
+    // Turns the view by speed/1000 radians 60 times a second until stopped;
+    // nothing while a panorama runs.
+    virtual void startPanorama(QOLM360PanoramaDirection direction, unsigned long panoramaSpeed);
+    virtual void stopPanorama();
+    // The panorama's tick.
+    void panoramaUpdate();
+    // The pan gesture's action.
+    void handlePanWithGestureRecognizer(platform::UIPanGestureRecognizer& recognizer);
+    // Per rendered frame, on the render thread: the cameras are steered on the main queue.
+    void didApplyAnimationsAtTime(platform::SceneView& renderer, double time) override;
+    // The 360 state (for reading).
+    const QOLM360Scene& scene360() const { return *scene360_; }
 
     // --- QOLMPlayerItemDelegate ---
     void playerItemDidStartPlayingContent(QOLMPlayerItem& item) override;
@@ -156,13 +199,20 @@ protected:
     // Observes a notification until cleanup(). A sender given here is held
     // by the centre until then.
     void observeNotification(std::string name, platform::Value object, platform::NotificationCenter::Block block);
-    // The 360 scene's pause and resume; until it is built in, the plain ones.
+    // The 360 scene's pause and resume: its video nodes pause or play; no
+    // user request reaches the delegate.
     virtual void pause360();
     virtual void resume360();
 
 private:
     static void destroy(QOLMResourceProvider* provider);
     bool acceptsConfiguration();
+    // The 360 parts.
+    void report360Failure(long long code);
+    void playVideoInScene();
+    void tearDown360();
+    void updateCameras360();
+    platform::UIInterfaceOrientation orientationFor360();
 
     QOLMResourceConfigurationPtr resourceConfiguration_;
     std::weak_ptr<QOLMResourceProviderDelegate> delegate_;
@@ -171,6 +221,9 @@ private:
     std::mutex queueMutex_;
     std::shared_ptr<platform::OperationQueue> operationQueue_;
     std::vector<platform::ObserverToken> observations_;
+    std::weak_ptr<QOLMResourceProviderDelegateFor360> delegateFor360_;
+    bool cardboardViewEnabledFor360_ = false;
+    std::unique_ptr<QOLM360Scene> scene360_;
 };
 
 using QOLMResourceProviderPtr = std::shared_ptr<QOLMResourceProvider>;

@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
+#include <array>
 #include <cstring>
 #include <mutex>
 
@@ -42,6 +43,7 @@ bool isMonospaced(const Font& font) {
 }
 
 bool isZeroWidth(char32_t c) {
+    if (c < 0x80) return false;  // no ASCII character is a mark or a format character
     int8_t type = u_charType(static_cast<UChar32>(c));
     if (type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_FORMAT_CHAR) return true;
     return c >= 0xFE00 && c <= 0xFE0F;
@@ -51,19 +53,30 @@ bool isSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0xA0 || c == 0x3
 
 bool isParagraphEnd(char32_t c) { return c == '\n' || c == '\r' || c == 0x2029 || c == 0x2028; }
 
+// Width classes of the ASCII characters (spaces aside), looked up rather than searched.
+const std::array<double, 0x80>& asciiWidthClasses() {
+    static const std::array<double, 0x80> table = [] {
+        std::array<double, 0x80> t{};
+        for (int c = 0; c < 0x80; ++c) {
+            double w = 0.4;
+            if (std::strchr("il.,:;'|!`", c)) w = 0.25;
+            else if (std::strchr("ftrjI()[]", c)) w = 0.33;
+            else if (c == 'm' || c == 'w') w = 0.83;
+            else if (c == 'M' || c == 'W') w = 0.9;
+            else if (c >= 'A' && c <= 'Z') w = 0.66;
+            else if (c >= 'a' && c <= 'z') w = 0.52;
+            else if (c >= '0' && c <= '9') w = 0.55;
+            t[static_cast<std::size_t>(c)] = w;
+        }
+        return t;
+    }();
+    return table;
+}
+
 double widthClass(char32_t c) {
     if (isZeroWidth(c)) return 0;
     if (isSpace(c)) return 0.28;
-    if (c < 0x80) {
-        if (std::strchr("il.,:;'|!`", static_cast<int>(c))) return 0.25;
-        if (std::strchr("ftrjI()[]", static_cast<int>(c))) return 0.33;
-        if (c == 'm' || c == 'w') return 0.83;
-        if (c == 'M' || c == 'W') return 0.9;
-        if (c >= 'A' && c <= 'Z') return 0.66;
-        if (c >= 'a' && c <= 'z') return 0.52;
-        if (c >= '0' && c <= '9') return 0.55;
-        return 0.4;
-    }
+    if (c < 0x80) return asciiWidthClasses()[c];
     int ea = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_EAST_ASIAN_WIDTH);
     if (ea == U_EA_WIDE || ea == U_EA_FULLWIDTH || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EMOJI_PRESENTATION))
         return 1.0;
@@ -108,10 +121,22 @@ void TextMetrics::setShared(std::shared_ptr<TextMetrics> metrics) {
     metricsSlot() = metrics ? std::move(metrics) : std::make_shared<TextMetrics>();
 }
 
-double TextMetrics::advance(char32_t character, const Font& font) const {
-    if (isMonospaced(font)) return isZeroWidth(character) ? 0 : 0.6 * font.pointSize();
-    return widthClass(character) * font.pointSize() * faceFactor(font);
-}
+// What a face gives every character's advance, worked out once per run
+// rather than once per character (same arithmetic, same order).
+struct FaceScale {
+    bool monospaced;
+    double pointSize;
+    double factor;
+
+    explicit FaceScale(const Font& font)
+        : monospaced(isMonospaced(font)), pointSize(font.pointSize()), factor(monospaced ? 0 : faceFactor(font)) {}
+    double advance(char32_t character) const {
+        if (monospaced) return isZeroWidth(character) ? 0 : 0.6 * pointSize;
+        return widthClass(character) * pointSize * factor;
+    }
+};
+
+double TextMetrics::advance(char32_t character, const Font& font) const { return FaceScale(font).advance(character); }
 
 double TextMetrics::lineHeight(const Font& font) const { return font.pointSize() * 1.2; }
 
@@ -140,6 +165,7 @@ TextLayoutResult TextMetrics::layout(const AttributedString& text, double maxWid
                           ? run.attributes.get(NSKernAttributeName).doubleValue()
                           : 0;
         double height = lineHeight(*font);
+        const FaceScale scale(*font);
         auto i = static_cast<int32_t>(run.range.location);
         auto end = static_cast<int32_t>(run.range.end());
         const auto* units = reinterpret_cast<const UChar*>(s.data());
@@ -161,7 +187,7 @@ TextLayoutResult TextMetrics::layout(const AttributedString& text, double maxWid
                 continue;
             }
             auto cp = static_cast<char32_t>(c);
-            double w = advance(cp, *font) + (isZeroWidth(cp) ? 0 : kern);
+            double w = scale.advance(cp) + (isZeroWidth(cp) ? 0 : kern);
             paragraphs.back().glyphs.push_back({at, static_cast<std::size_t>(i) - at, w, height, isSpace(cp)});
         }
     }
