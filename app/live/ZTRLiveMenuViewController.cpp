@@ -47,6 +47,8 @@ void ZTRLiveMenuViewController::loadView() {
     auto bounds = platform::UIScreen::mainScreen()->bounds();
     auto root = std::make_shared<platform::UIView>(bounds);
     table_ = std::make_shared<platform::UITableView>(bounds);
+    // The table stays in editing mode, and its item row is still picked.
+    table_->setAllowsSelectionDuringEditing(true);
     root->addSubview(table_);
     liveMenuTableView_ = table_;
     setView(root);

@@ -22,6 +22,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HTTPImageLoader.h"
 #include "platform/ui/FrontEnd.h"
+#include "platform/ui/Reachability.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/TextRenderer.h"
 #include "platform/ui/UIApplication.h"
@@ -199,6 +200,8 @@ int ZTRProgram::main(int argc, char** argv) {
                                                            : platform::UIUserInterfaceIdiom::Phone);
     platform::Bundle::setMainPath(options->bundle.empty() ? defaultBundlePath() : options->bundle);
     platform::Sandbox::setHome(options->home.empty() ? platform::Sandbox::defaultHome() : options->home);
+    // A monitor learns the network's status shortly after it starts, as on the phone.
+    platform::Reachability::setFirstReportDelay(0.5);
 
     std::shared_ptr<std::istream> input;
     if (options->script.empty()) {
