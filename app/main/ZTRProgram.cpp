@@ -21,6 +21,7 @@
 #include "platform/foundation/Singleton.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HTTPImageLoader.h"
+#include "platform/kits/ImaScriptedKit.h"
 #include "platform/ui/FrontEnd.h"
 #include "platform/ui/Reachability.h"
 #include "platform/ui/UIDevice.h"
@@ -36,6 +37,7 @@
 #include "lists/ZTRListDoors.h"
 #include "door_ipad/ZTRNewsViewController_iPad.h"
 #include "search/ZTRSearchScreens.h"
+#include "shows/ZTRShowScreens.h"
 #include "story/article/ZTRArticleViewController.h"
 #include "story/article/ZTRMediapostViewController.h"
 #include "story/article_ipad/ZTRArticleViewController_iPad.h"
@@ -147,6 +149,7 @@ void registerStoryboards() {
     ZTRDeepStoryScreens::registerInStoryboards();
     ZTRLiveScreens::registerInStoryboards();
     ZTRListDoors::registerInStoryboards();
+    ZTRShowScreens::registerInStoryboards();
     ZTRGalleryScreens::registerInStoryboards();
     ZTRBookmarkScreens::registerInStoryboards();
     ZTRNewsViewController_iPad::registerInStoryboards();
@@ -222,6 +225,8 @@ int ZTRProgram::main(int argc, char** argv) {
         ZTRConfigurationReport::startLatestDoor();
     }
     platform::HTTPImageLoader::install();
+    // Client-side video ads: the stand-in kit plays the VAST ad an ad tag serves.
+    platform::IMAKit::install(std::make_shared<platform::ImaScriptedKit>());
     std::cout << "ztrnews: ready (bundle " << platform::Bundle::main().bundlePath() << ", home "
               << platform::Sandbox::home() << ")" << std::endl;
     // Answering the forced-update alert ends the session with its status.

@@ -47,6 +47,9 @@ void showsPadVideoRule(const Value& record, const Value& item, bool listing) {
     record.set("mpxPublicId", "");
 }
 
+// A missing date or topic leaves its part of a sub-title empty rather than "(null)".
+Value showsPadSubtitlePart(const Value& value) { return value.isNone() || value.isNull() ? Value("") : value; }
+
 Value showsPadRundownRecord(const Value& item) {
     Value record = Value::dictionary();
     ZTRShowsManager_iPad::addTranscript(showsPadPath(item, {"body"}), record);
@@ -123,14 +126,14 @@ void ZTRShowsManager_iPad::fillNodes(const Value& record, const Value& data, std
     record.set("topic", showsPadPath(item, {"topic", "name"}));
 
     Value typeName = record["typeName"];
-    auto subTitle = Rows::colouredLine(Rows::subtitleText(record["publishedDate"], record["topic"]), 12, 8,
+    auto subTitle = Rows::colouredLine(Rows::subtitleText(showsPadSubtitlePart(record["publishedDate"]), showsPadSubtitlePart(record["topic"])), 12, 8,
                                        Rows::accentRed());
     if (typeName == Value("content_video")) Rows::appendIcon(*subTitle, "door-video-24x24-", " VIDEO");
     else if (typeName == Value("content_gallery")) Rows::appendIcon(*subTitle, "door-gallery-24x24-", " PHOTOS");
     record.set("subTitle", Value(subTitle));
     auto stamp = ZTRDateUtility::timestampForDate(date, zone, false);
-    record.set("subTitleBookmark", Value(Rows::colouredLine(Rows::subtitleText(stamp ? Value(*stamp) : Value(),
-                                                                               record["topic"]),
+    record.set("subTitleBookmark", Value(Rows::colouredLine(Rows::subtitleText(stamp ? Value(*stamp) : Value(""),
+                                                                               showsPadSubtitlePart(record["topic"])),
                                                             12, 8, Rows::accentRed())));
     addTranscript(showsPadPath(item, {"body"}), record);
     showsPadVideoRule(record, item, true);

@@ -135,6 +135,14 @@ private:
     Value userContext_;
 };
 
+// Keys of a stream request's ad tag parameters, as the kit reads them.
+inline constexpr const char* kIMAStreamParamOrderType = "order_type";
+inline constexpr const char* kIMAStreamParamOrderVariant = "order_variant";
+inline constexpr const char* kIMAStreamParamChildDirectedTreatment = "child_directed";
+inline constexpr const char* kIMAStreamParamAdUnit = "ad_unit";
+inline constexpr const char* kIMAStreamParamDescriptionURL = "description_url";
+inline constexpr const char* kIMAStreamParamCustomParameters = "custom_params";
+
 // A request for a stream with ads stitched in, played through a video display.
 class IMAStreamRequest : public Object {
 public:

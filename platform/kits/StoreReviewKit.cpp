@@ -5,6 +5,11 @@
 #include "platform/kits/KitRecorder.h"
 #include "platform/kits/KitScript.h"
 
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIView.h"
+
 namespace platform {
 namespace {
 
@@ -29,6 +34,34 @@ void StoreReviewKit::loadProduct(const std::string& storeIdentifier, ProductComp
     KitScript::deliver(DispatchQueue::main(), answer.delay, [answer, completion = std::move(completion)] {
         if (completion) completion(answer.succeeded(), answer.failed() ? answer.error : nullptr);
     });
+}
+
+void StoreProductViewController::loadProductWithParameters(const Value& parameters,
+                                                           StoreReviewKit::ProductCompletion completion) {
+    Value identifier = parameters.isDictionary() ? parameters[kStoreProductParameterITunesItemIdentifier] : Value();
+    productIdentifier_ = identifier.isString() ? identifier.string() : identifier.stringValue();
+    StoreReviewKit::shared()->loadProduct(productIdentifier_, std::move(completion));
+}
+
+void StoreProductViewController::viewDidLoad() {
+    UIViewController::viewDidLoad();
+    auto label = std::make_shared<UILabel>(CGRectMake(20, 80, 300, 40));
+    label->setText("App Store: app " + productIdentifier_);
+    view()->addSubview(label);
+    std::weak_ptr<StoreProductViewController> weak = shared<StoreProductViewController>();
+    auto doneButton = std::make_shared<UIButton>(CGRectMake(20, 30, 80, 40));
+    doneButton->setTitle("Done");
+    doneButton->addTarget(
+        [weak](UIControl&) {
+            if (auto self = weak.lock()) self->done();
+        },
+        UIControlEventTouchUpInside, "done");
+    view()->addSubview(doneButton);
+}
+
+void StoreProductViewController::done() {
+    KitRecorder::shared()->record(kStoreReviewKitName, "productSheetDone", {Value(productIdentifier_)});
+    if (auto delegate = delegate_.lock()) delegate->productViewControllerDidFinish(*this);
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <mutex>
+#include <typeinfo>
 
 #include "platform/text/AttributedString.h"
 #include "platform/text/Font.h"
@@ -156,6 +157,7 @@ TextLayoutResult TextMetrics::layout(const AttributedString& text, double maxWid
 
     // Split into paragraphs of measured characters.
     std::vector<Paragraph> paragraphs(1);
+    paragraphs.back().glyphs.reserve(s.size());  // most texts are one paragraph
     bool styleTaken = false;
     for (const auto& run : text.runs()) {
         auto font = run.attributes.get(NSFontAttributeName).objectAs<Font>();
@@ -166,6 +168,8 @@ TextLayoutResult TextMetrics::layout(const AttributedString& text, double maxWid
                           : 0;
         double height = lineHeight(*font);
         const FaceScale scale(*font);
+        // Metrics a test put in place measure through their own advance.
+        const bool own = typeid(*this) == typeid(TextMetrics);
         auto i = static_cast<int32_t>(run.range.location);
         auto end = static_cast<int32_t>(run.range.end());
         const auto* units = reinterpret_cast<const UChar*>(s.data());
@@ -187,7 +191,7 @@ TextLayoutResult TextMetrics::layout(const AttributedString& text, double maxWid
                 continue;
             }
             auto cp = static_cast<char32_t>(c);
-            double w = scale.advance(cp) + (isZeroWidth(cp) ? 0 : kern);
+            double w = (own ? scale.advance(cp) : advance(cp, *font)) + (isZeroWidth(cp) ? 0 : kern);
             paragraphs.back().glyphs.push_back({at, static_cast<std::size_t>(i) - at, w, height, isSpace(cp)});
         }
     }

@@ -8,7 +8,7 @@
 namespace platform {
 namespace {
 
-constexpr double kBatchAnimationDuration = 0.3;
+constexpr double kCollectionBatchAnimationDuration = 0.3;
 
 [[noreturn]] void collectionInconsistency(const std::string& reason) {
     throw Exception("NSInternalInconsistencyException", reason);
@@ -438,7 +438,7 @@ void UICollectionView::performBatchUpdates(const std::function<void()>& updates,
         pending_ = {};
         applyBatch(batch);
     }
-    afterAnimation(kBatchAnimationDuration, [completion = std::move(completion)] {
+    afterAnimation(kCollectionBatchAnimationDuration, [completion = std::move(completion)] {
         if (completion) completion(true);
     });
 }

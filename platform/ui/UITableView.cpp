@@ -9,7 +9,7 @@
 namespace platform {
 namespace {
 
-constexpr double kBatchAnimationDuration = 0.3;
+constexpr double kTableBatchAnimationDuration = 0.3;
 
 [[noreturn]] void inconsistency(const std::string& reason) {
     throw Exception("NSInternalInconsistencyException", reason);
@@ -578,7 +578,7 @@ void UITableView::performBatchUpdates(const std::function<void()>& updates, std:
         throw;
     }
     endUpdates();
-    afterAnimation(kBatchAnimationDuration, [completion = std::move(completion)] {
+    afterAnimation(kTableBatchAnimationDuration, [completion = std::move(completion)] {
         if (completion) completion(true);
     });
 }

@@ -13,7 +13,9 @@
 #include "QOLMIMAResourceProvider.h"
 #include "QOLMMDialogResourceConfiguration.h"
 #include "QOLMMDialogResourceProvider.h"
+#include "QOLMPlatformModel.h"
 #include "QOLMPlatformResourceConfiguration.h"
+#include "QOLMPlatformResourceProvider.h"
 #include "QOLMPlayer.h"
 #include "QOLMVMAPResourceConfiguration.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -60,61 +62,18 @@ TEST_F(QOLMAdInsertionSeamsTest, ConfigurationsStartFromTheirDefaultsAndBuildOnT
 
     QOLMDAIResourceConfiguration dai;
     EXPECT_EQ(dai.className(), "QOLMDAIResourceConfiguration");
-    EXPECT_TRUE(dai.declaredPropertyNames().empty());
-}
-
-// Each provider whose playback is not built in: the exact configuration
-// class only, and a load that fails at once instead of waiting for ever.
-TEST_F(QOLMAdInsertionSeamsTest, ProvidersThatCannotPlaySaySoWhenLoaded) {
-    struct Case {
-        const char* name;
-        std::function<QOLMResourceProviderPtr(QOLMResourceConfigurationPtr)> create;
-        std::function<QOLMResourceConfigurationPtr()> configuration;
-        std::string description;
-    };
-    const Case cases[] = {
-        {"QOLMIMAResourceProvider", [](auto c) { return QOLMIMAResourceProvider::create(c); },
-         [] { return std::make_shared<QOLMIMAResourceConfiguration>(); },
-         "QOLMIMAResourceProvider is not available: client-side ad playback is not built in"},
-        {"QOLMDAIResourceProvider", [](auto c) { return QOLMDAIResourceProvider::create(c); },
-         [] { return std::make_shared<QOLMDAIResourceConfiguration>(); },
-         "QOLMDAIResourceProvider is not available: dynamic ad insertion is not built in"},
-        {"QOLMMDialogResourceProvider", [](auto c) { return QOLMMDialogResourceProvider::create(c); },
-         [] { return std::make_shared<QOLMMDialogResourceConfiguration>(); },
-         "QOLMMDialogResourceProvider is not available: stitched-ad sessions are not built in"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        NotificationRecorder refused(kQOLMResourceConfigurationFailed);
-        // The platform configuration they all build on is not theirs.
-        EXPECT_FALSE(c.create(std::make_shared<QOLMPlatformResourceConfiguration>()));
-        ASSERT_EQ(refused.count(), 1u);
-        EXPECT_EQ(refused.received[0].userInfo[kQOLMEventErrorKey].objectAs<platform::Error>()->code(), -1001);
-
-        auto provider = c.create(c.configuration());
-        ASSERT_TRUE(provider);
-        EXPECT_EQ(provider->className(), c.name);
-        auto delegate = std::make_shared<RecordingProviderDelegate>();
-        provider->setDelegate(delegate);
-        NotificationRecorder kicked(kQOLMReourceLoadKickedOff);
-        provider->kickOffResourceLoad();
-        EXPECT_EQ(kicked.count(), 1u);
-        EXPECT_EQ(delegate->calls, std::vector<std::string>{"failed 100 " + c.description});
-        EXPECT_FALSE(provider->resourcePlayerItem());
-        EXPECT_FALSE(provider->resolvedContentURLString());
-        EXPECT_FALSE(provider->assetType());
-
-        provider->cleanup();  // a cleaned-up provider reports nothing more
-        provider->kickOffResourceLoad();
-        EXPECT_EQ(delegate->calls.size(), 1u);
-    }
+    EXPECT_EQ(dai.multiBitRateURLString(), QOLMPlatformResourceConfiguration::defaultPlatformCallURLString());
 }
 
 TEST_F(QOLMAdInsertionSeamsTest, AStitchedSessionProviderTakesTheConfiguredCaptions) {
     auto configuration = std::make_shared<QOLMMDialogResourceConfiguration>();
     auto provider = QOLMMDialogResourceProvider::create(configuration);
-    EXPECT_FALSE(provider->resolvedClosedCaptionURLString());  // no inner platform provider in this build
-    EXPECT_FALSE(provider->platformResourceProvider());
+    EXPECT_FALSE(provider->resolvedClosedCaptionURLString());  // no content model yet
+    ASSERT_TRUE(provider->platformResourceProvider());
+    auto model = std::make_shared<QOLMPlatformModel>();
+    model->setClosedCaptionURLString("https://cdn.test/platform.xml");
+    provider->platformResourceProvider()->setModel(model);
+    EXPECT_EQ(provider->resolvedClosedCaptionURLString(), "https://cdn.test/platform.xml");
     configuration->setSidecarClosedCaptionURLString("https://cdn.test/captions.xml");
     EXPECT_EQ(provider->resolvedClosedCaptionURLString(), "https://cdn.test/captions.xml");
     auto dai = QOLMDAIResourceProvider::create(std::make_shared<QOLMDAIResourceConfiguration>());

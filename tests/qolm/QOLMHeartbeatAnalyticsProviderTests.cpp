@@ -19,6 +19,7 @@
 #include "platform/kits/KitRecorder.h"
 #include "platform/media/AVPlayerItem.h"
 #include "platform/media/CMTime.h"
+#include "platform/media/MediaTestDriver.h"
 #include "tests/support/TestEnvironment.h"
 
 using platform::Value;
@@ -104,6 +105,175 @@ TEST_F(QOLMHeartbeatProviderTest, ConfigurationValuesAreTheKitsFixedOnes) {
     EXPECT_FALSE(provider->analyticsPlugin()->configuration().debugLogging);
     EXPECT_FALSE(provider->playerPlugin()->configuration().debugLogging);
     EXPECT_FALSE(provider->videoHeartbeat()->configuration().debugLogging);
+}
+
+
+TEST_F(QOLMHeartbeatProviderTest, PostRollBreakFollowsTheLastBreakAndStartsAtTheVideoLength) {
+    auto s = content();
+    auto p = std::make_shared<QOLMPlatformModel>();
+    p->setContentVideoDuration(120);
+    s->setPlatformModel(p);
+    post(kQOLMDidStartPlayingContent, s);
+    post(kQOLMDidStartPlayingAd, adSnapshot(3, 1, 1, 60));
+    EXPECT_EQ(provider->adBreakInfo()->position, 3);
+    EXPECT_EQ(provider->adBreakInfo()->startTime, 60);
+    post(kQOLMDidEndPlayingAd, adSnapshot(3, 1, 1, 60));
+    EXPECT_FALSE(provider->adBreakInfo());
+    post(kQOLMDidStartPlayingAd, adSnapshot(-1, 1, 1, -1));
+    ASSERT_TRUE(provider->adBreakInfo());
+    EXPECT_EQ(provider->adBreakInfo()->position, 4);
+    EXPECT_EQ(provider->adBreakInfo()->startTime, 120);
+    EXPECT_EQ(provider->lastTrackedAdPod(), 4);
+}
+
+TEST_F(QOLMHeartbeatProviderTest, ATwoAdPodKeepsItsBreakUntilTheSecondAdEnds) {
+    post(kQOLMDidStartPlayingContent, content());
+    post(kQOLMDidStartPlayingAd, adSnapshot(2, 1, 2, 300));
+    auto firstBreak = provider->adBreakInfo();
+    post(kQOLMDidEndPlayingAd, adSnapshot(2, 1, 2, 300));
+    EXPECT_EQ(provider->adBreakInfo(), firstBreak);
+    EXPECT_FALSE(provider->adInfo());
+    post(kQOLMDidStartPlayingAd, adSnapshot(2, 2, 2, 300));
+    EXPECT_EQ(provider->adBreakInfo(), firstBreak);
+    EXPECT_EQ(provider->adInfo()->position, 2);
+    EXPECT_EQ(provider->adInfo()->id, "ad-2");
+    EXPECT_EQ(provider->adInfo()->length, 15);
+    post(kQOLMDidEndPlayingAd, adSnapshot(2, 2, 2, 300));
+    EXPECT_FALSE(provider->adBreakInfo());
+}
+
+TEST_F(QOLMHeartbeatProviderTest, BlankAdTitlesAreNamedNull) {
+    auto s = adSnapshot(0, 1, 1, 0);
+    s->adModel()->setAdTitle("  \t");
+    post(kQOLMDidStartPlayingAd, s);
+    EXPECT_EQ(provider->adBreakInfo()->name, "<null>");
+    EXPECT_EQ(provider->adInfo()->name, "<null>");
+}
+
+TEST_F(QOLMHeartbeatProviderTest, LiveVideoIsNamedForTheChannelAtLoadAndByItsTitleAtPlay) {
+    auto live = content("Evening Desk");
+    live->setLive(true);
+    post(kQOLMDidStartPlayingContent, live);
+    EXPECT_EQ(provider->videoInfo()->name, "ZTRN Live Video");
+    EXPECT_EQ(provider->videoInfo()->streamType, "live");
+    post(kQOLMUserPause, live);
+    post(kQOLMUserPlay, live);
+    EXPECT_EQ(provider->videoInfo()->name, "Evening Desk");
+
+    provider->clearState();
+    auto dvr = content("Rewind");
+    dvr->setLive(true);
+    dvr->setMediaAssetId("dvr-asset");
+    post(kQOLMUserPlay, dvr);  // no video record: the user's play is ignored
+    EXPECT_FALSE(provider->videoInfo());
+    provider->markUnload();
+    post(kQOLMDidStartPlayingContent, dvr);
+    EXPECT_EQ(provider->videoInfo()->streamType, "dvr");
+    EXPECT_EQ(provider->videoInfo()->id, "dvr-asset");
+}
+
+TEST_F(QOLMHeartbeatProviderTest, LengthComesFromThePlatformThenTheItemElseOne) {
+    struct Case {
+        std::int64_t platformSeconds;
+        platform::CMTime itemDuration;
+        double expected;
+    };
+    const std::vector<Case> cases = {
+        {300, platform::CMTimeMake(90, 1), 300},
+        {0, platform::CMTimeMake(90, 1), 90},
+        {0, platform::kCMTimeZero, 1},
+        {0, platform::kCMTimeIndefinite, 1},
+    };
+    for (const auto& c : cases) {
+        provider->clearState();
+        provider->markUnload();
+        auto s = content();
+        auto p = std::make_shared<QOLMPlatformModel>();
+        p->setContentVideoDuration(c.platformSeconds);
+        p->setMPXRefID("ref-7");
+        s->setPlatformModel(p);
+        s->setPlayerItemModel(
+            std::make_shared<QOLMPlayerItemModel>(*platform::MediaTestDriver::scriptedItem(), c.itemDuration));
+        post(kQOLMDidStartPlayingContent, s);
+        ASSERT_TRUE(provider->videoInfo());
+        EXPECT_EQ(provider->videoInfo()->length, c.expected);
+        EXPECT_EQ(provider->videoInfo()->id, "ref-7");
+        EXPECT_EQ(provider->videoInfo()->streamType, "vod");
+    }
+}
+
+TEST_F(QOLMHeartbeatProviderTest, PausesOfAdsAreIgnoredAndFailuresReportAPause) {
+    post(kQOLMDidStartPlayingContent, content());
+    calls();
+    auto adPause = content();
+    adPause->setEventForAd(true);
+    post(kQOLMUserPause, adPause);
+    EXPECT_TRUE(calls().empty());
+    EXPECT_TRUE(provider->playCalled());
+    post(kQOLMPlaybackFailed, content());
+    EXPECT_EQ(calls(), (std::vector<std::string>{"trackPause"}));
+    EXPECT_FALSE(provider->playCalled());
+    post(kQOLMUserSeekStarted, content());
+    post(kQOLMUserSeekEnded, content());
+    EXPECT_EQ(calls(), (std::vector<std::string>{"trackSeekStart", "trackSeekComplete"}));
+}
+
+TEST_F(QOLMHeartbeatProviderTest, BeforeAnyVideoTheKitGetsAStub) {
+    auto stub = provider->playerDelegate()->getVideoInfo();
+    ASSERT_TRUE(stub);
+    EXPECT_EQ(stub->length, 1);
+    EXPECT_EQ(stub->streamType, "vod");
+    EXPECT_EQ(stub->playhead, 0);
+    EXPECT_TRUE(log->contains("QOLM - SENDING STUB"));
+    EXPECT_FALSE(provider->playerDelegate()->getChapterInfo());
+    provider->setPlayerName("ZTR Player");
+    EXPECT_EQ(provider->playerDelegate()->getVideoInfo()->playerName, "ZTR Player");
+}
+
+TEST_F(QOLMHeartbeatProviderTest, ProgressMovesThePlayheadAndQualityOutsideAds) {
+    post(kQOLMDidStartPlayingContent, content());
+    auto sample = std::make_shared<QOLMVideoProgressInfo>();
+    sample->setCurrentTime(42);
+    auto stats = std::make_shared<QOLMPlayerItemModel>(*platform::MediaTestDriver::scriptedItem(), platform::kCMTimeZero);
+    stats->setObservedBitrate(1500000);
+    stats->setIndicatedBitrate(2000000);
+    auto progress = [&](bool ad) {
+        sample->setIsAd(ad);
+        platform::NotificationCenter::defaultCenter().post(
+            kQOLMVideoProgress, Value(),
+            Value::dictionary({{kQOLMVideoProgressKey, Value(sample)}, {kQOLMVideoProgressStatsKey, Value(stats)}}));
+    };
+    progress(false);
+    EXPECT_EQ(provider->videoInfo()->playhead, 42);
+    EXPECT_EQ(provider->qosInfo()->bitrate, 1500000);
+    sample->setCurrentTime(5);
+    progress(true);
+    EXPECT_EQ(provider->videoInfo()->playhead, 42);
+    EXPECT_TRUE(log->contains("Player Item Modal bitrate observerd vs advertised: 1500000.000000 <-> 2000000.000000"));
+}
+
+TEST_F(QOLMHeartbeatProviderTest, MarkCompleteSendsCompleteThenUnloadAndDestroyEndsObservation) {
+    post(kQOLMDidStartPlayingContent, content());
+    calls();
+    provider->markComplete();
+    EXPECT_EQ(calls(), (std::vector<std::string>{"trackComplete", "trackVideoUnload"}));
+    EXPECT_TRUE(log->contains("QOLM - The completion of the content has been tracked."));
+    EXPECT_FALSE(provider->playCalled());
+    provider->markUnload();
+    EXPECT_EQ(calls(), (std::vector<std::string>{"trackVideoUnload"}));
+
+    std::weak_ptr<QOLMHeartbeatAnalyticsProvider> weak = provider;
+    provider->destroy();
+    calls();
+    post(kQOLMDidStartPlayingContent, content());
+    EXPECT_TRUE(calls().empty());
+    provider.reset();
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(QOLMHeartbeatProviderTest, ErrorDelegatesLogTheirTags) {
+    QOLMHeartbeatDelegate().onError({"timeout", "no answer"});
+    EXPECT_TRUE(log->contains("[HeartbeatSample]::SampleHeartbeatDelegate ERROR:timeout | no answer"));
 }
 
 }  // namespace heartbeat_provider_tests

@@ -11,6 +11,7 @@
 #include "QOLMConstants.h"
 #include "QOLMIMAResourceConfiguration.h"
 #include "QOLMIMAResourceProvider.h"
+#include "QOLMPlatformResourceProvider.h"
 #include "QOLMPlayerItem.h"
 #include "QOLMPlaylistManager.h"
 #include "QOLMSnapshot.h"
@@ -309,21 +310,19 @@ TEST_F(QOLMPlaylistTest, DeferredLoadsAreOnlyForTheThreeBufferingClasses) {
 }
 
 TEST_F(QOLMPlaylistTest, AProviderThatCannotPlayFailsAndThePlaylistGoesOn) {
-    auto configuration = std::make_shared<QOLMIMAResourceConfiguration>();
-    configuration->setPid("p1d");
-    auto ads = QOLMIMAResourceProvider::create(configuration);
+    // A media-platform video without a PID cannot be resolved.
+    auto ads = QOLMPlatformResourceProvider::create(std::make_shared<QOLMPlatformResourceConfiguration>());
     trace->name(ads, "ads");
     auto content = urlProvider("/short.m3u8", "content");
     manager->loadAndPlayResourceProviders({ads, content});
     ASSERT_EQ(trace->count(kQOLMPlaybackFailed), 1u);
     auto error = trace->all(kQOLMPlaybackFailed)[0].userInfo[kQOLMEventErrorKey].objectAs<platform::Error>();
-    EXPECT_EQ(error->code(), 100);
-    EXPECT_EQ(error->localizedDescription(),
-              "QOLMIMAResourceProvider is not available: client-side ad playback is not built in");
+    EXPECT_EQ(error->code(), -3001);
+    EXPECT_EQ(error->localizedDescription(), "No PID provided for the platform call");
     EXPECT_TRUE(ads->isCleanedUp());
     ASSERT_TRUE(waitForCount(kQOLMDidStartPlayingContent, 1));
     EXPECT_EQ(trace->lines[0], "0.0 kQOLMReourceLoadKickedOff by=ads");
-    EXPECT_EQ(trace->lines[1], "0.0 kQOLMPlaybackFailed plays=1 error=100");
+    EXPECT_EQ(trace->lines[1], "0.0 kQOLMPlaybackFailed plays=1 error=-3001");
     EXPECT_EQ(trace->lines[2], "0.0 kQOLMReourceLoadKickedOff by=content");
 }
 

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/ProgramSession.h"
+
+namespace ztr::e2e {
+namespace today_widget_session {
+
+// Runs the widget's host program with the arguments; standard error goes to
+// `errorFile` (the widget's console lines).
+RunResult runTodayHost(const std::vector<std::string>& arguments, const std::string& errorFile) {
+    int out[2];
+    RunResult result;
+    if (pipe2(out, O_CLOEXEC) != 0) return result;
+    std::string program = std::string(ZTR_BINARY_DIR) + "/widget/ztrnews-today";
+    std::vector<std::string> args = arguments;
+    std::vector<char*> argv{program.data()};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int quiet = open("/dev/null", O_RDONLY);
+        if (quiet >= 0) dup2(quiet, STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (err >= 0) dup2(err, STDERR_FILENO);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kProgramGuardSeconds);
+    char buffer[4096];
+    while (true) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            result.timedOut = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        pollfd ready{out[0], POLLIN, 0};
+        if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+        ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        result.output.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// The widget's bundle with its feed host moved to the feed server's port.
+void writeWidgetBundle(int port, const ztr::test::TempDir& into) {
+    std::string info = readFile(std::string(ZTR_SOURCE_DIR) + "/widget/resources/Info.plist");
+    std::ofstream(into.file("Info.plist")) << replaceAll(info, "127.0.0.1:8765", "127.0.0.1:" + std::to_string(port));
+}
+
+// The widget as the Today view shows it: compact, then expanded with its
+// rows, a tap on a recorded segment, a smaller widget; then a second showing
+// from its kept list, and the more-stories button handing the app its link.
+TEST(TodayWidgetSessionTest, TheWidgetShowsTheRundownInBothModesAndHandsItsLinksToTheApp) {
+    FeedServerProcess feeds;
+    ASSERT_GT(feeds.port(), 0);
+    ztr::test::TempDir widgetHome, widgetBundle, appHome, appBundle, logs;
+    writeWidgetBundle(feeds.port(), widgetBundle);
+    copyBundleFor(feeds.port(), appBundle);
+    const std::string clock = "2026-12-16T23:10:00Z";
+    std::vector<std::string> widget = {"--bundle", widgetBundle.path(), "--home", widgetHome.path(), "--clock", clock};
+
+    auto first = widget;
+    first.insert(first.end(), {"--script", script("today_widget.txt")});
+    auto run = runTodayHost(first, logs.file("widget-stderr.txt"));
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 0) << run.output;
+    expectGolden(run, "today_widget.txt", widgetHome.path(), widgetBundle.path(), feeds.port());
+
+    auto second = widget;
+    second.insert(second.end(), {"--script", script("today_widget_open.txt"), "--open", "--", "--bundle",
+                                 appBundle.path(), "--home", appHome.path(), "--clock", clock});
+    auto handOff = runTodayHost(second, logs.file("handoff-stderr.txt"));
+    EXPECT_FALSE(handOff.timedOut);
+    EXPECT_EQ(handOff.status, 0) << handOff.output;
+    RunResult named = handOff;
+    named.output = replaceAll(named.output, appHome.path(), "APPHOME");
+    named.output = replaceAll(named.output, appBundle.path(), "APPBUNDLE");
+    expectGolden(named, "today_widget_open.txt", widgetHome.path(), widgetBundle.path(), feeds.port());
+}
+
+}  // namespace today_widget_session
+}  // namespace ztr::e2e

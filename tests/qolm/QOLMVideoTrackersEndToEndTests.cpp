@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "QOLMConstants.h"
+#include "QOLMDWTracker.h"
+#include "QOLMHeartbeatAnalyticsProvider.h"
+#include "QOLMPlatformResourceConfiguration.h"
+#include "QOLMPlatformResourceProvider.h"
+#include "QOLMPlaylistManager.h"
+#include "QOLMQOLConfig.h"
+#include "QOLMTrackingSettings.h"
+#include "operations/QOLMConfigOperation.h"
+#include "platform/kits/KitRecorder.h"
+#include "tests/qolm/QOLMPlaylistTestSupport.h"
+#include "tools/feed-server/FeedManifest.h"
+#include "tools/feed-server/FeedServer.h"
+
+using platform::Value;
+
+namespace ztr::test {
+namespace video_trackers_end_to_end {
+
+constexpr const char* kTrackersFeedsDefaultHost = "127.0.0.1:8765";
+
+void trackersRewriteHost(const std::filesystem::path& path, const std::string& host) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream read;
+    read << in.rdbuf();
+    std::string text = read.str();
+    for (std::size_t at = text.find(kTrackersFeedsDefaultHost); at != std::string::npos;
+         at = text.find(kTrackersFeedsDefaultHost, at + host.size()))
+        text.replace(at, std::string(kTrackersFeedsDefaultHost).size(), host);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// The value of one key in a collector line ("GET /levt/event?ts=...&event=start&... -> 200 levt/ok.txt").
+std::string collectedValue(const std::string& line, const std::string& key) {
+    auto at = line.find("&" + key + "=");
+    if (at == std::string::npos) at = line.find("?" + key + "=");
+    if (at == std::string::npos) return "";
+    auto start = at + key.size() + 2;
+    auto end = line.find_first_of("& ", start);
+    return line.substr(start, end - start);
+}
+
+// A video of the sample feeds played by the framework from the embedded
+// feed server, with both trackers made as the player host makes them and the
+// server's data-warehouse collector as their prefixes.
+class QOLMVideoTrackersEndToEndTest : public QOLMPlaylistTest {
+protected:
+    void SetUp() override {
+        QOLMPlaylistTest::SetUp();
+        std::filesystem::copy(std::string(ZTR_SOURCE_DIR) + "/fixtures/feeds", feeds.path(),
+                              std::filesystem::copy_options::recursive);
+        std::string error;
+        auto manifest = feedserver::FeedManifest::load(feeds.path(), &error);
+        ASSERT_TRUE(manifest) << error;
+        feedServer = std::make_unique<feedserver::FeedServer>(std::move(*manifest));
+        feedServer->setRequestLog([this](const std::string& line) {
+            if (line.find("/levt/") == std::string::npos) return;
+            std::lock_guard lock(mutex);
+            collected.push_back(line);
+        });
+        ASSERT_TRUE(feedServer->start(0, &error)) << error;
+        std::string host = "127.0.0.1:" + std::to_string(feedServer->port());
+        for (const char* file : {"qolm/player_config.xml", "qolm/smil/ZtrDemo0001.smil",
+                                 "media/harbor-footbridge/master.m3u8", "media/harbor-footbridge/captions.xml"})
+            trackersRewriteHost(feeds.file(file), host);
+        QOLMConfigOperation::setPlayerConfigurationHost("127.0.0.1:1");
+        QOLMConfigOperation::setGenericConfigurationHost("127.0.0.1:1");
+        std::string base = feedServer->baseURL();
+        QOLMTrackingSettings::setResolver([base](const std::string& name) -> std::optional<std::string> {
+            if (name == QOLMTrackingSettings::kDWBeaconURL) return base + "/levt/beacon?";
+            return std::nullopt;
+        });
+    }
+    void TearDown() override {
+        feedServer->stop();
+        QOLMTrackingSettings::setResolver(nullptr);
+        QOLMPlaylistTest::TearDown();
+    }
+    std::vector<std::string> collectedLines() {
+        std::lock_guard lock(mutex);
+        return collected;
+    }
+
+    TempDir feeds;
+    std::unique_ptr<feedserver::FeedServer> feedServer;
+    std::mutex mutex;
+    std::vector<std::string> collected;
+};
+
+TEST_F(QOLMVideoTrackersEndToEndTest, APlayedVideoSendsItsBeaconsAndHeartbeatCalls) {
+    auto dw = QOLMDWTracker::initWithHostURLString(feedServer->baseURL() + "/levt/event?", "431", "ztrnews");
+    dw->setAdastid("597");
+    dw->setMedastid("595");
+    dw->setDistntwrk("mib");
+    auto heartbeat = QOLMHeartbeatAnalyticsProvider::initWithTrackingServer("heartbeat.test", "ztrnews-media");
+    heartbeat->setVideoMetadata(Value::dictionary({{"screenName", Value("/video")}}));
+    platform::KitRecorder::shared()->clear();
+    platform::NotificationCenter::defaultCenter().post(kQOLMEvent, Value(),
+                                                       Value::dictionary({{kQOLMEventNameKey, Value(kQOLMDWEventInit)}}));
+
+    manager->loadAndProcessQOLCURLString(feedServer->baseURL() + "/qolm/player_config.xml", true, "mib", std::nullopt);
+    ASSERT_TRUE(runUntil([&] { return manager->qolConfig() != nullptr; }));
+    auto configuration = std::make_shared<QOLMPlatformResourceConfiguration>();
+    configuration->setMultiBitRateURLString(
+        manager->qolConfig()->configForModule("VideoSourceClassProperties")["platformCallURL"].string());
+    configuration->setPid("ZtrDemo0001");
+    manager->loadAndPlayResourceProviders({QOLMPlatformResourceProvider::create(configuration)});
+    ASSERT_TRUE(waitForCount(kQOLMDidStartPlayingContent, 1));
+    // Every ping of the playback arrives before the content's end is sent.
+    advance(21);
+    ASSERT_TRUE(runUntil([&] { return collectedLines().size() >= 7; }));
+    advance(3);
+    settle();
+    ASSERT_EQ(trace->count(kQOLMDidFinishPlaylistPlayback), 1u);
+    heartbeat->markComplete();
+
+    // Init; the start of play and of the content; ticks every 5 s of playback:
+    // beacons at 5 s and 15 s, periodic plays at 5 s and 20 s; the content's end.
+    ASSERT_TRUE(runUntil([&] { return collectedLines().size() >= 8; }));
+    auto lines = collectedLines();
+    std::vector<std::string> events;
+    for (const auto& line : lines) {
+        bool beacon = line.find("/levt/beacon?") != std::string::npos;
+        events.push_back((beacon ? "beacon:" : "event:") + collectedValue(line, "event"));
+        EXPECT_NE(line.find(" -> 200 levt/ok.txt"), std::string::npos) << line;
+        EXPECT_EQ(collectedValue(line, "siteid"), "431") << line;
+    }
+    // Each ping is its own worker, so pings of one moment may arrive in either order.
+    std::vector<std::string> sorted = events;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<std::string>{"beacon:beacon", "beacon:beacon", "event:end", "event:init",
+                                                "event:play", "event:play", "event:play", "event:start"}))
+        << ::testing::PrintToString(events);
+    EXPECT_EQ(events.front(), "event:init");
+    EXPECT_EQ(events.back(), "event:end");
+    for (const auto& line : lines) {
+        if (collectedValue(line, "event") != "start") continue;
+        EXPECT_EQ(collectedValue(line, "medtitle"), "Harbor%20Town%20Council%20Approves%20Footbridge");
+        EXPECT_EQ(collectedValue(line, "medrls"), "");
+        EXPECT_EQ(collectedValue(line, "mednum"), "1");
+        EXPECT_EQ(collectedValue(line, "part"), "ztrnews");
+        EXPECT_EQ(collectedValue(line, "distntwrk"), "mib");
+    }
+
+    std::vector<std::string> calls;
+    for (const auto& call : platform::KitRecorder::shared()->calls("VideoHeartbeat")) calls.push_back(call.operation);
+    EXPECT_EQ(calls, (std::vector<std::string>{"setVideoMetadata", "trackVideoLoad", "trackSessionStart",
+                                               "setVideoMetadata", "trackPlay", "trackComplete", "trackVideoUnload"}));
+    ASSERT_TRUE(heartbeat->videoInfo());
+    EXPECT_EQ(heartbeat->videoInfo()->name, "Harbor Town Council Approves Footbridge");
+    EXPECT_EQ(heartbeat->videoInfo()->streamType, "vod");
+    EXPECT_GT(heartbeat->videoInfo()->playhead, 20);
+    heartbeat->destroy();
+}
+
+}  // namespace video_trackers_end_to_end
+}  // namespace ztr::test

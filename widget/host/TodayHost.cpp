@@ -1,0 +1,367 @@
+#include "widget/host/TodayHost.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <future>
+#include <iomanip>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/HTTPImageLoader.h"
+#include "platform/ui/FrontEnd.h"
+#include "platform/ui/NCWidget.h"
+#include "platform/ui/UIControl.h"
+#include "platform/ui/UIViewController.h"
+#include "platform/ui/UIWindow.h"
+
+namespace {
+
+constexpr double kWidgetWidth = 320;
+constexpr double kCompactHeight = 110;
+constexpr double kExpandedHeight = 480;
+
+std::string hostFolder() {
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return {};
+    std::string dir(exe, static_cast<std::size_t>(n));
+    dir.resize(dir.rfind('/'));
+    return dir;
+}
+
+// The installed file beside the installed host, else the one in the build tree.
+std::string installedOr(const std::string& installed, const std::string& built) {
+    if (!hostFolder().empty() && access(installed.c_str(), R_OK) == 0) return installed;
+    return built;
+}
+
+std::string defaultModulePath() {
+    return installedOr(hostFolder() + "/../" + ZTR_WIDGET_INSTALL_LIBDIR + "/ztrnews/" + ZTR_WIDGET_INSTALL_NAME,
+                       ZTR_WIDGET_BUILD_PATH);
+}
+
+std::string defaultBundlePath() {
+    return installedOr(hostFolder() + "/../" + ZTR_WIDGET_BUNDLE_INSTALL + "/Info.plist", "")
+                   .empty()
+               ? std::string(ZTR_WIDGET_BUNDLE_SOURCE)
+               : hostFolder() + "/../" + ZTR_WIDGET_BUNDLE_INSTALL;
+}
+
+std::string appProgramPath() {
+    std::string beside = hostFolder() + "/ztrnews";
+    if (access(beside.c_str(), X_OK) == 0) return beside;
+    return ZTR_APP_BUILD_PATH;
+}
+
+std::optional<double> parseClock(const std::string& text) {
+    std::tm parts{};
+    std::istringstream in(text);
+    in >> std::get_time(&parts, "%Y-%m-%dT%H:%M:%SZ");
+    if (in.fail() || in.peek() != std::char_traits<char>::eof()) return std::nullopt;
+    std::tm check = parts;
+    time_t seconds = timegm(&check);
+    if (check.tm_mday != parts.tm_mday || check.tm_mon != parts.tm_mon) return std::nullopt;
+    return static_cast<double>(seconds);
+}
+
+// Runs ztrnews with the link as its first command, then the rest of the
+// session's commands.
+int handOff(const TodayHostOptions& options, const std::string& url, const std::vector<std::string>& rest) {
+    std::string program = appProgramPath();
+    std::vector<std::string> args{program};
+    args.insert(args.end(), options.appArguments.begin(), options.appArguments.end());
+    std::string scriptPath;
+    if (!options.script.empty()) {
+        scriptPath = platform::Sandbox::tmp() + "/handoff-script.txt";
+        std::ofstream script(scriptPath);
+        script << "open " << url << "\n";
+        for (const auto& line : rest) script << line << "\n";
+        args.push_back("--script");
+        args.push_back(scriptPath);
+    }
+    std::cout.flush();
+    int in[2] = {-1, -1};
+    if (scriptPath.empty() && pipe(in) != 0) return 1;
+    pid_t child = fork();
+    if (child == 0) {
+        if (scriptPath.empty()) {
+            dup2(in[0], STDIN_FILENO);
+            close(in[0]);
+            close(in[1]);
+        }
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        std::cerr << "ztrnews-today: cannot run " << program << "\n";
+        _exit(127);
+    }
+    if (scriptPath.empty()) {
+        close(in[0]);
+        std::string first = "open " + url + "\n";
+        if (write(in[1], first.data(), first.size()) < 0) {
+        }
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            line += "\n";
+            if (write(in[1], line.data(), line.size()) < 0) break;
+        }
+        close(in[1]);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+}  // namespace
+
+std::optional<TodayHostOptions> TodayHost::parse(const std::vector<std::string>& args, std::string& error) {
+    TodayHostOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) {
+                error = arg + " needs a value";
+                return false;
+            }
+            into = args[++i];
+            return true;
+        };
+        if (arg == "--module") {
+            if (!value(options.module)) return std::nullopt;
+        } else if (arg == "--bundle") {
+            if (!value(options.bundle)) return std::nullopt;
+        } else if (arg == "--home") {
+            if (!value(options.home)) return std::nullopt;
+        } else if (arg == "--script") {
+            if (!value(options.script)) return std::nullopt;
+        } else if (arg == "--clock") {
+            std::string text;
+            if (!value(text)) return std::nullopt;
+            options.clockStart = parseClock(text);
+            if (!options.clockStart) {
+                error = "--clock takes a UTC time as YYYY-MM-DDTHH:MM:SSZ";
+                return std::nullopt;
+            }
+        } else if (arg == "--open") {
+            options.open = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--") {
+            options.appArguments.assign(args.begin() + static_cast<long>(i) + 1, args.end());
+            break;
+        } else {
+            error = "unknown argument " + arg;
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+std::string TodayHost::usage() {
+    return "usage: ztrnews-today [--module FILE] [--bundle DIR] [--home DIR] [--clock TIME] [--script FILE]\n"
+           "                     [--open [-- ZTRNEWS ARGUMENTS...]]\n"
+           "Shows the ZTRNews Today widget in the terminal, as the system's Today view would.\n"
+           "  --module FILE  the widget module (default: the installed one)\n"
+           "  --bundle DIR   the widget's bundle with its settings (default: the installed one)\n"
+           "  --home DIR     the widget's own sandbox, where it keeps its list (default: $XDG_DATA_HOME/ztrnews-today)\n"
+           "  --clock TIME   run as of a UTC time, YYYY-MM-DDTHH:MM:SSZ\n"
+           "  --script FILE  run the commands of FILE instead of reading the terminal\n"
+           "  --open         start ztrnews with the link a tap opens (arguments after -- go to ztrnews);\n"
+           "                 the session's further commands then go to the app\n"
+           "Commands:\n"
+           "  update           the system asks the widget for new content\n"
+           "  compact          the reader shows less (110 points high)\n"
+           "  expanded         the reader shows more (480 points high)\n"
+           "  size HEIGHT      the widget's height changes\n"
+           "  more             taps the more-stories button\n"
+           "  tap N            taps the element numbered N (a row opens its link)\n"
+           "  wait SECONDS, wait-idle [SECONDS], quit\n";
+}
+
+int TodayHost::main(int argc, char** argv) {
+    std::string error;
+    auto parsed = parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!parsed) {
+        std::cerr << "ztrnews-today: " << error << "\n" << usage();
+        return 2;
+    }
+    const TodayHostOptions options = *parsed;
+    if (options.help) {
+        std::cout << usage();
+        return 0;
+    }
+    if (options.clockStart)
+        platform::setClock(std::make_shared<platform::SystemClock>(*options.clockStart - platform::SystemClock().now()));
+    platform::Bundle::setMainPath(options.bundle.empty() ? defaultBundlePath() : options.bundle);
+    std::string home = options.home;
+    if (home.empty()) {
+        const char* data = std::getenv("XDG_DATA_HOME");
+        const char* user = std::getenv("HOME");
+        home = data && *data ? std::string(data) + "/ztrnews-today"
+                             : std::string(user ? user : "/tmp") + "/.local/share/ztrnews-today";
+    }
+    platform::Sandbox::setHome(home);
+
+    std::string modulePath = options.module.empty() ? defaultModulePath() : options.module;
+    void* module = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+        std::cerr << "ztrnews-today: cannot load the widget: " << dlerror() << "\n";
+        return 1;
+    }
+    using MakeFn = void (*)(std::shared_ptr<platform::UIViewController>*);
+    auto make = reinterpret_cast<MakeFn>(dlsym(module, "ztr_today_widget_make"));
+    if (!make) {
+        std::cerr << "ztrnews-today: the module is not a widget: " << dlerror() << "\n";
+        return 1;
+    }
+
+    std::shared_ptr<std::istream> input;
+    if (options.script.empty()) {
+        input = std::shared_ptr<std::istream>(&std::cin, [](std::istream*) {});
+    } else {
+        auto file = std::make_shared<std::ifstream>(options.script);
+        if (!*file) {
+            std::cerr << "ztrnews-today: cannot read script " << options.script << "\n";
+            return 2;
+        }
+        input = file;
+    }
+    std::cout << "ztrnews-today: ready (bundle " << platform::Bundle::main().bundlePath() << ", home "
+              << platform::Sandbox::home() << ")" << std::endl;
+    platform::HTTPImageLoader::install();
+
+    std::shared_ptr<platform::UIViewController> controller;
+    make(&controller);
+    auto widget = std::dynamic_pointer_cast<platform::NCWidgetProviding>(controller);
+    if (!controller || !widget) {
+        std::cerr << "ztrnews-today: the module made no widget\n";
+        return 1;
+    }
+    // What the widget opens: printed, and with --open handed to the app once this command is done.
+    auto handOffURL = std::make_shared<std::string>();
+    auto context = std::make_shared<platform::NSExtensionContext>();
+    context->setOpener([&options, handOffURL](const std::string& url) {
+        std::cout << "Opens " << url << "\n";
+        if (options.open && handOffURL->empty()) *handOffURL = url;
+    });
+    widget->setExtensionContext(context);
+
+    auto window = std::make_shared<platform::UIWindow>(platform::CGRectMake(0, 0, kWidgetWidth, kCompactHeight));
+    window->setRootViewController(controller);
+    window->makeKeyAndVisible();
+
+    platform::FrontEnd::Options frontEndOptions;
+    frontEndOptions.columns = 60;
+    frontEndOptions.loadSeconds = 10;
+    auto frontEnd = std::make_shared<platform::FrontEnd>(std::cout, frontEndOptions);
+    bool echo = !options.script.empty();
+
+    auto resize = [window, controller](double height) {
+        window->setFrame(platform::CGRectMake(0, 0, kWidgetWidth, height));
+        controller->viewWillTransitionToSize({kWidgetWidth, height});
+        controller->view()->setFrame(platform::CGRectMake(0, 0, kWidgetWidth, height));
+        window->layoutIfNeeded();
+    };
+    auto update = [widget, frontEnd]() {
+        auto result = std::make_shared<std::atomic<int>>(-1);
+        widget->widgetPerformUpdateWithCompletionHandler(
+            [result](platform::NCUpdateResult outcome) { result->store(static_cast<int>(outcome)); });
+        platform::RunLoop::main().runUntil([result] { return result->load() >= 0; }, 60);
+        std::cout << (result->load() == static_cast<int>(platform::NCUpdateResult::NewData) ? "Update: new data\n"
+                                                                                          : "Update: no data\n");
+    };
+    // The system's first showing: compact, then an update.
+    widget->widgetActiveDisplayModeDidChange(platform::NCWidgetDisplayMode::Compact, {kWidgetWidth, kCompactHeight});
+    resize(kCompactHeight);
+    // The first screen with the pictures its rows asked for.
+    frontEnd->execute("wait-idle 10");
+
+    // Runs one command on the main thread; false when the session ends.
+    auto run = [&](const std::string& raw) -> bool {
+        std::string line = raw;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (line.empty() || line[0] == '#') return true;
+        if (echo) std::cout << "> " << line << "\n";
+        std::string command = line.substr(0, line.find(' '));
+        std::string argument = line.find(' ') == std::string::npos ? std::string() : line.substr(line.find(' ') + 1);
+        if (command == "update") {
+            update();
+        } else if (command == "compact") {
+            widget->widgetActiveDisplayModeDidChange(platform::NCWidgetDisplayMode::Compact,
+                                                     {kWidgetWidth, kCompactHeight});
+            resize(kCompactHeight);
+        } else if (command == "expanded") {
+            widget->widgetActiveDisplayModeDidChange(platform::NCWidgetDisplayMode::Expanded,
+                                                     {kWidgetWidth, kExpandedHeight});
+            resize(kExpandedHeight);
+        } else if (command == "size") {
+            char* end = nullptr;
+            double height = std::strtod(argument.c_str(), &end);
+            if (argument.empty() || *end != '\0' || !(height > 0) || height > 2000) {
+                std::cout << "Usage: size HEIGHT\n";
+                return true;
+            }
+            resize(height);
+        } else if (command == "more") {
+            platform::UIControl* found = nullptr;
+            std::function<void(const std::shared_ptr<platform::UIView>&)> find =
+                [&](const std::shared_ptr<platform::UIView>& view) {
+                    if (found || !view) return;
+                    if (auto control = std::dynamic_pointer_cast<platform::UIControl>(view);
+                        control && view->className() == "UIButton" && !view->isHidden())
+                        found = control.get();
+                    for (const auto& sub : view->subviews()) find(sub);
+                };
+            find(controller->view());
+            if (!found) {
+                std::cout << "The more-stories button is not showing.\n";
+                return true;
+            }
+            found->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
+        } else {
+            bool more = frontEnd->execute(line);
+            return more;
+        }
+        return frontEnd->execute("wait-idle 10");
+    };
+
+    std::vector<std::string> rest;
+    std::atomic<bool> finished{false};
+    std::thread reader([&] {
+        std::string line;
+        while (std::getline(*input, line)) {
+            auto done = std::make_shared<std::promise<bool>>();
+            auto ran = done->get_future();
+            platform::RunLoop::main().post([&run, line, done] { done->set_value(run(line)); });
+            if (!ran.get()) break;
+            if (!handOffURL->empty()) {
+                // The app takes over: what is left of a script is its.
+                if (!options.script.empty())
+                    while (std::getline(*input, line)) rest.push_back(line);
+                break;
+            }
+        }
+        finished = true;
+        platform::RunLoop::main().post([] { platform::RunLoop::main().stop(); });
+    });
+    platform::RunLoop::main().run();
+    reader.join();
+    platform::UserDefaults::flushAll();
+    if (!handOffURL->empty()) return handOff(options, *handOffURL, rest);
+    return 0;
+}
