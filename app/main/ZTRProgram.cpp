@@ -37,6 +37,7 @@
 #include "lists/ZTRListDoors.h"
 #include "door_ipad/ZTRNewsViewController_iPad.h"
 #include "search/ZTRSearchScreens.h"
+#include "player/ZTRPlayerScreens.h"
 #include "shows/ZTRShowScreens.h"
 #include "story/article/ZTRArticleViewController.h"
 #include "story/article/ZTRMediapostViewController.h"
@@ -151,6 +152,7 @@ void registerStoryboards() {
     ZTRListDoors::registerInStoryboards();
     ZTRShowScreens::registerInStoryboards();
     ZTRGalleryScreens::registerInStoryboards();
+    ZTRPlayerScreens::registerInStoryboards();
     ZTRBookmarkScreens::registerInStoryboards();
     ZTRNewsViewController_iPad::registerInStoryboards();
 }

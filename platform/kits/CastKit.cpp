@@ -29,6 +29,73 @@ void CastSession::loadMedia(const Value& mediaInformation) {
     recordCast("loadMedia", {loadedMedia_.deepCopy()});
 }
 
+Value CastMediaInformation::dictionaryValue() const {
+    auto d = Value::dictionary();
+    d.set("metadataType", Value(static_cast<long>(metadataType)));
+    d.set("title", Value(title));
+    d.set("studio", Value(studio));
+    d.set("imageURL", Value(imageURL));
+    d.set("imageWidth", Value(static_cast<long>(imageWidth)));
+    d.set("imageHeight", Value(static_cast<long>(imageHeight)));
+    d.set("contentID", Value(contentID));
+    d.set("streamType", Value(static_cast<long>(streamType)));
+    d.set("contentType", Value(contentType));
+    d.set("streamDuration", Value(streamDuration));
+    return d;
+}
+
+void CastRemoteMediaClient::addListener(const std::shared_ptr<CastRemoteMediaClientListener>& listener) {
+    if (!listener) return;
+    recordCast("remoteMediaClient.addListener");
+    for (const auto& kept : listeners_)
+        if (kept.lock() == listener) return;
+    listeners_.push_back(listener);
+}
+
+void CastRemoteMediaClient::removeListener(const std::shared_ptr<CastRemoteMediaClientListener>& listener) {
+    recordCast("remoteMediaClient.removeListener");
+    std::erase_if(listeners_, [&](const std::weak_ptr<CastRemoteMediaClientListener>& kept) {
+        auto live = kept.lock();
+        return !live || live == listener;
+    });
+}
+
+std::size_t CastRemoteMediaClient::listenerCount() const {
+    std::size_t n = 0;
+    for (const auto& kept : listeners_)
+        if (!kept.expired()) ++n;
+    return n;
+}
+
+std::vector<std::shared_ptr<CastRemoteMediaClientListener>> CastRemoteMediaClient::liveListeners() {
+    std::vector<std::shared_ptr<CastRemoteMediaClientListener>> live;
+    for (const auto& kept : listeners_)
+        if (auto listener = kept.lock()) live.push_back(listener);
+    return live;
+}
+
+void CastRemoteMediaClient::queueLoadItems(const std::vector<CastMediaQueueItem>& items, long startIndex,
+                                           double playPosition, CastMediaRepeatMode repeatMode,
+                                           const Value& customData) {
+    loadedQueue_ = items;
+    auto described = Value::array();
+    for (const auto& item : items) {
+        auto entry = item.mediaInformation ? item.mediaInformation->dictionaryValue() : Value::dictionary();
+        entry.set("autoplay", Value(item.autoplay));
+        described.push(entry);
+    }
+    recordCast("remoteMediaClient.queueLoadItems", {described, Value(startIndex), Value(playPosition),
+                                                   Value(static_cast<long>(repeatMode)), customData.deepCopy()});
+}
+
+void CastRemoteMediaClient::reportMediaStatus(const CastMediaInformationPtr& information) {
+    for (const auto& listener : liveListeners()) listener->didUpdateMediaStatus(*this, information);
+}
+
+void CastRemoteMediaClient::reportMediaSessionStarted(long sessionID) {
+    for (const auto& listener : liveListeners()) listener->didStartMediaSessionWithID(*this, sessionID);
+}
+
 void CastSessionManager::addListener(const std::shared_ptr<CastSessionManagerListener>& listener) {
     if (!listener) return;
     recordCast("addListener");
@@ -71,6 +138,15 @@ void CastSessionManager::endSession(ErrorPtr error) {
     if (!ended) return;
     DispatchQueue::main()->async([self = shared_from_this(), ended, error] {
         for (const auto& listener : self->liveListeners()) listener->didEndCastSession(*self, ended, error);
+    });
+}
+
+void CastSessionManager::resumeSessionWithDevice(const std::string& deviceName) {
+    DispatchQueue::main()->async([self = shared_from_this(), deviceName] {
+        if (!self->current_)
+            self->current_ =
+                std::make_shared<CastSession>("session-" + std::to_string(++self->sessionsStarted_), deviceName);
+        for (const auto& listener : self->liveListeners()) listener->didResumeCastSession(*self, self->current_);
     });
 }
 

@@ -10,6 +10,9 @@
 // to no device; tests start sessions as scripted for ("Cast",
 // "startSession"): success starts one, failure hands its error to the
 // listeners; the listeners hear on the main thread, as on the phone.
+// Each session has a remote media client: the recording receiver keeps the
+// queue it was asked to load, and tests report media status and media
+// sessions through it.
 
 #include <functional>
 #include <memory>
@@ -19,6 +22,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/UIButton.h"
 #include "platform/ui/UIViewController.h"
 
 namespace platform {
@@ -37,6 +41,75 @@ public:
     virtual void logMessage(const std::string& message, const std::string& function) = 0;
 };
 
+// What a receiver is asked to play (the kit's media information).
+class CastMediaInformation : public Object {
+public:
+    enum class MetadataType { Generic = 0, Movie = 1 };
+    enum class StreamType { None = 0, Buffered = 1, Live = 2 };
+
+    MetadataType metadataType = MetadataType::Generic;
+    std::string title;
+    std::string studio;
+    std::string imageURL;
+    int imageWidth = 0;
+    int imageHeight = 0;
+    std::string contentID;
+    StreamType streamType = StreamType::Buffered;
+    std::string contentType;
+    double streamDuration = 0;
+    // Media tracks, text track style and custom data; none when not given.
+    Value mediaTracks;
+    Value textTrackStyle;
+    Value customData;
+
+    // The fields as a dictionary, as the recorder keeps them.
+    Value dictionaryValue() const;
+    std::string className() const override { return "CastMediaInformation"; }
+};
+using CastMediaInformationPtr = std::shared_ptr<CastMediaInformation>;
+
+struct CastMediaQueueItem {
+    CastMediaInformationPtr mediaInformation;
+    bool autoplay = true;
+};
+
+enum class CastMediaRepeatMode { Unchanged = 0, Off = 1, Single = 2, All = 3 };
+
+class CastRemoteMediaClient;
+
+// Every operation optional.
+class CastRemoteMediaClientListener {
+public:
+    virtual ~CastRemoteMediaClientListener() = default;
+    // The receiver's status changed; its media information, none when it plays nothing.
+    virtual void didUpdateMediaStatus(CastRemoteMediaClient&, const CastMediaInformationPtr&) {}
+    virtual void didStartMediaSessionWithID(CastRemoteMediaClient&, long sessionID) {}
+};
+
+// The receiver's media as the sender drives it. The recording receiver keeps
+// what it was asked to load; tests play the receiver's answers.
+class CastRemoteMediaClient : public std::enable_shared_from_this<CastRemoteMediaClient> {
+public:
+    // Listeners are held weakly; adding one twice keeps one.
+    void addListener(const std::shared_ptr<CastRemoteMediaClientListener>& listener);
+    void removeListener(const std::shared_ptr<CastRemoteMediaClientListener>& listener);
+    std::size_t listenerCount() const;
+    // queueLoadItems:startIndex:playPosition:repeatMode:customData:
+    void queueLoadItems(const std::vector<CastMediaQueueItem>& items, long startIndex, double playPosition,
+                        CastMediaRepeatMode repeatMode, const Value& customData);
+    const std::vector<CastMediaQueueItem>& loadedQueue() const { return loadedQueue_; }
+
+    // --- The receiver's side, for tests (listeners hear at once) ---
+    void reportMediaStatus(const CastMediaInformationPtr& information);
+    void reportMediaSessionStarted(long sessionID);
+
+private:
+    std::vector<std::shared_ptr<CastRemoteMediaClientListener>> liveListeners();
+
+    std::vector<std::weak_ptr<CastRemoteMediaClientListener>> listeners_;
+    std::vector<CastMediaQueueItem> loadedQueue_;
+};
+
 class CastSession : public Object {
 public:
     CastSession(std::string sessionID, std::string deviceName)
@@ -46,12 +119,14 @@ public:
     // The media the receiver was asked to load last (loadMedia:), none before.
     void loadMedia(const Value& mediaInformation);
     const Value& loadedMedia() const { return loadedMedia_; }
+    const std::shared_ptr<CastRemoteMediaClient>& remoteMediaClient() const { return remoteMediaClient_; }
     std::string className() const override { return "CastSession"; }
 
 private:
     std::string sessionID_;
     std::string deviceName_;
     Value loadedMedia_;
+    std::shared_ptr<CastRemoteMediaClient> remoteMediaClient_ = std::make_shared<CastRemoteMediaClient>();
 };
 
 class CastSessionManager;
@@ -79,6 +154,8 @@ public:
     void startSessionWithDevice(const std::string& deviceName);
     // The reader stops casting, or the receiver goes away (with an error).
     void endSession(ErrorPtr error = nullptr);
+    // The app comes back while a session it had still runs.
+    void resumeSessionWithDevice(const std::string& deviceName);
 
 private:
     std::vector<std::shared_ptr<CastSessionManagerListener>> liveListeners();
@@ -86,6 +163,25 @@ private:
     std::vector<std::weak_ptr<CastSessionManagerListener>> listeners_;
     std::shared_ptr<CastSession> current_;
     int sessionsStarted_ = 0;
+};
+
+// The kit's Cast button: its icons for no session, a session, and the
+// connecting animation. A tap would open the kit's device picker.
+class CastButton : public UIButton {
+public:
+    explicit CastButton(CGRect frame = CGRectZero) : UIButton(frame) {}
+    void setInactiveIcon(std::string name) { inactiveIcon_ = std::move(name); }
+    const std::string& inactiveIcon() const { return inactiveIcon_; }
+    void setActiveIcon(std::string name) { activeIcon_ = std::move(name); }
+    const std::string& activeIcon() const { return activeIcon_; }
+    void setAnimationIcons(std::vector<std::string> names) { animationIcons_ = std::move(names); }
+    const std::vector<std::string>& animationIcons() const { return animationIcons_; }
+    std::string className() const override { return "CastButton"; }
+
+private:
+    std::string inactiveIcon_;
+    std::string activeIcon_;
+    std::vector<std::string> animationIcons_;
 };
 
 // The cast container: the content controller as its one child, filling

@@ -177,7 +177,9 @@ private:
     void renameDefaultPort() {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(feeds_.path())) {
             auto ext = entry.path().extension();
-            if (!entry.is_regular_file() || (ext != ".json" && ext != ".html")) continue;
+            if (!entry.is_regular_file() || (ext != ".json" && ext != ".html" && ext != ".xml" && ext != ".smil" &&
+                                             ext != ".m3u8" && ext != ".ttml"))
+                continue;
             std::string text = readFile(entry.path().string());
             std::string moved = replaceAll(text, "127.0.0.1:8765", "127.0.0.1:" + std::to_string(port_));
             if (moved != text) std::ofstream(entry.path()) << moved;

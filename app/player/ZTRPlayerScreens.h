@@ -1,0 +1,6 @@
+#pragma once
+
+// The player screens the app's storyboards hold.
+struct ZTRPlayerScreens {
+    static void registerInStoryboards();
+};
