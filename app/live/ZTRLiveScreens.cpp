@@ -1,5 +1,7 @@
 #include "live/ZTRLiveScreens.h"
 
+#include "live/LivestreamViewController.h"
+#include "live/LivestreamViewController_iPad.h"
 #include "live/ZTRLiveMenuViewController.h"
 #include "live/ZTRNViewController.h"
 #include "live/ZTRStreamMenuViewController.h"
@@ -13,7 +15,11 @@ class ZTRStreamMenuReturnSegue : public platform::UIStoryboardSegue {
 public:
     using platform::UIStoryboardSegue::UIStoryboardSegue;
     void perform() override {
-        if (auto menu = sourceViewController()) menu->dismissViewControllerAnimated(true);
+        auto menu = std::dynamic_pointer_cast<ZTRStreamMenuViewController>(sourceViewController());
+        if (!menu) return;
+        auto presenter = std::dynamic_pointer_cast<LivestreamViewController>(menu->presentingViewController());
+        menu->dismissViewControllerAnimated(true);
+        if (presenter) presenter->streamMenuDidReturn(*menu);
     }
     std::string className() const override { return "ZTRStreamMenuReturnSegue"; }
 };
@@ -30,6 +36,14 @@ void ZTRLiveScreens::registerInStoryboards() {
     ZTRLiveMenuViewController::registerInStoryboards();
     for (const char* storyboard : {kPhoneStoryboard, kPadStoryboard})
         UIStoryboard::registerController(storyboard, kStripIdentifier, liveScreensBuilder<ZTRNViewController>());
+
+    UIStoryboard::registerController(kPhoneStoryboard, kPhoneScreen, liveScreensBuilder<LivestreamViewController>());
+    UIStoryboard::registerController(kPadStoryboard, kPadScreen, liveScreensBuilder<LivestreamViewController_iPad>());
+    UIStoryboard::SegueDefinition embed;
+    embed.destination = kStripIdentifier;
+    embed.kind = platform::UIStoryboardSegueKind::Embed;
+    embed.containerViewTag = LivestreamViewController_iPad::kStripContainerTag;
+    UIStoryboard::registerSegue(kPadStoryboard, kPadScreen, kStripSegue, embed);
 
     UIStoryboard::registerController(kPhoneStoryboard, kStreamMenuIdentifier,
                                      liveScreensBuilder<ZTRStreamMenuViewController>());
