@@ -457,6 +457,8 @@ TEST_F(LivePadScreenTest, TheEmbeddedStripHasTheScreenAsDelegateAndTheRefreshRun
     EXPECT_EQ(strip->delegate().get(), static_cast<ZTRNViewControllerDelegate*>(screen.get()));
     configure();
     ASSERT_TRUE(runUntil([&] { return screen->latestSegmentList().isArray() && screen->resourceProvider(); }));
+    // The live content has started (its start posts the segment too).
+    ASSERT_TRUE(runUntil([&] { return !screen->liveBugButton()->isHidden(); }));
     settle();
     LiveScreenPosts posts;
     std::size_t before = latestRequests();
@@ -467,8 +469,7 @@ TEST_F(LivePadScreenTest, TheEmbeddedStripHasTheScreenAsDelegateAndTheRefreshRun
     };
     ASSERT_TRUE(runUntil([&] { return latestRequests() == before + 1 && listPosted(); }));
     advance(0.1);
-    // Live: the live item of the new latest list, posted with type 1, after the list (the
-    // content start may have posted it before as well).
+    // Live: the live item of the new latest list, posted with type 1, after the list.
     auto list = std::find(posts.names.begin(), posts.names.end(), "ZTRNLatestFeedUpdatedNotification -");
     EXPECT_EQ(std::vector<std::string>(list, posts.names.end()),
               (std::vector<std::string>{"ZTRNLatestFeedUpdatedNotification -", "ZTRNSegmentUpdatedNotification 9 type 1"}));
