@@ -149,7 +149,6 @@ void LivestreamViewController::showDoneButton() {
 
 void LivestreamViewController::registerNotifications() {
     LivestreamBaseViewController::registerNotifications();
-    std::weak_ptr<LivestreamViewController> weak = shared<LivestreamViewController>();
     observe(platform::UIApplicationWillEnterForegroundNotification,
             static_cast<Handler>(&LivestreamViewController::resumePlay),
             Value(platform::UIApplication::sharedApplication()));
