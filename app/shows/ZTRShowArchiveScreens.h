@@ -73,6 +73,8 @@ public:
     std::shared_ptr<platform::UITableViewCell> cellForRowAtIndexPath(platform::UITableView& tableView,
                                                                      const platform::IndexPath& indexPath) override;
     std::optional<double> heightForRowAtIndexPath(platform::UITableView&, const platform::IndexPath&) override;
+    // A tap on the row is a tap on the table.
+    void didSelectRowAtIndexPath(platform::UITableView&, const platform::IndexPath&) override { launchAppStoreView(); }
     std::string className() const override { return "ZTRShowArchiveFormatViewController_iPad"; }
 
 private:

@@ -67,7 +67,8 @@ void ZTRShowAssetCollectionViewCell_iPad::build() {
     assetAdd(content, std::make_shared<platform::UIButton>(CGRectMake(20, 20, 65, 65)), portrait ? 304 : 100)
         ->setUserInteractionEnabled(false);
     assetAdd(content, std::make_shared<ZTRButton>(CGRectMake(500, 560, 42, 42)), portrait ? 301 : 202);
-    assetAdd(content, std::make_shared<ZTRButton>(CGRectMake(550, 560, 42, 42)), kAssetShareTag);
+    assetAdd(content, std::make_shared<ZTRButton>(CGRectMake(550, 560, 42, 42)), kAssetShareTag)
+        ->setImage(platform::UIImage::imageNamed("share_button-42x42-"));
     transcriptButton_ = assetAdd(content, std::make_shared<ZTRButton>(CGRectMake(380, 560, 110, 42)), 306);
     transcriptButton_->setTitle("TRANSCRIPT");
     twoButtonsVisible_ = platform::NSLayoutConstraint::constraintWithItem(
@@ -78,13 +79,14 @@ void ZTRShowAssetCollectionViewCell_iPad::build() {
         platform::NSLayoutAttribute::NotAnAttribute, 1, 110);
     threeButtonsVisible_->setActive(false);
     if (portrait) {
-        auto footer = assetAdd(content, std::make_shared<platform::UIView>(CGRectMake(0, 800, 768, 106)), 201);
-        assetLabel(content, 110, 20, 810, 200, 20);
-        assetLabel(content, 112, 20, 830, 330, 60);
-        assetLabel(content, 109, 420, 810, 200, 20);
-        assetLabel(content, 111, 420, 830, 330, 60);
-        assetAdd(content, std::make_shared<platform::UIButton>(CGRectMake(0, 810, 20, 60)), 108)->setTitle("<");
-        assetAdd(content, std::make_shared<platform::UIButton>(CGRectMake(748, 810, 20, 60)), 107)->setTitle(">");
+        // The footer: the previous item on the left, the next on the right.
+        assetAdd(content, std::make_shared<platform::UIView>(CGRectMake(0, 800, 768, 106)), 201);
+        assetAdd(content, std::make_shared<platform::UIButton>(CGRectMake(0, 810, 20, 40)), 108)->setTitle("<");
+        assetLabel(content, 110, 20, 811, 200, 20);
+        assetLabel(content, 112, 20, 831, 330, 20);
+        assetLabel(content, 109, 420, 852, 300, 20);
+        assetAdd(content, std::make_shared<platform::UIButton>(CGRectMake(748, 853, 20, 40)), 107)->setTitle(">");
+        assetLabel(content, 111, 420, 874, 330, 20);
     }
 }
 
@@ -93,12 +95,11 @@ void ZTRShowAssetCollectionViewCell_iPad::setTranscriptWithHTML(const Value& htm
 }
 
 double ZTRShowAssetViewController_iPad::pageOffset(double current, double target, bool portrait, double contentWidth) {
-    float w = portrait ? 768.0f : 681.0f;
-    float c = static_cast<float>(current);
-    float page = static_cast<float>(target) > c ? std::ceil(c / w) : std::floor(c / w);
-    float x = page * w;
+    double w = portrait ? kPortraitPage : kLandscapePage;
+    double page = target > current ? std::ceil(current / w) : std::floor(current / w);
+    double x = page * w;
     if (x < 0) x = 0;
-    if (x > static_cast<float>(contentWidth)) x = static_cast<float>(contentWidth);
+    if (x > contentWidth) x = contentWidth;
     return x;
 }
 
@@ -233,6 +234,10 @@ void ZTRShowAssetViewController_iPad::configurePlayButton(platform::UIButton& bu
                       : type == "content_gallery"                                      ? "showPhoto"
                                                                                         : nullptr;
     if (key) button.setImage(ZTRShowScreens::image(showParameters_, key));
+    // The pad's parameters carry no badge pictures: the badge reads as the type.
+    button.setAccessibilityLabel(type == "content_video" ? "VIDEO" : type == "content_article" ? "ARTICLE"
+                                 : type == "content_gallery"                                  ? "PHOTOS"
+                                                                                              : "");
     button.setUserInteractionEnabled(false);
     button.setHidden(false);
 }

@@ -56,7 +56,7 @@ public:
     const platform::Value& showsList() const { return showsList_; }
     bool cellTapped() const { return cellTapped_; }
 
-    // The page an offset rests on after a drag (single precision, clamped to the content width).
+    // The page an offset rests on after a drag, clamped to the content width.
     static double pageOffset(double current, double target, bool portrait, double contentWidth);
 
     void loadView() override;

@@ -186,7 +186,10 @@ std::shared_ptr<platform::UITableViewCell> ZTRShowMainFormatViewController::cell
     if (pathSlug == "NO") pathSlug = slug;
     auto center = cell->centerButton();
     center->setContentType("");
+    // Read aloud (and in the terminal) for a button drawn only by its picture.
+    center->setAccessibilityLabel("Play video");
     if (slug == kGalleriesSlug) {
+        center->setAccessibilityLabel("View gallery");
         center->setBackgroundImage(ZTRShowScreens::image(showParameters_, "showPhoto"));
         center->setVideoPID(ZTRShowScreens::text(item, "slug"));
         center->setIndex(row);
@@ -197,6 +200,7 @@ std::shared_ptr<platform::UITableViewCell> ZTRShowMainFormatViewController::cell
                 center->setBackgroundImage(ZTRShowScreens::image(showParameters_, "showVideo"));
                 center->setContentType(type);
             } else if (type == "content_article") {
+                center->setAccessibilityLabel("Read article");
                 center->setBackgroundImage(ZTRShowScreens::image(showParameters_, "showArticle"));
                 center->setContentType(type);
             }

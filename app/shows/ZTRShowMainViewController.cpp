@@ -33,7 +33,7 @@ void ZTRShowMainViewController::loadView() {
     container->setTag(kContainerViewTag);
     root->addSubview(container);
     // Starts closed: hidden and above the format area.
-    subMenuContainer_ = std::make_shared<platform::UIView>(platform::CGRectMake(0, 64, bounds.size.width, 0));
+    subMenuContainer_ = std::make_shared<platform::UIView>(platform::CGRectMake(0, 0, bounds.size.width, 0));
     subMenuContainer_->setTag(kSubMenuContainerTag);
     subMenuContainer_->setHidden(true);
     root->addSubview(subMenuContainer_);
@@ -125,7 +125,7 @@ void ZTRShowMainViewController::showHideButtonTapped(platform::UIBarButtonItem& 
     auto box = subMenuContainer_;
     if (!box) return;
     double width = box->frame().size.width;
-    double top = view()->viewWithTag(kContainerViewTag) ? view()->viewWithTag(kContainerViewTag)->frame().origin.y : 0;
+    const double top = 0;
     auto overlay = std::make_shared<platform::UIView>(container ? container->view()->frame() : view()->bounds());
     overlay->setTag(ZTRShowContainerViewController::kOverlayTag);
     if (button.tag() == kSubMenuClosedTag) {
@@ -152,7 +152,6 @@ void ZTRShowMainViewController::showHideButtonTapped(platform::UIBarButtonItem& 
                     box->setFrame(platform::CGRectMake(0, top, width, h));
                 });
             });
-        view()->bringSubviewToFront(box);
     } else if (button.tag() == kSubMenuOpenTag) {
         button.setTag(kSubMenuClosedTag);
         if (container) container->removeOverlay();

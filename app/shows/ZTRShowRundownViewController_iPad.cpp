@@ -70,6 +70,8 @@ void ZTRShowRundownViewController_iPad::viewDidLoad() {
     collection_->setDataSource(self);
     collection_->setDelegate(self);
     collection_->setBackgroundColor(background);
+    // Only the segments inside the column tables take taps.
+    collection_->setAllowsSelection(false);
     if (auto spinner = view()->viewWithTagAs<platform::UIActivityIndicatorView>(kSpinnerTag)) spinner->startAnimating();
     left_ = Value::array();
     right_ = Value::array();

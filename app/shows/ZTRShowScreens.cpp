@@ -8,6 +8,7 @@
 #include "links/ZTRLinkDestination.h"
 #include "links/ZTRScreenInputs.h"
 #include "platform/foundation/StringUtils.h"
+#include "player/VODPlayerViewController.h"
 #include "platform/kits/MarketingAnalyticsKit.h"
 #include "platform/text/AttributedString.h"
 #include "platform/ui/UIAlertController.h"
@@ -82,6 +83,9 @@ void ZTRShowScreens::presentPlayer(platform::UIViewController& screen, const Pla
     if (auto show = std::dynamic_pointer_cast<ZTRShowPlayerInputs>(player)) {
         if (inputs.showAsset) show->setShowAsset(*inputs.showAsset);
         if (!inputs.showParameters.isNone()) show->setShowParameters(inputs.showParameters);
+    } else if (auto vod = std::dynamic_pointer_cast<VODPlayerViewController>(player)) {
+        if (inputs.showAsset) vod->setShowAsset(*inputs.showAsset);
+        if (!inputs.showParameters.isNone()) vod->setShowParameters(inputs.showParameters);
     }
     screen.presentViewController(player, true);
 }

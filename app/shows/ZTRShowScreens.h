@@ -26,7 +26,8 @@ public:
 
 // What a show screen sets on the on-demand player beyond the inputs every
 // opener gives it: the video belongs to a show, and that show's parameters.
-// The player adopts it; a player without it simply ignores them.
+// A player screen may adopt it; the app's own on-demand screen takes them
+// through its setters.
 class ZTRShowPlayerInputs {
 public:
     virtual ~ZTRShowPlayerInputs() = default;

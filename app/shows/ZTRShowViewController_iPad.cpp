@@ -20,6 +20,7 @@
 #include "platform/ui/UIStoryboardSegue.h"
 #include "settings/ZTRSettings.h"
 #include "shows/ZTRShowAssetViewController_iPad.h"
+#include "shows/ZTRShowParameters.h"
 
 using platform::CGRectMake;
 using platform::Value;
@@ -76,6 +77,10 @@ std::shared_ptr<platform::UICollectionViewCell> showPadCell(const std::string& i
 }
 
 }  // namespace
+
+void ZTRShowViewController_iPad::setShowMenuItem(const std::optional<std::string>& menuItem) {
+    setShowParameters(ZTRShowParameters::getShowParameter_iPad(menuItem ? Value(*menuItem) : Value()));
+}
 
 bool ZTRShowViewController_iPad::isAdPlaceholder(const Value& record) {
     return record.isDictionary() && record["heroImage"] == Value(kAdMarker);
@@ -184,6 +189,9 @@ void ZTRShowViewController_iPad::requestAdSlot(const std::shared_ptr<platform::U
     if (flag != "YES" || !container) return;
     std::string slug = ZTRShowScreens::text(showsListInfo_, "slug");
     if (portrait && (!container->subviews().empty() || showsListInfo_["slug"].isNone())) return;
+    // A reused container gives up the banner of its former row.
+    auto held = container->subviews();
+    for (const auto& banner : held) banner->removeFromSuperview();
     ZTRShowScreens::requestBanner(container, *this, ZTRShowScreens::text(showParameters_, "showAdUnitId"),
                                   ZTRSettings::shared()->hostWithSlug(slug), slot == 1 ? "1" : "2");
     flag = "NO";

@@ -8,6 +8,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/ui/UICollectionView.h"
 #include "platform/ui/UICollectionViewProtocols.h"
+#include "shell/ZTRShellScreens.h"
 #include "shows/ZTRBaseShowViewController_iPad.h"
 #include "shows/ZTRShowLayouts.h"
 
@@ -18,8 +19,11 @@ class ZTRShowAssetViewController_iPad;
 // a card opens the asset pager at its item.
 class ZTRShowViewController_iPad : public ZTRBaseShowViewController_iPad,
                                    public platform::UICollectionViewDataSource,
-                                   public ZTRShowLayoutDelegate {
+                                   public ZTRShowLayoutDelegate,
+                                   public ZTRShowStartPage {
 public:
+    // The start page: the pad parameters of the reader's first show.
+    void setShowMenuItem(const std::optional<std::string>& menuItem) override;
     static constexpr long kSpinnerTag = 101;
     static constexpr long kAdContainerTag = 700;
     static constexpr double kBarThreshold = 118;

@@ -61,7 +61,7 @@ void writeWidgetBundle(int port, const ztr::test::TempDir& into) {
 
 // The widget as the Today view shows it: compact, then expanded with its
 // rows, a tap on a recorded segment, a smaller widget; then a second showing
-// from its kept list, and the more-stories button handing the app its link.
+// from its kept list, and a segment's link handed to the app.
 TEST(TodayWidgetSessionTest, TheWidgetShowsTheRundownInBothModesAndHandsItsLinksToTheApp) {
     FeedServerProcess feeds;
     ASSERT_GT(feeds.port(), 0);

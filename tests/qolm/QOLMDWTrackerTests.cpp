@@ -30,6 +30,8 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Error.h"
 #include "platform/text/TimeZone.h"
+#include "platform/ui/UIDevice.h"
+#include "platform/ui/UIScreen.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -160,6 +162,16 @@ TEST_F(QOLMDWTrackerTest, InitLineCarriesItsKeysInOrderOnTheWire) {
     EXPECT_EQ(lines[0]["part"], "");
     EXPECT_EQ(lines[0]["mso"], "");
     EXPECT_EQ(lines[0]["componentid"].size(), 32u);
+#if defined(__x86_64__) || defined(__i386__)
+    const std::string cpu = "X86";
+#else
+    const std::string cpu = "ARM_64";
+#endif
+    EXPECT_EQ(lines[0]["device"], "type:mobile;os:ios;ver:11.4;cpu:" + cpu + ";screensz:375x667");
+    platform::UIDevice::configure(platform::UIUserInterfaceIdiom::Pad);
+    platform::UIScreen::mainScreen()->setSize(768.9, 1024);
+    auto pad = event(kQOLMDWEventInit, 1);
+    EXPECT_EQ(pad[0]["device"], "type:tablet;os:ios;ver:11.4;cpu:" + cpu + ";screensz:768x1024");
 }
 
 

@@ -471,7 +471,11 @@ TEST(FeedManifestTest, BundledFeedsLoadAndNameOnlyExistingFiles) {
 
     for (const auto& entry : manifest->entries()) {
         SCOPED_TRACE(entry.path);
-        ASSERT_FALSE(entry.file.empty());
+        // Answers without a body (204, 304, errors) may name no file.
+        if (entry.file.empty()) {
+            EXPECT_TRUE(entry.status == 204 || entry.status == 304 || entry.status >= 400) << entry.status;
+            continue;
+        }
         EXPECT_TRUE(fs::is_regular_file(fs::path(root) / entry.file));
         if (entry.contentType == "application/json") {
             platform::ErrorPtr jsonError;

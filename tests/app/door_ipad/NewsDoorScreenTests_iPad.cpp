@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,7 +9,9 @@
 #include "door_ipad/ZTRNewsDoorPrototypes_iPad.h"
 #include "door_ipad/ZTRNewsSmallCell.h"
 #include "door_ipad/ZTRNewsViewController_iPad.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/JSON.h"
+#include "platform/kits/AdServingKit.h"
 #include "platform/kits/KitRecorder.h"
 #include "platform/ui/CALayer.h"
 #include "platform/ui/TextRenderer.h"
@@ -301,6 +304,49 @@ TEST_F(IpadDoorScreenTest, DraggingTheBarScrollsTheListButNeverPastItsEndOrAbove
     EXPECT_DOUBLE_EQ(list.contentOffset().y, limit - 10);
     drag(9);
     EXPECT_DOUBLE_EQ(list.contentOffset().y, limit - 1);
+}
+
+TEST_F(IpadDoorScreenTest, NativeAdsFillTheEmptyAdViewsInListOrderEachItemOnce) {
+    auto png = platform::files::read(std::string(ZTR_SOURCE_DIR) + "/fixtures/feeds/images/native-ad.png");
+    ASSERT_TRUE(png);
+    server.get("/images/ad.png", Reply::text(*png, 200, "image/png"));
+    platform::AdServingKit::shared()->setDefaultNativeContent(platform::AdServingKit::makeNativeContent(
+        "Ride the evening ferry", "Harbor Ferries", server.url("/images/ad.png"), 3600));
+    open("feature", "latest");
+    auto& list = *door->latestNewsCollectionView();
+    // Bring every native-ad row into view once, so that each record holds its ad view.
+    const Value& cells = door->doorDataSource()->portraitCellList();
+    for (std::size_t i = 0; i < cells.count(); ++i) {
+        if (cells[i]["cellId"].stringValue() != "smallCellNatiAd") continue;
+        list.scrollToItemAtIndexPath(IndexPath::indexPathForItem(static_cast<long>(i), 0),
+                                     platform::UICollectionViewScrollPositionTop, false);
+        list.layoutIfNeeded();
+    }
+    // The ads arrive later and are handed out as they come.
+    advance(2);
+    settle();
+    std::vector<const void*> items;
+    std::size_t views = 0;
+    for (const Value& record : cells.arrayRef()) {
+        if (record["ZTRNativeAdView"].isNone()) continue;
+        ++views;
+        Value item = record["ZTRNativeAdItem"];
+        if (item.isNone()) continue;
+        EXPECT_EQ(items.size() + 1, views) << "an earlier ad view was skipped";
+        items.push_back(item.identity());
+    }
+    ASSERT_GE(views, 2u);
+    ASSERT_FALSE(items.empty());
+    std::vector<const void*> distinct(items);
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end()) << "an ad item was taken twice";
+    // Another arrival leaves filled views as they are.
+    std::vector<const void*> before = items;
+    door->nativeAdIsAvailable(nullptr);
+    items.clear();
+    for (const Value& record : cells.arrayRef())
+        if (!record["ZTRNativeAdItem"].isNone()) items.push_back(record["ZTRNativeAdItem"].identity());
+    EXPECT_EQ(std::vector<const void*>(items.begin(), items.begin() + static_cast<long>(before.size())), before);
 }
 
 TEST_F(IpadDoorScreenTest, TheLiveUpsellShowsOncePerInstall) {

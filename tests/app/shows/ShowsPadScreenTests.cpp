@@ -12,6 +12,7 @@
 #include "platform/ui/UICollectionViewCell.h"
 #include "platform/ui/UICollectionViewLayoutAttributes.h"
 #include "platform/ui/UIImage.h"
+#include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationItem.h"
@@ -109,6 +110,14 @@ TEST_F(ShowsPadScreenTest, PlaceholdersStandAtTheirRowsForEveryListSize) {
         auto portrait = rows(*grid);
         ASSERT_EQ(static_cast<long>(portrait.size()), c.portraitRows) << c.n;
         EXPECT_EQ(portrait[0], "heroCell_P") << c.n;
+        if (c.n == 0) {
+            // The placeholder's hero is "Ads", not an address: nothing is fetched.
+            auto hero = grid->cellForItemAtIndexPath(*grid->showsCollectionView(), IndexPath::indexPathForItem(0, 0));
+            auto image = hero->viewWithTagAs<platform::UIImageView>(101);
+            ASSERT_TRUE(image);
+            EXPECT_EQ(image->imageURL(), "");
+            EXPECT_EQ(image->image()->name(), "placeholder-640x480-");
+        }
         for (long r = 1; r < c.portraitRows; ++r) {
             bool ad = std::find(c.portraitAds.begin(), c.portraitAds.end(), r) != c.portraitAds.end();
             EXPECT_EQ(portrait[static_cast<std::size_t>(r)], ad ? "adCell_L" : "mediumCell_P") << c.n << " row " << r;

@@ -13,11 +13,15 @@
 #include "platform/kits/SocialNetworkKit.h"
 #include "platform/kits/StoreReviewKit.h"
 #include "platform/ui/UIAlertController.h"
+#include "player/VODPlayerViewController.h"
+#include "player/ZTRPlayerScreens.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
+#include "platform/ui/UIStoryboard.h"
+#include "platform/ui/UIStoryboardSegue.h"
 #include "platform/ui/UITableViewCell.h"
 #include "shell/ZTRFrontContentNavigationController.h"
 #include "shows/ZTRBaseShowViewController_iPad.h"
@@ -29,6 +33,7 @@
 #include "shows/ZTRShowParameters.h"
 #include "shows/ZTRShowRundownFormatViewController.h"
 #include "shows/ZTRShowTwitterScreens.h"
+#include "shows/ZTRShowViewController_iPad.h"
 #include "shows/ZTRShowsMenuViewController.h"
 #include "shows/ZTRShowsSubMenuViewController.h"
 #include "tests/app/shows/ShowsScreenTestSupport.h"
@@ -38,6 +43,17 @@ using platform::Value;
 
 namespace ztr::test {
 namespace {
+
+// A container that asks for another format while its first child is being added.
+class ShowsReentrantContainer : public ZTRShowContainerViewController {
+public:
+    void prepareForSegue(platform::UIStoryboardSegue& segue, const Value& sender) override {
+        sawTransitionInProgress = transitionInProgress();
+        swapViewControllers(Value("MainFormat"));
+        ZTRShowContainerViewController::prepareForSegue(segue, sender);
+    }
+    bool sawTransitionInProgress = false;
+};
 
 class ShowsPhoneScreenTest : public ShowsScreenTest {
 protected:
@@ -192,6 +208,21 @@ TEST_F(ShowsPhoneScreenTest, OnThePadTheMenuKeyPicksTheScreen) {
     EXPECT_TRUE(log->contains("No such item - Capitol Table-Encore"));
 }
 
+TEST_F(ShowsPhoneScreenTest, TheShowsStartPageOpensTheReadersFirstShow) {
+    ZTRUser::sharedUser()->setShowsSection(Value::array({"Dossary Files", "ZTR Night Desk"}));
+    auto start = ZTRFrontContentNavigationController::make();
+    start->loadStartPage(std::string("Shows"));
+    auto page = std::dynamic_pointer_cast<ZTRShowMainViewController>(start->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->showParameters()["showSlug"], Value("dossary-files/main/"));
+    usePad();
+    auto padStart = ZTRFrontContentNavigationController::make();
+    padStart->loadStartPage(std::string("Shows"));
+    auto grid = std::dynamic_pointer_cast<ZTRShowViewController_iPad>(padStart->topViewController());
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->showParameters()["showName"], Value("dossary-files"));
+}
+
 // --- The page, its sub-menu and container ---
 
 TEST_F(ShowsPhoneScreenTest, ThePageBrandsTheBarByScreenWidth) {
@@ -287,10 +318,28 @@ TEST_F(ShowsPhoneScreenTest, TheContainerShowsOneFormatAndIgnoresSwapsWhileOneRu
     EXPECT_EQ(container->currentChild(), rundown);
 
     // A swap asked for while a child is being added does nothing.
-    auto guarded = std::make_shared<ZTRShowContainerViewController>();
-    guarded->loadViewIfNeeded();
-    struct Reentrant : public platform::UIViewController {};
+    auto guarded = std::make_shared<ShowsReentrantContainer>();
     guarded->setShowParameters(ZTRShowParameters::getShowParameter_iPhone(Value("Capitol Table-Latest Clips")));
+    platform::UIStoryboard::registerController("ZTRShow", "ReentrantContainer", [guarded] { return guarded; });
+    for (auto [segue, destination] : {std::pair{"ArchiveFormatSegue", "ArchiveFormat"}, {"MainFormatSegue", "MainFormat"}}) {
+        platform::UIStoryboard::SegueDefinition definition;
+        definition.destination = destination;
+        definition.kind = platform::UIStoryboardSegueKind::Custom;
+        definition.factory = [](const std::string& identifier, const std::shared_ptr<platform::UIViewController>& source,
+                                const std::shared_ptr<platform::UIViewController>& target) {
+            return std::static_pointer_cast<platform::UIStoryboardSegue>(
+                std::make_shared<ZTRShowEmptySegue>(identifier, source, target));
+        };
+        platform::UIStoryboard::registerSegue("ZTRShow", "ReentrantContainer", segue, definition);
+    }
+    auto made = platform::UIStoryboard::storyboardWithName("ZTRShow")->instantiateViewControllerWithIdentifier("ReentrantContainer");
+    ASSERT_EQ(made, guarded);
+    guarded->loadViewIfNeeded();
+    guarded->swapViewControllers(Value("ArchiveFormat"));
+    EXPECT_TRUE(guarded->sawTransitionInProgress);
+    EXPECT_EQ(guarded->currentSegueIdentifier(), std::optional<std::string>("ArchiveFormatSegue"));
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZTRShowArchiveFormatViewController>(guarded->currentChild()));
+    EXPECT_FALSE(guarded->ZTRShowMainFormatVC());
     EXPECT_FALSE(guarded->transitionInProgress());
 }
 
@@ -404,6 +453,20 @@ TEST_F(ShowsPhoneScreenTest, ARowOpensThePlayerWithTheShowsInputs) {
     advance(1);
     EXPECT_FALSE(navigation->topViewController()->presentedViewController());
     EXPECT_TRUE(log->contains("Video:  with PID: "));
+}
+
+TEST_F(ShowsPhoneScreenTest, TheAppsOwnPlayerTakesTheShowsInputs) {
+    ZTRPlayerScreens::registerInStoryboards();
+    auto listing = openListing("Quorrel Report-This Week");
+    ASSERT_TRUE(listing);
+    listing->didSelectRowAtIndexPath(*listing->videosTableView(), IndexPath::indexPathForRow(0, 0));
+    advance(1);
+    auto player = std::dynamic_pointer_cast<VODPlayerViewController>(navigation->topViewController()->presentedViewController());
+    ASSERT_TRUE(player);
+    EXPECT_TRUE(player->isShowAsset());
+    EXPECT_EQ(player->showParameters()["showSlug"], Value("quorrel-report/main/"));
+    player->dismissViewControllerAnimated(false);
+    advance(1);
 }
 
 TEST_F(ShowsPhoneScreenTest, BookmarkingStoresOnceWithoutGalleryPermalinks) {

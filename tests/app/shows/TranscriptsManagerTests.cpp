@@ -58,6 +58,18 @@ TEST_F(TranscriptsManagerTest, ParagraphsAreThePElementsByQualifiedName) {
     }
 }
 
+TEST_F(TranscriptsManagerTest, TheSampleTranscriptReadsAsItsParagraphs) {
+    auto document = platform::files::read(std::string(ZTR_SOURCE_DIR) +
+                                          "/fixtures/feeds/shows/transcript-quorrel-report-december-16.xml");
+    ASSERT_TRUE(document);
+    server.get("/transcript.xml", Reply::xml(*document));
+    auto answer = load("/transcript.xml");
+    finish(answer);
+    EXPECT_EQ(answer->paragraphs, Value::array({"Good evening, and welcome to Quorrel Report.",
+                                                "Tonight: the harbor debate, and who pays for the footbridge.",
+                                                "We begin on the quay, where the ferry board met this afternoon."}));
+}
+
 TEST_F(TranscriptsManagerTest, ASecondCallWhileBusyIsDroppedWithoutItsCompletion) {
     server.get("/transcript.xml", Reply::xml("<t><p>Only</p></t>"));
     auto first = load("/transcript.xml");
