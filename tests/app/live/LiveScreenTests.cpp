@@ -282,6 +282,23 @@ TEST_F(LiveScreenTest, AConfigurationThatArrivesAgainStartsNothing) {
     EXPECT_EQ(liveLists, 0u);
 }
 
+TEST_F(LiveScreenTest, TheNextProviderStartsOnlyAfterThePreviousPlaylistWasCleanedUp) {
+    auto screen = openPhone();
+    configure();
+    ASSERT_TRUE(runUntil([&] { return !screen->controls().videoControls->isHidden(); }));  // live content plays
+    loadLists(*screen);
+    advance(1);
+    std::vector<std::string> order;
+    std::vector<platform::ObserverToken> tokens;
+    for (const char* name : {kQOLMDidEndPlayingContent, kQOLMReourceLoadKickedOff, kQOLMDidStartPlaylistPlayback})
+        tokens.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+            name, Value(), [&order](const Notification& n) { order.push_back(n.name); }));
+    screen->playListDidSelectSegment(screen->latestSegmentList()[1], kZTRNStreamTypeLatest);
+    ASSERT_GE(order.size(), 2u) << ::testing::PrintToString(order);
+    EXPECT_EQ(order[0], kQOLMDidEndPlayingContent);
+    EXPECT_NE(std::find(order.begin(), order.end(), kQOLMReourceLoadKickedOff), order.end());
+}
+
 TEST_F(LiveScreenTest, VideoTitlesMediaIdsAndTheDefaultStream) {
     struct Case {
         const char* headline;
