@@ -8,3 +8,8 @@
 TEST(LiveSessionTest, APhoneReaderWatchesTheChannelItsSegmentsAndTheRadio) {
     ztr::e2e::expectGoldenSession("live_channel.txt");
 }
+
+// The tablet: the live screen with the strip embedded below the video.
+TEST(LiveSessionTest, ATabletReaderPicksASegmentFromTheEmbeddedStrip) {
+    ztr::e2e::expectGoldenSession("live_channel_pad.txt", {}, {"--idiom", "pad"});
+}
