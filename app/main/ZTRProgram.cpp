@@ -23,6 +23,7 @@
 #include "platform/net/HTTPImageLoader.h"
 #include "platform/kits/ImaScriptedKit.h"
 #include "platform/ui/FrontEnd.h"
+#include "platform/ui/Reachability.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/TextRenderer.h"
 #include "platform/ui/UIApplication.h"
@@ -31,6 +32,7 @@
 #include "promos/ZTRZTRNPromoViewController.h"
 #include "deepstory/ZTRDeepStoryScreens.h"
 #include "gallery/ZTRGalleryScreens.h"
+#include "live/ZTRLiveScreens.h"
 #include "door/ZTRNewsViewController.h"
 #include "lists/ZTRListDoors.h"
 #include "door_ipad/ZTRNewsViewController_iPad.h"
@@ -146,6 +148,7 @@ void registerStoryboards() {
     ZTRArticleViewController_iPad::registerInStoryboards();
     ZTRMediapostViewController_iPad::registerInStoryboards();
     ZTRDeepStoryScreens::registerInStoryboards();
+    ZTRLiveScreens::registerInStoryboards();
     ZTRListDoors::registerInStoryboards();
     ZTRShowScreens::registerInStoryboards();
     ZTRGalleryScreens::registerInStoryboards();
@@ -202,6 +205,8 @@ int ZTRProgram::main(int argc, char** argv) {
                                                            : platform::UIUserInterfaceIdiom::Phone);
     platform::Bundle::setMainPath(options->bundle.empty() ? defaultBundlePath() : options->bundle);
     platform::Sandbox::setHome(options->home.empty() ? platform::Sandbox::defaultHome() : options->home);
+    // A monitor learns the network's status shortly after it starts, as on the phone.
+    platform::Reachability::setFirstReportDelay(0.5);
 
     std::shared_ptr<std::istream> input;
     if (options->script.empty()) {

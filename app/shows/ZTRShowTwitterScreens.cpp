@@ -1,6 +1,7 @@
 #include "shows/ZTRShowTwitterScreens.h"
 
 #include "model_managers/ZTRShowsManager.h"
+#include "platform/ui/CALayer.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UINavigationBar.h"

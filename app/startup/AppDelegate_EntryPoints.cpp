@@ -3,6 +3,7 @@
 // watch's transfers. Everything that opens content ends in handleNotification.
 
 #include "common/utilities/ZTRDateUtility.h"
+#include "live/ZTRRadioPlayer.h"
 #include "main/ZTRUser.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
@@ -212,10 +213,13 @@ void AppDelegate::handleActionWithIdentifier(const std::string& identifier, cons
 void AppDelegate::remoteControlReceivedWithEvent(platform::UIApplication&, platform::UIEventSubtype subtype) {
     switch (subtype) {
         case platform::UIEventSubtype::RemoteControlPlay:
+            ZTRRadioPlayer::sharedPlayer()->play();
+            break;
         case platform::UIEventSubtype::RemoteControlPause:
+            ZTRRadioPlayer::sharedPlayer()->stop();
+            break;
         case platform::UIEventSubtype::RemoteControlTogglePlayPause:
-            // The radio player belongs to the live channel, which is not part of the app yet.
-            ZTR_LOG(TRACE, "the radio player is not available");
+            ZTRRadioPlayer::sharedPlayer()->togglePlayPause();
             break;
         default:
             ZTR_LOG(TRACE, "app delegate  AV Unknown Event");

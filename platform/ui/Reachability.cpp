@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Singleton.h"
 
@@ -12,6 +13,7 @@ namespace platform {
 struct ReachabilityRegistry {
     std::mutex mutex;
     NetworkStatus status = NetworkStatus::ReachableViaWiFi;
+    std::optional<double> firstReportDelay;
     std::vector<std::weak_ptr<Reachability>> notifying;
 
     static ReachabilityRegistry& get() {
@@ -20,6 +22,7 @@ struct ReachabilityRegistry {
             registerSingletonReset([created] {
                 std::lock_guard lock(created->mutex);
                 created->status = NetworkStatus::ReachableViaWiFi;
+                created->firstReportDelay.reset();
                 created->notifying.clear();
             });
             return created;
@@ -58,6 +61,25 @@ void Reachability::setNetworkStatus(NetworkStatus status) {
     for (const auto& m : monitors) m->statusChanged(status);
 }
 
+void Reachability::reportStatus() {
+    auto& r = ReachabilityRegistry::get();
+    std::vector<std::shared_ptr<Reachability>> monitors;
+    NetworkStatus status;
+    {
+        std::lock_guard lock(r.mutex);
+        status = r.status;
+        for (const auto& weak : r.notifying)
+            if (auto m = weak.lock()) monitors.push_back(m);
+    }
+    for (const auto& m : monitors) m->statusChanged(status);
+}
+
+void Reachability::setFirstReportDelay(std::optional<double> seconds) {
+    auto& r = ReachabilityRegistry::get();
+    std::lock_guard lock(r.mutex);
+    r.firstReportDelay = seconds;
+}
+
 NetworkStatus Reachability::currentReachabilityStatus() const { return networkStatus(); }
 
 bool Reachability::startNotifier() {
@@ -65,7 +87,14 @@ bool Reachability::startNotifier() {
     notifying_ = true;
     auto& r = ReachabilityRegistry::get();
     std::lock_guard lock(r.mutex);
-    r.notifying.push_back(std::static_pointer_cast<Reachability>(shared_from_this()));
+    auto self = std::static_pointer_cast<Reachability>(shared_from_this());
+    r.notifying.push_back(self);
+    if (r.firstReportDelay) {
+        std::weak_ptr<Reachability> weak = self;
+        DispatchQueue::main()->after(*r.firstReportDelay, [weak] {
+            if (auto monitor = weak.lock()) monitor->statusChanged(networkStatus());
+        });
+    }
     return true;
 }
 

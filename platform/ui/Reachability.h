@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/Object.h"
@@ -27,6 +28,14 @@ public:
     // The simulated network (tests, the program's --offline choices).
     static void setNetworkStatus(NetworkStatus status);
     static NetworkStatus networkStatus();
+    // Every notifying monitor reports the current status, changed or not, as
+    // the platform does when it first learns the status after a notifier
+    // starts (tests script these reports).
+    static void reportStatus();
+    // When set, a monitor that starts notifying reports the status that much
+    // later on the main queue (the program's behaviour); unset (tests), only
+    // changes and reportStatus() report.
+    static void setFirstReportDelay(std::optional<double> seconds);
 
     const std::string& hostName() const { return host_; }
     NetworkStatus currentReachabilityStatus() const;

@@ -1,0 +1,441 @@
+#include "live/LivestreamViewController.h"
+
+#include "QOLMConstants.h"
+#include "QOLMHeartbeatAnalyticsProvider.h"
+#include "QOLMPlayer.h"
+#include "QOLMVideoProgressInfo.h"
+#include "links/ZTRSharing.h"
+#include "live/ZTRLiveScreens.h"
+#include "live/ZTRNViewController.h"
+#include "live/ZTRStreamMenuViewController.h"
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/URL.h"
+#include "platform/media/AVPlayerLayer.h"
+#include "platform/ui/UIActivityViewController.h"
+#include "platform/ui/UIApplication.h"
+#include "platform/ui/UIColor.h"
+#include "platform/ui/UIGestureRecognizer.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIPopoverPresentationController.h"
+#include "platform/ui/UIScreen.h"
+#include "platform/ui/UIStoryboard.h"
+#include "trackers/ZTRTrackingUtility.h"
+
+using platform::Notification;
+using platform::Value;
+
+void LivestreamViewController::loadView() {
+    auto root = std::make_shared<platform::UIView>(platform::UIScreen::mainScreen()->bounds());
+    root->setBackgroundColor(platform::UIColor::blackColor());
+    controls_.build(root, true);
+    auto bar = controls_.bottomControlsView->frame();
+    streamsButton_ = std::make_shared<platform::UIButton>(platform::CGRectMake(bar.size.width - 300, 15, 80, 30));
+    streamsButton_->setTitle("STREAMS", platform::UIControlStateNormal);
+    controls_.bottomControlsView->addSubview(streamsButton_);
+    setView(root);
+    setOutlets(controls_.playPauseButton, controls_.videoPlaceholder, controls_.airplayButton, controls_.videoControls,
+               controls_.bottomControlsView);
+    wireActions();
+}
+
+void LivestreamViewController::wireActions() {
+    std::weak_ptr<LivestreamViewController> weak = shared<LivestreamViewController>();
+    auto on = [weak](auto handler) {
+        return [weak, handler](platform::UIControl&) {
+            if (auto self = weak.lock()) handler(*self);
+        };
+    };
+    const auto up = platform::UIControlEventTouchUpInside;
+    controls_.doneButton->addTarget(on([](LivestreamViewController& s) { s.doneButtonPressed(); }), up, "doneButtonPressed:");
+    controls_.liveButton->addTarget(on([](LivestreamViewController& s) { s.liveButtonPressed(); }), up, "liveButtonPressed:");
+    controls_.latestButton->addTarget(on([](LivestreamViewController& s) { s.latestButtonPressed(); }), up,
+                                      "latestButtonPressed:");
+    controls_.trendingButton->addTarget(on([](LivestreamViewController& s) { s.trendingButtonPressed(); }), up,
+                                        "trendingButtonPressed:");
+    controls_.playPauseButton->addTarget(on([](LivestreamViewController& s) { s.playPauseButtonTapped(); }), up,
+                                         "playPauseButtonTapped:");
+    streamsButton_->addTarget(on([](LivestreamViewController& s) { s.streamsButtonPressed(); }), up,
+                              "streamsButtonPressed:");
+    controls_.closedCaptionButton->addTarget(on([](LivestreamViewController& s) { s.ccButtonPressed(); }), up,
+                                             "ccButtonPressed:");
+    auto share = controls_.socialShareButton;
+    std::weak_ptr<platform::UIButton> weakShare = share;
+    share->addTarget(
+        [weak, weakShare](platform::UIControl&) {
+            if (auto self = weak.lock()) self->shareButtonPressed(weakShare.lock());
+        },
+        up, "shareButtonPressed:");
+    controls_.airplayButton->addTarget(
+        [weak](platform::UIControl& sender) {
+            if (auto self = weak.lock())
+                self->airplayButtonPressed(std::static_pointer_cast<platform::UIView>(sender.shared_from_this()));
+        },
+        up, "airplayButtonPressed:");
+    controls_.timeSlider->addTarget(on([](LivestreamViewController& s) { s.timeSliderTouchDown(); }),
+                                    platform::UIControlEventTouchDown, "timeSliderTouchDown:");
+    controls_.timeSlider->addTarget(on([](LivestreamViewController& s) { s.timeSliderTouchUp(); }),
+                                    up | platform::UIControlEventTouchUpOutside, "timeSliderTouchUp:");
+    controls_.timeSlider->addTarget(on([](LivestreamViewController& s) { s.timeSliderValueChanged(); }),
+                                    platform::UIControlEventValueChanged, "timeSliderValueChanged:");
+}
+
+void LivestreamViewController::viewDidLoad() {
+    LivestreamBaseViewController::viewDidLoad();
+    setupView();
+}
+
+void LivestreamViewController::setupView() {
+    displayActitityIndicator(true);
+    controls_.videoControls->setHidden(true);
+    controls_.style(view());
+    topButtons_ = {controls_.doneButton, controls_.liveButton, controls_.latestButton, controls_.trendingButton};
+    addConstraints();
+    std::weak_ptr<LivestreamViewController> weak = shared<LivestreamViewController>();
+    auto tap = std::make_shared<platform::UITapGestureRecognizer>(
+        [weak](platform::UIGestureRecognizer&) {
+            if (auto self = weak.lock()) self->tapOnView();
+        },
+        "tapOnView:");
+    controls_.videoPlaceholder->addGestureRecognizer(tap);
+}
+
+void LivestreamViewController::addConstraints() {
+    using platform::NSLayoutAttribute;
+    using platform::NSLayoutConstraint;
+    show_.clear();
+    hidden_.clear();
+    for (std::size_t i = 0; i < topButtons_.size(); ++i) {
+        auto shown = NSLayoutConstraint::constraintWithItem(topButtons_[i], NSLayoutAttribute::Top,
+                                                            platform::NSLayoutRelation::Equal, controls_.topContainerView,
+                                                            NSLayoutAttribute::Top, 1, i == 0 ? 8 : 18);
+        auto away = NSLayoutConstraint::constraintWithItem(topButtons_[i], NSLayoutAttribute::Top,
+                                                           platform::NSLayoutRelation::Equal, controls_.topContainerView,
+                                                           NSLayoutAttribute::Top, 1, -50);
+        for (const auto& c : {shown, away}) {
+            c->setPriority(1000);
+            c->setActive(false);
+        }
+        show_.push_back(shown);
+        hidden_.push_back(away);
+    }
+}
+
+void LivestreamViewController::showTopControlButtons(bool show) {
+    view()->layoutIfNeeded();
+    for (const auto& c : show_) c->setActive(false);
+    for (const auto& c : hidden_) c->setActive(false);
+    std::weak_ptr<LivestreamViewController> weak = shared<LivestreamViewController>();
+    for (std::size_t i = 0; i < topButtons_.size(); ++i) {
+        auto constraint = show ? show_[i] : hidden_[i];
+        platform::UIView::animate(kTopRowAnimation, static_cast<double>(i) * kTopRowStagger,
+                                  platform::UIViewAnimationOptionCurveEaseIn, [weak, constraint] {
+                                      constraint->setActive(true);
+                                      if (auto self = weak.lock()) self->view()->layoutIfNeeded();
+                                  });
+    }
+    if (!show) {
+        controls_.topContainerView->setAlpha(0);
+        if (!show_.empty()) show_[0]->setActive(true);
+    }
+}
+
+void LivestreamViewController::showDoneButton() {
+    if (hidden_.empty() || show_.empty()) return;
+    hidden_[0]->setActive(false);
+    show_[0]->setActive(true);
+    view()->layoutIfNeeded();
+}
+
+void LivestreamViewController::registerNotifications() {
+    LivestreamBaseViewController::registerNotifications();
+    observe(platform::UIApplicationWillEnterForegroundNotification,
+            static_cast<Handler>(&LivestreamViewController::resumePlay),
+            Value(platform::UIApplication::sharedApplication()));
+}
+
+void LivestreamViewController::configureAVPlayerLayer() {
+    if (videoLayer()) return;
+    auto layer = std::make_shared<platform::AVPlayerLayer>();
+    layer->frame = controls_.videoPlaceholder->bounds();
+    controls_.videoPlaceholder->layer()->addSublayer(layer);
+    setVideoLayer(layer);
+    observe(kQOLMVideoProgress, &QOLMViewController::videoProgressEvent);
+}
+
+void LivestreamViewController::updatePlayerSkin() {
+    controls_.showNowPlaying(vidSeg(), curContentType() == kContentTypeLive);
+    controls_.liveButton->setSelected(curStreamType() == kZTRNStreamTypeLive);
+    controls_.latestButton->setSelected(curStreamType() == kZTRNStreamTypeLatest);
+    controls_.trendingButton->setSelected(curStreamType() == kZTRNStreamTypeTrending);
+    if (airplayView()) airplayView()->setHidden(curStreamType() != kZTRNStreamTypeLive);
+}
+
+void LivestreamViewController::displayActitityIndicator(bool show) { controls_.displayActivityIndicator(show); }
+
+void LivestreamViewController::playCalled(const Notification& notification) {
+    QOLMViewController::playCalled(notification);
+    updatePlayPauseButtonOnEvent(0);
+}
+
+void LivestreamViewController::pauseCalled(const Notification& notification) {
+    QOLMViewController::pauseCalled(notification);
+    updatePlayPauseButtonOnEvent(1);
+}
+
+void LivestreamViewController::videoProgressEvent(const Notification& notification) {
+    QOLMViewController::videoProgressEvent(notification);
+    auto progress = notification.userInfo.isDictionary()
+                        ? notification.userInfo[kQOLMVideoProgressKey].objectAs<QOLMVideoProgressInfo>()
+                        : nullptr;
+    if (!progress) return;
+    setTimeSliderValue(progress->currentTime());
+    controls_.currentTimeLabel->setText(timeStringFromTimeInterval(progress->currentTime()));
+}
+
+void LivestreamViewController::qolmContentStarted(const Notification& notification) {
+    LivestreamBaseViewController::qolmContentStarted(notification);
+    updateVideoControlsOnEvent(0, snapshotOf(notification));
+    displayActitityIndicator(false);
+}
+
+void LivestreamViewController::qolmContentEnded(const Notification& notification) {
+    ZTR_LOG(DEBUG, "Content End : %@", notification.userInfo);
+    updateVideoControlsOnEvent(1, nullptr);
+    QOLMViewController::qolmContentEnded(notification);
+}
+
+void LivestreamViewController::qolmAdStarted(const Notification& notification) {
+    QOLMViewController::qolmAdStarted(notification);
+    displayActitityIndicator(false);
+    controls_.doneButton->setHidden(false);
+    controls_.topContainerView->setAlpha(1);
+    controls_.bringDoneButtonToFront();
+    showDoneButton();
+    ZTRTrackingUtility::kochavaTrackingEvent("VideoAdStarted");
+}
+
+void LivestreamViewController::qolmAdEnded(const Notification& notification) {
+    QOLMViewController::qolmAdEnded(notification);
+    ZTRTrackingUtility::kochavaTrackingEvent("VideoAdViewable");
+}
+
+void LivestreamViewController::qolmAdslotStarted(const Notification& notification) {
+    QOLMViewController::qolmAdslotStarted(notification);
+    ZTRTrackingUtility::kochavaTrackingEvent("VideoAdStarted");
+}
+
+void LivestreamViewController::qolmAdslotEnded(const Notification& notification) {
+    QOLMViewController::qolmAdslotEnded(notification);
+}
+
+void LivestreamViewController::playbackStalled(const Notification& notification) {
+    QOLMViewController::playbackStalled(notification);
+    auto snapshot = snapshotOf(notification);
+    ZTR_LOG(DEBUG, "Playback Stalled - %@", snapshot ? Value(snapshot) : Value());
+}
+
+void LivestreamViewController::playbackFailed(const Notification& notification) {
+    auto snapshot = snapshotOf(notification);
+    ZTR_LOG(DEBUG, "Playback Failed - %@", snapshot ? Value(snapshot) : Value());
+}
+
+void LivestreamViewController::qolmImaAdPlaybackReady(const Notification&) { ZTR_LOG(DEBUG, "IMA Playback Ready"); }
+
+void LivestreamViewController::qolmImaAdBuffering(const Notification&) {
+    ZTR_LOG(DEBUG, "IMA Buffering");
+    if (manager()) manager()->resume();
+}
+
+void LivestreamViewController::resetAppForWillResign(const Notification& notification) {
+    QOLMViewController::resetAppForWillResign(notification);
+}
+
+// --- Actions ---
+
+void LivestreamViewController::playPauseButtonTapped() {
+    auto player = nPlayer();
+    if (player && player->rate() > 0) {
+        if (manager()) manager()->pause();
+        updatePlayPauseButtonOnEvent(1);
+        return;
+    }
+    updatePlayPauseButtonOnEvent(0);
+    // A paused live stream restarts at the live edge; a segment resumes.
+    if (curContentType() == kContentTypeDVR) {
+        if (manager()) manager()->resume();
+    } else {
+        rejoinLiveStream();
+    }
+}
+
+void LivestreamViewController::doneButtonPressed() {
+    if (auto heartbeat = heartbeatAnalyticsProvider()) heartbeat->markUnload();
+    setFullplaybackDone(false);
+    clearVideo();
+}
+
+void LivestreamViewController::ccButtonPressed() { showCCConfigView(); }
+
+void LivestreamViewController::shareButtonPressed(const std::shared_ptr<platform::UIView>& sender) {
+    if (manager()) manager()->pause();
+    Value segment = vidSeg();
+    Value options = Value::dictionary();
+    if (segment.isDictionary() && segment["headline"].isString()) options.set(ZTRSharing::kShareTitle, segment["headline"]);
+    if (promoImagePath_.isString()) options.set(ZTRSharing::kShareImage, promoImagePath_);
+    std::optional<platform::URL> url;
+    if (segment.isDictionary() && segment["shareURL"].isString()) url = platform::URL::parse(segment["shareURL"].string());
+    auto sharing = ZTRSharing::sharedController();
+    sharing->shareWithURL(url, options);
+    auto sheet = sharing->activityController();
+    if (!sheet) return;
+    if (auto popover = sheet->popoverPresentationController(); popover && sender) popover->setSourceView(sender);
+    presentViewController(sheet, true);
+}
+
+void LivestreamViewController::liveButtonPressed() { rejoinLiveStream(); }
+
+void LivestreamViewController::latestButtonPressed() {
+    displayActitityIndicator(true);
+    toggleVideoControls(false);
+    std::weak_ptr<LivestreamViewController> weak = shared<LivestreamViewController>();
+    loadLatest([weak] {
+        if (auto self = weak.lock()) self->launchZTRNViewControllerWithStream(kZTRNStreamTypeLatest);
+    });
+}
+
+void LivestreamViewController::trendingButtonPressed() {
+    displayActitityIndicator(true);
+    toggleVideoControls(false);
+    std::weak_ptr<LivestreamViewController> weak = shared<LivestreamViewController>();
+    loadTrending([weak] {
+        if (auto self = weak.lock()) self->launchZTRNViewControllerWithStream(kZTRNStreamTypeTrending);
+    });
+}
+
+void LivestreamViewController::launchZTRNViewControllerWithStream(ZTRNStreamType type) {
+    auto strip = std::dynamic_pointer_cast<ZTRNViewController>(
+        platform::UIStoryboard::storyboardWithName(ZTRLiveScreens::kPhoneStoryboard)
+            ->instantiateViewControllerWithIdentifier(ZTRLiveScreens::kStripIdentifier));
+    if (!strip) return;
+    strip->setStreamType(type);
+    strip->setSegmentList(type == kZTRNStreamTypeLatest ? latestSegmentList() : trendingSegmentList());
+    strip->view()->setBackgroundColor(platform::UIColor::colorWithWhite(0, kStripBackgroundAlpha));
+    strip->setDelegate(std::static_pointer_cast<ZTRNViewControllerDelegate>(shared<LivestreamBaseViewController>()));
+    setDefinesPresentationContext(true);
+    strip->setModalPresentationStyle(platform::UIModalPresentationStyle::OverCurrentContext);
+    presentViewController(strip, true);
+    strip_ = strip;
+    displayActitityIndicator(false);
+}
+
+void LivestreamViewController::timeSliderTouchDown() { setSeeking(true); }
+
+void LivestreamViewController::timeSliderTouchUp() { setSeeking(false); }
+
+void LivestreamViewController::timeSliderValueChanged() {
+    double seconds = std::floor(controls_.timeSlider->value());
+    ZTR_LOG(DEBUG, "Slider seeking to - %f", seconds);
+    if (auto player = nPlayer()) player->seektoContentTimeInterval(seconds);
+    setSeeking(false);
+}
+
+void LivestreamViewController::setTimeSliderValue(double value) { controls_.setTimeSliderValue(value, seeking()); }
+
+void LivestreamViewController::resumePlay(const Notification&) {
+    if (isAdPlaying()) {
+        if (manager()) manager()->resume();
+    } else {
+        updatePlayPauseButtonOnEvent(1);
+    }
+}
+
+void LivestreamViewController::tapOnView() { toggleVideoControls(true); }
+
+void LivestreamViewController::toggleVideoControls(bool show) {
+    if (isTransitioning()) return;
+    setTransitioning(true);
+    std::weak_ptr<LivestreamViewController> weak = shared<LivestreamViewController>();
+    if (isVideoControlHidden() && show) {
+        platform::UIView::animate(
+            kControlsAnimation,
+            [weak] {
+                auto self = weak.lock();
+                if (!self) return;
+                self->controls_.videoControls->setAlpha(1);
+                self->controls_.topContainerView->setAlpha(1);
+                self->showTopControlButtons(true);
+            },
+            [weak](bool) {
+                auto self = weak.lock();
+                if (!self) return;
+                self->setTransitioning(false);
+                self->setVideoControlHidden(false);
+                // The delayed hide holds the screen until it runs.
+                auto keep = self;
+                platform::DispatchQueue::main()->after(kAutoHideDelay, [keep] { keep->toggleVideoControls(false); });
+            });
+        return;
+    }
+    platform::UIView::animate(
+        kControlsAnimation,
+        [weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->controls_.videoControls->setAlpha(0);
+            self->showTopControlButtons(false);
+        },
+        [weak](bool) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->setTransitioning(false);
+            self->setVideoControlHidden(true);
+        });
+    if (auto popover = airplayController()) popover->dismissViewControllerAnimated(true);
+}
+
+void LivestreamViewController::updateVideoControlsOnEvent(long event, const QOLMSnapshotPtr& snapshot) {
+    displayActitityIndicator(false);
+    controls_.topContainerView->setAlpha(1);
+    controls_.bringDoneButtonToFront();
+    controls_.videoControls->setHidden(false);
+    controls_.videoPlaceholder->bringSubviewToFront(controls_.videoControls);
+    controls_.showTimes(snapshot);
+    controls_.playPauseButton->setImage(platform::UIImage::imageNamed(kPauseImage), platform::UIControlStateNormal);
+    setVideoControlHidden(true);
+    if (event == 0) {
+        toggleVideoControls(true);
+        controls_.playPauseButton->setEnabled(true);
+    } else if (event == 1) {
+        toggleVideoControls(false);
+        controls_.playPauseButton->setEnabled(false);
+    }
+}
+
+void LivestreamViewController::streamsButtonPressed() {
+    auto menu = std::dynamic_pointer_cast<ZTRStreamMenuViewController>(
+        platform::UIStoryboard::storyboardWithName(ZTRLiveScreens::kPhoneStoryboard)
+            ->instantiateViewControllerWithIdentifier(ZTRLiveScreens::kStreamMenuIdentifier));
+    if (!menu) return;
+    Value streams = latestSegmentList().isArray() ? latestSegmentList().mutableCopy() : Value::array();
+    Value live = fetchSegment("live", liveSegmentList());
+    if (live.isDictionary()) streams.push(live);
+    menu->setLivestreams(streams);
+    long index = indexOfSegment(vidSeg(), streams);
+    menu->setIndex(index == kNotFound ? 0 : index);
+    menu->setSequence(vidSeg().isDictionary() ? vidSeg()["sequence"].stringValue() : std::string());
+    menu->setMenuButton(streamsButton_);
+    menu->setAdPlayedCount(adPlayedCount());
+    presentViewController(menu, true);
+}
+
+void LivestreamViewController::streamMenuDidReturn(const ZTRStreamMenuViewController& menu) {
+    Value pick = menu.vidSeg();
+    if (!pick.isDictionary() || menu.nextVidIndex() == menu.index()) return;
+    // The screen's own pacing decides the pre-roll.
+    streamsButton_->setEnabled(true);
+    if (pick["type"] == Value("live"))
+        rejoinLiveStream();
+    else
+        playListDidSelectSegment(pick, kZTRNStreamTypeLatest);
+}

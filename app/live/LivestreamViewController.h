@@ -1,0 +1,93 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "live/LivestreamBaseViewController.h"
+#include "live/LivestreamControls.h"
+#include "platform/ui/NSLayoutConstraint.h"
+
+class ZTRNViewController;
+class ZTRStreamMenuViewController;
+
+// The channel's live screen on the phone: the base's channel logic with the
+// phone's controls (done, live, latest and trending on top; play/pause,
+// scrubber, times, caption, share and Cast/AirPlay below). Latest and
+// trending open the segment strip over the screen.
+class LivestreamViewController : public LivestreamBaseViewController {
+public:
+    static constexpr double kControlsAnimation = 0.5;
+    static constexpr double kAutoHideDelay = 5.0;
+    static constexpr double kTopRowAnimation = 0.2;
+    static constexpr double kTopRowStagger = 0.1;
+    static constexpr double kStripBackgroundAlpha = 0.8;
+
+    const platform::Value& promoImagePath() const { return promoImagePath_; }
+    void setPromoImagePath(platform::Value path) { promoImagePath_ = std::move(path); }
+    const LivestreamControls& controls() const { return controls_; }
+    const std::shared_ptr<platform::UIButton>& streamsButton() const { return streamsButton_; }
+    const std::vector<std::shared_ptr<platform::UIButton>>& topControlButtonCollection() const { return topButtons_; }
+    const std::vector<std::shared_ptr<platform::NSLayoutConstraint>>& topButtonShowConstrainsArray() const { return show_; }
+    const std::vector<std::shared_ptr<platform::NSLayoutConstraint>>& topButtonHiddenConstrainsArray() const { return hidden_; }
+    // The strip presented last (none before the first).
+    std::shared_ptr<ZTRNViewController> presentedStrip() const { return strip_.lock(); }
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void registerNotifications() override;
+    void configureAVPlayerLayer() override;
+    void updatePlayerSkin() override;
+    void displayActitityIndicator(bool show) override;
+    void playCalled(const platform::Notification& notification) override;
+    void pauseCalled(const platform::Notification& notification) override;
+    void videoProgressEvent(const platform::Notification& notification) override;
+    void qolmContentStarted(const platform::Notification& notification) override;
+    void qolmContentEnded(const platform::Notification& notification) override;
+    void qolmAdStarted(const platform::Notification& notification) override;
+    void qolmAdEnded(const platform::Notification& notification) override;
+    void qolmAdslotStarted(const platform::Notification& notification) override;
+    void qolmAdslotEnded(const platform::Notification& notification) override;
+    void playbackStalled(const platform::Notification& notification) override;
+    void playbackFailed(const platform::Notification& notification) override;
+    void qolmImaAdPlaybackReady(const platform::Notification& notification) override;
+    void qolmImaAdBuffering(const platform::Notification& notification) override;
+    void resetAppForWillResign(const platform::Notification& notification) override;
+
+    void setupView();
+    void addConstraints();
+    void playPauseButtonTapped();
+    void doneButtonPressed();
+    void ccButtonPressed();
+    void shareButtonPressed(const std::shared_ptr<platform::UIView>& sender);
+    void liveButtonPressed();
+    void latestButtonPressed();
+    void trendingButtonPressed();
+    void launchZTRNViewControllerWithStream(ZTRNStreamType type);
+    // The stream menu over the screen: the latest segments and the live stream,
+    // the one playing highlighted; its pick plays when it returns.
+    void streamsButtonPressed();
+    void streamMenuDidReturn(const ZTRStreamMenuViewController& menu);
+    void timeSliderTouchDown();
+    void timeSliderTouchUp();
+    void timeSliderValueChanged();
+    void setTimeSliderValue(double value);
+    void resumePlay(const platform::Notification& notification);
+    void tapOnView();
+    void toggleVideoControls(bool show);
+    void updateVideoControlsOnEvent(long event, const QOLMSnapshotPtr& snapshot);
+    void showTopControlButtons(bool show);
+    void showDoneButton();
+
+    std::string className() const override { return "LivestreamViewController"; }
+
+private:
+    void wireActions();
+
+    platform::Value promoImagePath_;
+    LivestreamControls controls_;
+    std::vector<std::shared_ptr<platform::UIButton>> topButtons_;
+    std::vector<std::shared_ptr<platform::NSLayoutConstraint>> show_;
+    std::vector<std::shared_ptr<platform::NSLayoutConstraint>> hidden_;
+    std::weak_ptr<ZTRNViewController> strip_;
+    std::shared_ptr<platform::UIButton> streamsButton_;
+};

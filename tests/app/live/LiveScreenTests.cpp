@@ -1,0 +1,564 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QOLMConstants.h"
+#include "QOLMQOLConfig.h"
+#include "live/LivestreamViewController.h"
+#include "live/LivestreamViewController_iPad.h"
+#include "live/ZTRLiveScreens.h"
+#include "live/ZTRNViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/UIAlertController.h"
+#include "platform/ui/UIDevice.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIStoryboard.h"
+#include "tests/app/live/LiveTestSupport.h"
+
+using platform::Notification;
+using platform::Value;
+
+namespace ztr::test {
+namespace {
+
+// One live-channel item of a list feed.
+std::string liveScreenItem(const char* type, const char* sequence, const char* headline, const std::string& url) {
+    return std::string("{") + (type ? std::string("\"type\":\"") + type + "\"," : "") + "\"sequence\":\"" + sequence +
+           "\",\"headline\":\"" + headline + "\",\"headlineshort\":\"" + headline + "\",\"url\":\"" + url +
+           "\",\"adUrl\":\"\",\"mpxId\":\"mpx-" + sequence + "\",\"story_id\":\"s-" + sequence + "\"}";
+}
+
+std::string liveScreenFeed(const std::vector<std::string>& items) {
+    std::string joined;
+    for (const auto& item : items) joined += (joined.empty() ? "" : ",") + item;
+    return R"({"navigation":{"data":[)" + joined + "]}}";
+}
+
+// What the live screens post, in order: the strip's names and the tracker's events.
+class LiveScreenPosts {
+public:
+    LiveScreenPosts() {
+        for (const char* name : {"ZTRNSegmentUpdatedNotification", "ZTRNPlayingLiveNowNotification",
+                                 "ZTRNLatestFeedUpdatedNotification", kQOLMEvent})
+            tokens_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+                name, Value(), [this](const Notification& n) {
+                    std::string entry = n.name;
+                    if (n.name == kQOLMEvent) {
+                        Value event = n.userInfo[kQOLMEventNameKey];
+                        if (!event.isString() || event.string().rfind("kQOLMDWEventSegment", 0) != 0) return;
+                        entry = event.string();
+                        if (onEvent) onEvent(entry);
+                    } else {
+                        Value segment = n.userInfo["nowPlayingSegment"];
+                        entry += " " + (segment.isDictionary() ? segment["sequence"].stringValue() : "-");
+                        if (!n.userInfo["nowPlayingSegmentType"].isNone())
+                            entry += " type " + n.userInfo["nowPlayingSegmentType"].stringValue();
+                    }
+                    names.push_back(entry);
+                }));
+    }
+    std::vector<std::string> names;
+    std::function<void(const std::string&)> onEvent;
+
+private:
+    std::vector<platform::ObserverToken> tokens_;
+};
+
+// The screens with the end of each playlist counted instead of rolled over,
+// so that a test drives the roll-overs itself (a pre-roll the ad kit cannot
+// play ends its playlist at once).
+class CountingPhoneScreen : public LivestreamViewController {
+public:
+    void playlistDone(const Notification&) override { ++playlistEnds; }
+    int playlistEnds = 0;
+};
+
+class CountingPadScreen : public LivestreamViewController_iPad {
+public:
+    void playlistDone(const Notification&) override { ++playlistEnds; }
+    int playlistEnds = 0;
+};
+
+class LiveScreenTest : public LiveTest {
+protected:
+    void SetUp() override {
+        LiveTest::SetUp();
+        configDone_ = std::make_unique<LiveNotificationLog>(kQOLMQOLCConfigurationDone);
+        configError_ = std::make_unique<LiveNotificationLog>(kQOLMQOLCConfigurationError);
+        ZTRLiveScreens::registerInStoryboards();
+        platform::UIStoryboard::registerController(ZTRLiveScreens::kPhoneStoryboard, ZTRLiveScreens::kPhoneScreen, [] {
+            return std::static_pointer_cast<platform::UIViewController>(std::make_shared<CountingPhoneScreen>());
+        });
+        platform::UIStoryboard::registerController(ZTRLiveScreens::kPadStoryboard, ZTRLiveScreens::kPadScreen, [] {
+            return std::static_pointer_cast<platform::UIViewController>(std::make_shared<CountingPadScreen>());
+        });
+        for (const char* path : {"/media/a.m3u8", "/media/b.m3u8", "/media/c.m3u8"})
+            server.get(path, Reply::text("#EXTM3U\n#EXT-X-TARGETDURATION:4\n#EXT-X-PLAYLIST-TYPE:VOD\n#EXTINF:4.0,\n"
+                                         "a0.ts\n#EXT-X-ENDLIST\n",
+                                         200, "application/vnd.apple.mpegurl"));
+        server.get("/live/ztrn/master.m3u8",
+                   Reply::text("#EXTM3U\n#EXT-X-TARGETDURATION:6\n#EXT-X-MEDIA-SEQUENCE:7\n#EXTINF:6.0,\nl7.ts\n", 200,
+                               "application/vnd.apple.mpegurl"));
+        serveLists();
+        showWindow();
+    }
+    void serveLists(bool latestHasLive = false) {
+        std::string device = pad_ ? "tablet" : "phone";
+        std::string live = server.url("/live/ztrn/master.m3u8");
+        server.get("/live/?device=" + device + "&platform=ios&type=live",
+                   Reply::json(liveScreenFeed({liveScreenItem("live", "0", "ZTRN Live", live)})));
+        std::vector<std::string> latest = {liveScreenItem("dvr", "1", "First", server.url("/media/a.m3u8")),
+                                           liveScreenItem("dvr", "2", "we'll be right back after this", server.url("/media/b.m3u8")),
+                                           liveScreenItem("dvr", "3", "Third", server.url("/media/c.m3u8"))};
+        if (latestHasLive) latest.insert(latest.begin(), liveScreenItem("live", "9", "ZTRN Live now", live));
+        server.get("/live/?device=" + device + "&platform=ios", Reply::json(liveScreenFeed(latest)));
+        server.get("/live/topdvrmobile/?device=" + device + "&platform=ios",
+                   Reply::json(liveScreenFeed({liveScreenItem("dvr", "7", "Trend", server.url("/media/c.m3u8"))})));
+    }
+    void onPad() {
+        usePad();
+        pad_ = true;
+        serveLists();
+    }
+    template <class Screen>
+    std::shared_ptr<Screen> open(const char* storyboard, const char* identifier,
+                                 const std::function<void(Screen&)>& prepare = {}) {
+        auto screen = std::dynamic_pointer_cast<Screen>(
+            platform::UIStoryboard::storyboardWithName(storyboard)->instantiateViewControllerWithIdentifier(identifier));
+        EXPECT_TRUE(screen);
+        if (prepare) prepare(*screen);
+        std::size_t answers = configDone_->count() + configError_->count();
+        presentFromRoot(screen);
+        advance(1);
+        // The host asks the framework for the player configuration itself; its answer comes first.
+        EXPECT_TRUE(runUntil([&] { return configDone_->count() + configError_->count() > answers; }));
+        settle();
+        return screen;
+    }
+    std::shared_ptr<LivestreamViewController> openPhone(
+        const std::function<void(LivestreamViewController&)>& prepare = {}) {
+        return open<LivestreamViewController>(ZTRLiveScreens::kPhoneStoryboard, ZTRLiveScreens::kPhoneScreen, prepare);
+    }
+    std::shared_ptr<LivestreamViewController_iPad> openPad() {
+        return open<LivestreamViewController_iPad>(ZTRLiveScreens::kPadStoryboard, ZTRLiveScreens::kPadScreen);
+    }
+    // The player configuration arrives (unless the host's own request brought one).
+    void configure() {
+        if (configDone_->count() == 0) postConfiguration();
+        settle();
+    }
+    static void postConfiguration() {
+        auto config = std::make_shared<QOLMQOLConfig>(Value::dictionary());
+        platform::NotificationCenter::defaultCenter().post(
+            kQOLMQOLCConfigurationDone, Value(), Value::dictionary({{kQOLMQOLCConfigurationDoneKey, Value(config)}}));
+    }
+    // Waits for the lists the screen asked for.
+    void loadLists(LivestreamBaseViewController& screen) {
+        screen.loadLatest(nullptr);
+        screen.loadTrending(nullptr);
+        ASSERT_TRUE(runUntil([&] {
+            return screen.latestSegmentList().isArray() && screen.trendingSegmentList().isArray();
+        }));
+    }
+    static std::string providerKind(const LivestreamBaseViewController& screen) {
+        auto provider = screen.resourceProvider();
+        return provider ? provider->className() : "none";
+    }
+
+    bool pad_ = false;
+    std::unique_ptr<LiveNotificationLog> configDone_;
+    std::unique_ptr<LiveNotificationLog> configError_;
+};
+
+TEST_F(LiveScreenTest, StartsOnTheLiveItemAndPacesPreRollsFromThree) {
+    auto screen = openPhone();
+    EXPECT_EQ(screen->adPlayedCount(), 3);
+    EXPECT_TRUE(screen->isRollOver());
+    LiveScreenPosts posts;
+    configure();
+    ASSERT_TRUE(runUntil([&] { return screen->resourceProvider() != nullptr; }));
+    EXPECT_EQ(screen->curStreamType(), kZTRNStreamTypeLive);
+    EXPECT_EQ(screen->curContentType(), LivestreamBaseViewController::kContentTypeLive);
+    EXPECT_EQ(providerKind(*screen), "QOLMURLResourceProvider");
+    EXPECT_EQ(screen->vidSeg()["sequence"], Value("0"));
+    EXPECT_EQ(posts.names, std::vector<std::string>{"ZTRNSegmentUpdatedNotification 0"});
+    loadLists(*screen);
+
+    // The first pick plays with a pre-roll, the next three picks or roll-overs without, the fifth with one.
+    const Value& latest = screen->latestSegmentList();
+    screen->playListDidSelectSegment(latest[0], kZTRNStreamTypeLatest);
+    EXPECT_EQ(providerKind(*screen), "QOLMIMAResourceProvider");
+    screen->rolloverAndPlayQOLM();
+    EXPECT_EQ(providerKind(*screen), "QOLMURLResourceProvider");
+    screen->playListDidSelectSegment(latest[2], kZTRNStreamTypeLatest);
+    EXPECT_EQ(providerKind(*screen), "QOLMURLResourceProvider");
+    screen->playListDidSelectSegment(latest[0], kZTRNStreamTypeLatest);
+    EXPECT_EQ(providerKind(*screen), "QOLMURLResourceProvider");
+    EXPECT_EQ(screen->adPlayedCount(), 3);
+    // Live never counts nor gets a pre-roll.
+    screen->rejoinLiveStream();
+    EXPECT_EQ(providerKind(*screen), "QOLMURLResourceProvider");
+    EXPECT_EQ(screen->adPlayedCount(), 3);
+    screen->playListDidSelectSegment(latest[1], kZTRNStreamTypeLatest);
+    EXPECT_EQ(providerKind(*screen), "QOLMIMAResourceProvider");
+    EXPECT_EQ(screen->adPlayedCount(), 0);
+}
+
+TEST_F(LiveScreenTest, RollOverWalksTheListThenReturnsToLiveAndReportsSegmentEndsOnlyOnLeaving) {
+    auto screen = openPhone();
+    configure();
+    ASSERT_TRUE(runUntil([&] { return screen->resourceProvider() != nullptr; }));
+    loadLists(*screen);
+    settle();
+    LiveScreenPosts posts;
+    std::vector<bool> providerAtStart;
+    posts.onEvent = [&](const std::string& event) {
+        if (event == LivestreamBaseViewController::kSegmentStartEvent)
+            providerAtStart.push_back(screen->resourceProvider() != nullptr);
+    };
+    screen->playListDidSelectSegment(screen->latestSegmentList()[1], kZTRNStreamTypeLatest);
+    screen->rolloverAndPlayQOLM();
+    EXPECT_EQ(screen->vidSeg()["sequence"], Value("3"));
+    EXPECT_EQ(screen->curContentType(), LivestreamBaseViewController::kContentTypeDVR);
+    screen->rolloverAndPlayQOLM();  // after the last: live, with the live list's live item
+    EXPECT_EQ(screen->curStreamType(), kZTRNStreamTypeLive);
+    EXPECT_EQ(screen->curContentType(), LivestreamBaseViewController::kContentTypeLive);
+    EXPECT_FALSE(screen->isRollOver());
+    EXPECT_EQ(screen->vidSeg()["sequence"], Value("0"));
+    // The pick has its pre-roll, which posts no segment update.
+    EXPECT_EQ(posts.names, (std::vector<std::string>{
+                               "kQOLMDWEventSegmentStart",
+                               "ZTRNSegmentUpdatedNotification 3", "kQOLMDWEventSegmentEnd",
+                               "ZTRNPlayingLiveNowNotification 0", "ZTRNSegmentUpdatedNotification 0"}));
+    EXPECT_EQ(providerAtStart, std::vector<bool>{true});
+    // The end of live keeps the live item.
+    posts.names.clear();
+    screen->rolloverAndPlayQOLM();
+    EXPECT_EQ(screen->vidSeg()["sequence"], Value("0"));
+    EXPECT_EQ(posts.names, (std::vector<std::string>{"ZTRNPlayingLiveNowNotification 0", "ZTRNSegmentUpdatedNotification 0"}));
+}
+
+TEST_F(LiveScreenTest, ASegmentPickedAfterReturningToLiveRollsOnAndAMissingOneReturnsToLive) {
+    auto screen = openPhone();
+    configure();
+    ASSERT_TRUE(runUntil([&] { return screen->resourceProvider() != nullptr; }));
+    loadLists(*screen);
+    // Back to live by rolling over the last segment.
+    screen->playListDidSelectSegment(screen->latestSegmentList()[2], kZTRNStreamTypeLatest);
+    screen->rolloverAndPlayQOLM();
+    EXPECT_EQ(screen->curStreamType(), kZTRNStreamTypeLive);
+    EXPECT_FALSE(screen->isRollOver());
+    screen->playListDidSelectSegment(screen->latestSegmentList()[0], kZTRNStreamTypeLatest);
+    EXPECT_TRUE(screen->isRollOver());
+    screen->rolloverAndPlayQOLM();
+    EXPECT_EQ(screen->vidSeg()["sequence"], Value("2"));  // the next one, not the same again
+
+    // A finished segment no longer in the list returns to live.
+    screen->playListDidSelectSegment(Value::dictionary({{"type", "dvr"}, {"sequence", "44"}, {"url", "x"}}), 3);
+    LiveScreenPosts posts;
+    screen->rolloverAndPlayQOLM();
+    EXPECT_EQ(screen->curStreamType(), kZTRNStreamTypeLive);
+    EXPECT_EQ(screen->vidSeg()["sequence"], Value("0"));
+    EXPECT_EQ(posts.names, (std::vector<std::string>{"kQOLMDWEventSegmentEnd", "ZTRNPlayingLiveNowNotification 0",
+                                                     "ZTRNSegmentUpdatedNotification 0"}));
+}
+
+TEST_F(LiveScreenTest, AConfigurationThatArrivesAgainStartsNothing) {
+    auto screen = openPhone();
+    configure();
+    ASSERT_TRUE(runUntil([&] { return screen->resourceProvider() != nullptr; }));
+    auto provider = screen->resourceProvider();
+    auto requests = server.requests().size();
+    postConfiguration();
+    settle();
+    EXPECT_EQ(screen->resourceProvider(), provider);
+    // No second live-list request.
+    std::size_t liveLists = 0;
+    for (std::size_t i = requests; i < server.requests().size(); ++i)
+        if (server.requests()[i].target.find("type=live") != std::string::npos) ++liveLists;
+    EXPECT_EQ(liveLists, 0u);
+}
+
+TEST_F(LiveScreenTest, TheNextProviderStartsOnlyAfterThePreviousPlaylistWasCleanedUp) {
+    auto screen = openPhone();
+    configure();
+    ASSERT_TRUE(runUntil([&] { return !screen->controls().videoControls->isHidden(); }));  // live content plays
+    loadLists(*screen);
+    advance(1);
+    std::vector<std::string> order;
+    std::vector<platform::ObserverToken> tokens;
+    for (const char* name : {kQOLMDidEndPlayingContent, kQOLMReourceLoadKickedOff, kQOLMDidStartPlaylistPlayback})
+        tokens.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+            name, Value(), [&order](const Notification& n) { order.push_back(n.name); }));
+    screen->playListDidSelectSegment(screen->latestSegmentList()[1], kZTRNStreamTypeLatest);
+    ASSERT_GE(order.size(), 2u) << ::testing::PrintToString(order);
+    EXPECT_EQ(order[0], kQOLMDidEndPlayingContent);
+    EXPECT_NE(std::find(order.begin(), order.end(), kQOLMReourceLoadKickedOff), order.end());
+}
+
+TEST_F(LiveScreenTest, VideoTitlesMediaIdsAndTheDefaultStream) {
+    struct Case {
+        const char* headline;
+        const char* title;
+    } cases[] = {{"WE'LL BE RIGHT BACK", "ZTRN Live Video"},
+                 {"We'll be right back after this", "ZTRN Live Video"},
+                 {"After we'll be right back", "After we'll be right back"},
+                 {"", ""}};
+    auto screen = openPhone();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.headline);
+        screen->playListDidSelectSegment(
+            Value::dictionary({{"type", "dvr"}, {"sequence", "5"}, {"headline", c.headline}, {"url", "u"},
+                               {"mpxRefId", "mpx-5"}}),
+            kZTRNStreamTypeLatest);
+        auto configuration = screen->resourceProvider()->resourceConfiguration();
+        EXPECT_EQ(configuration->videoTitle(), std::optional<std::string>(c.title));
+        EXPECT_EQ(configuration->mediaAssetId(), std::optional<std::string>("mpx-5"));
+        EXPECT_FALSE(configuration->live());
+        EXPECT_TRUE(configuration->liveClip());
+    }
+    struct Idiom {
+        bool pad;
+        const char* suffix;
+    } idioms[] = {{false, "iu=/7319/kel-dor/mobile_app/ztrnews_iphone_app"},
+                  {true, "iu=/7319/kel-dor/mobile_app/ztrnews_ipad_app"}};
+    for (const auto& idiom : idioms) {
+        if (idiom.pad) usePad();
+        EXPECT_EQ(screen->getDefaultLivestreamUrl(), server.url("/live/ztrn/master.m3u8?") + idiom.suffix);
+        EXPECT_EQ(screen->defaultLivestremURL(), Value(screen->getDefaultLivestreamUrl()));
+    }
+}
+
+TEST_F(LiveScreenTest, AFailedLiveListPlaysTheDefaultStreamAndAPreRollFallsBackToIt) {
+    server.get("/live/?device=phone&platform=ios&type=live", Reply::withStatus(500));
+    auto screen = openPhone();
+    configure();
+    ASSERT_TRUE(runUntil([&] { return screen->resourceProvider() != nullptr; }));
+    EXPECT_EQ(screen->curStreamType(), kZTRNStreamTypeLive);
+    std::string fallback = server.url("/live/ztrn/master.m3u8?iu=/7319/kel-dor/mobile_app/ztrnews_iphone_app");
+    EXPECT_EQ(screen->streamUrl(), Value(fallback));
+    EXPECT_EQ(screen->resourceProvider()->resourceConfiguration()->assetURLString(), std::optional<std::string>(fallback));
+
+    // A linked segment without a URL, on a screen that never built the default: the pre-roll path builds it.
+    screen->dismissViewControllerAnimated(false);
+    settle();
+    // As a link opens it: the segment and stream type 2 before it is shown.
+    auto linked = openPhone([](LivestreamViewController& screen) {
+        screen.setCurStreamType(kZTRNStreamTypeLatest);
+        screen.setStream(Value::dictionary({{"type", "dvr"}, {"sequence", "8"}}));
+    });
+    configure();
+    ASSERT_TRUE(runUntil([&] { return linked->resourceProvider() != nullptr; }));
+    EXPECT_EQ(providerKind(*linked), "QOLMIMAResourceProvider");
+    EXPECT_EQ(linked->resourceProvider()->resourceConfiguration()->assetURLString(), std::optional<std::string>(fallback));
+}
+
+TEST_F(LiveScreenTest, PlayStateFromCastShowsTheMatchingImage) {
+    auto screen = openPhone();
+    struct Case {
+        Value status;
+        const char* image;
+    } cases[] = {{Value("paused"), "qol-play"}, {Value("playing"), "qol-pause"}, {Value("other"), "qol-pause"}};
+    for (const auto& c : cases) {
+        screen->playPauseButton()->setEnabled(false);
+        platform::NotificationCenter::defaultCenter().post("QOLM Play Pause State Updated", Value(),
+                                                           Value::dictionary({{"playStatus", c.status}}));
+        EXPECT_EQ(screen->playPauseButton()->imageForState(platform::UIControlStateNormal),
+                  platform::UIImage::imageNamed(c.image));
+        EXPECT_TRUE(screen->playPauseButton()->isEnabled());
+    }
+}
+
+TEST_F(LiveScreenTest, ThePhoneOpensTheStripOnTheListJustLoadedAndAFailureShowsTheAlert) {
+    auto screen = openPhone();
+    configure();
+    ASSERT_TRUE(runUntil([&] { return screen->resourceProvider() != nullptr; }));
+    screen->latestButtonPressed();
+    EXPECT_FALSE(screen->controls().activityIndicator->isHidden());
+    ASSERT_TRUE(runUntil([&] { return screen->presentedStrip() != nullptr; }));
+    advance(1);
+    auto strip = screen->presentedStrip();
+    EXPECT_EQ(strip->streamType(), kZTRNStreamTypeLatest);
+    EXPECT_EQ(strip->segmentList().count(), 3u);
+    EXPECT_TRUE(screen->controls().activityIndicator->isHidden());
+    // A pick plays the segment and closes the strip.
+    strip->didSelectItemAtIndexPath(*strip->dvrCollectionView(), platform::IndexPath::indexPathForItem(2, 0));
+    advance(1);
+    EXPECT_FALSE(screen->presentedViewController());
+    EXPECT_EQ(screen->vidSeg()["sequence"], Value("3"));
+    EXPECT_TRUE(screen->controls().latestButton->isSelected());
+    EXPECT_FALSE(screen->controls().liveButton->isSelected());
+    EXPECT_TRUE(screen->airplayView()->isHidden());
+
+    // The live button rejoins live.
+    screen->liveButtonPressed();
+    EXPECT_TRUE(screen->controls().liveButton->isSelected());
+    EXPECT_FALSE(screen->airplayView()->isHidden());
+    EXPECT_EQ(screen->vidSeg()["sequence"], Value("0"));
+
+    server.get("/live/topdvrmobile/?device=phone&platform=ios", Reply::withStatus(503));
+    screen->trendingButtonPressed();
+    ASSERT_TRUE(runUntil([&] { return screen->presentedViewController() != nullptr; }));
+    auto alert = std::dynamic_pointer_cast<platform::UIAlertController>(screen->presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "Request Error");
+    EXPECT_EQ(alert->actions().at(0)->title(), "OK");
+    EXPECT_TRUE(screen->controls().activityIndicator->isHidden());
+    EXPECT_TRUE(screen->trendingSegmentList().isNone());
+}
+
+TEST_F(LiveScreenTest, PhoneControlsShowOnATapHideAfterFiveSecondsAndTheTopRowSlidesInTurn) {
+    auto screen = openPhone();
+    screen->setVideoControlHidden(true);
+    screen->tapOnView();
+    EXPECT_TRUE(screen->isTransitioning());
+    screen->tapOnView();  // kept out while the animation runs
+    advance(0.5);
+    EXPECT_FALSE(screen->isTransitioning());
+    EXPECT_FALSE(screen->isVideoControlHidden());
+    EXPECT_EQ(screen->controls().videoControls->alpha(), 1);
+    // Each top button's shown constraint is active once its staggered animation ran.
+    for (const auto& c : screen->topButtonShowConstrainsArray()) EXPECT_TRUE(c->isActive());
+    EXPECT_EQ(screen->topButtonShowConstrainsArray()[0]->constant(), 8);
+    EXPECT_EQ(screen->topButtonShowConstrainsArray()[1]->constant(), 18);
+    EXPECT_EQ(screen->topButtonHiddenConstrainsArray()[2]->constant(), -50);
+    advance(4.9);
+    EXPECT_FALSE(screen->isVideoControlHidden());
+    advance(1);
+    EXPECT_TRUE(screen->isVideoControlHidden());
+    EXPECT_EQ(screen->controls().videoControls->alpha(), 0);
+    EXPECT_EQ(screen->controls().topContainerView->alpha(), 0);
+    // The done button stays reachable.
+    EXPECT_TRUE(screen->topButtonShowConstrainsArray()[0]->isActive());
+}
+
+TEST_F(LiveScreenTest, PausedLiveRejoinsOnPlayAndShareUsesTheHeadline) {
+    auto screen = openPhone();
+    configure();
+    ASSERT_TRUE(runUntil([&] { return screen->nPlayer() && screen->nPlayer()->rate() > 0; }));
+    auto before = screen->resourceProvider();
+    screen->playPauseButtonTapped();
+    EXPECT_EQ(screen->playPauseButton()->imageForState(platform::UIControlStateNormal), platform::UIImage::imageNamed("qol-play"));
+    screen->playPauseButtonTapped();
+    EXPECT_NE(screen->resourceProvider(), before);  // live restarts at its edge
+    EXPECT_EQ(screen->curStreamType(), kZTRNStreamTypeLive);
+
+    screen->shareButtonPressed(screen->controls().socialShareButton);
+    settle();
+    ASSERT_TRUE(screen->presentedViewController());
+    EXPECT_EQ(screen->presentedViewController()->className(), "UIActivityViewController");
+}
+
+class LivePadScreenTest : public LiveScreenTest {
+protected:
+    void SetUp() override {
+        LiveScreenTest::SetUp();
+        onPad();
+    }
+    std::size_t latestRequests() const {
+        std::size_t n = 0;
+        for (const auto& r : server.requests())
+            if (r.target == "/live/?device=tablet&platform=ios") ++n;
+        return n;
+    }
+};
+
+TEST_F(LivePadScreenTest, TheEmbeddedStripHasTheScreenAsDelegateAndTheRefreshRunsOnlyWhileVisible) {
+    serveLists(true);
+    auto screen = openPad();
+    auto strip = screen->strip();
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(strip->delegate().get(), static_cast<ZTRNViewControllerDelegate*>(screen.get()));
+    configure();
+    ASSERT_TRUE(runUntil([&] { return screen->latestSegmentList().isArray() && screen->resourceProvider(); }));
+    // The live content has started (its start posts the segment too).
+    ASSERT_TRUE(runUntil([&] { return !screen->liveBugButton()->isHidden(); }));
+    settle();
+    LiveScreenPosts posts;
+    std::size_t before = latestRequests();
+    advance(10);
+    auto listPosted = [&] {
+        return std::find(posts.names.begin(), posts.names.end(), "ZTRNLatestFeedUpdatedNotification -") !=
+               posts.names.end();
+    };
+    ASSERT_TRUE(runUntil([&] { return latestRequests() == before + 1 && listPosted(); }));
+    advance(0.1);
+    // Live: the live item of the new latest list, posted with type 1, after the list.
+    auto list = std::find(posts.names.begin(), posts.names.end(), "ZTRNLatestFeedUpdatedNotification -");
+    EXPECT_EQ(std::vector<std::string>(list, posts.names.end()),
+              (std::vector<std::string>{"ZTRNLatestFeedUpdatedNotification -", "ZTRNSegmentUpdatedNotification 9 type 1"}));
+    EXPECT_EQ(screen->vidSeg()["sequence"], Value("9"));
+
+    // A recorded segment keeps itself and is posted with its own type.
+    screen->playListDidSelectSegment(screen->latestSegmentList()[2], kZTRNStreamTypeLatest);
+    posts.names.clear();
+    screen->latestUpdate();
+    ASSERT_TRUE(runUntil([&] { return posts.names.size() >= 1; }));
+    advance(0.1);
+    EXPECT_EQ(posts.names.back(), "ZTRNSegmentUpdatedNotification 2 type 2");
+
+    // Off screen, no refresh; back on screen, a new timer.
+    auto timer = screen->liveUpdateTimer();
+    screen->beginAppearanceTransition(false, false);
+    screen->endAppearanceTransition();
+    EXPECT_FALSE(timer->isValid());
+    before = latestRequests();
+    advance(30);
+    settle();
+    EXPECT_EQ(latestRequests(), before);
+    screen->beginAppearanceTransition(true, false);
+    screen->endAppearanceTransition();
+    EXPECT_NE(screen->liveUpdateTimer(), timer);
+    EXPECT_TRUE(screen->liveUpdateTimer()->isValid());
+}
+
+TEST_F(LivePadScreenTest, WithoutALiveItemNothingIsPostedAndFailuresShowOneAlertAtATime) {
+    auto screen = openPad();
+    configure();
+    ASSERT_TRUE(runUntil([&] { return screen->latestSegmentList().isArray() && screen->resourceProvider(); }));
+    LiveScreenPosts posts;
+    screen->latestUpdate();
+    ASSERT_TRUE(runUntil([&] { return !posts.names.empty(); }));
+    advance(0.2);
+    EXPECT_EQ(posts.names, std::vector<std::string>{"ZTRNLatestFeedUpdatedNotification -"});
+    EXPECT_FALSE(screen->vidSeg().isDictionary());
+
+    server.get("/live/?device=tablet&platform=ios", Reply::withStatus(500));
+    screen->latestUpdate();
+    ASSERT_TRUE(runUntil([&] { return screen->presentedViewController() != nullptr; }));
+    auto first = screen->presentedViewController();
+    screen->latestUpdate();
+    auto before = server.requests().size();
+    ASSERT_TRUE(runUntil([&] { return server.requests().size() > before - 1; }));
+    advance(1);
+    EXPECT_EQ(screen->presentedViewController(), first);
+    EXPECT_TRUE(screen->liveUpdateTimer()->isValid());
+}
+
+TEST_F(LivePadScreenTest, FullScreenBadgeAndFourSecondAutoHide) {
+    auto screen = openPad();
+    EXPECT_TRUE(screen->liveBugButton()->isHidden());
+    screen->fullScreenButtonPressed();
+    EXPECT_TRUE(screen->isFullScreenMode());
+    for (const auto& c : screen->fullScreenConstraints()) EXPECT_TRUE(c->isActive());
+    for (const auto& c : screen->regularScreenConstraints()) EXPECT_FALSE(c->isActive());
+    screen->fullScreenButtonPressed();
+    EXPECT_FALSE(screen->isFullScreenMode());
+    for (const auto& c : screen->regularScreenConstraints()) EXPECT_TRUE(c->isActive());
+
+    configure();
+    ASSERT_TRUE(runUntil([&] { return !screen->liveBugButton()->isHidden(); }));
+    advance(0.5);
+    EXPECT_FALSE(screen->isVideoControlHidden());
+    advance(4.5);
+    EXPECT_TRUE(screen->isVideoControlHidden());
+    EXPECT_TRUE(screen->controls().doneButton->isHidden());
+    screen->qolmAdslotStarted(Notification{kQOLMDidStartPlayingAdSlot, Value(), Value()});
+    EXPECT_TRUE(screen->liveBugButton()->isHidden());
+}
+
+}  // namespace
+}  // namespace ztr::test

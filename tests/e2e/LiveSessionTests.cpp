@@ -1,0 +1,15 @@
+#include <gtest/gtest.h>
+
+#include "tests/e2e/ProgramSession.h"
+
+// The rear menu's LIVE page: the live screen on the live stream, a recorded
+// segment picked from the strip with its pre-roll and rolling over to the
+// next, back to live, the stream menu, and the radio from the live menu.
+TEST(LiveSessionTest, APhoneReaderWatchesTheChannelItsSegmentsAndTheRadio) {
+    ztr::e2e::expectGoldenSession("live_channel.txt");
+}
+
+// The tablet: the live screen with the strip embedded below the video.
+TEST(LiveSessionTest, ATabletReaderPicksASegmentFromTheEmbeddedStrip) {
+    ztr::e2e::expectGoldenSession("live_channel_pad.txt", {}, {"--idiom", "pad"});
+}
