@@ -933,15 +933,16 @@ std::optional<HTMLSimpleDocument> htmlSimpleDocument(std::string_view html) {
                 std::string text;
                 bool blank = true;
                 while (at < html.size() && html[at] != '<') {
-                    char c = html[at];
-                    if (c == '&') {
+                    if (html[at] == '&') {
                         if (!htmlSimpleReference(html, at, text)) return std::nullopt;
                         blank = false;
                         continue;
                     }
-                    if (!isHTMLSpace(c)) blank = false;
-                    text += c;
-                    ++at;
+                    std::size_t end = html.find_first_of("<&", at);
+                    if (end == std::string_view::npos) end = html.size();
+                    for (std::size_t i = at; blank && i < end; ++i) blank = isHTMLSpace(html[i]);
+                    text.append(html.substr(at, end - at));
+                    at = end;
                 }
                 if (blank) return std::nullopt;
                 HTMLSimpleNode node;
