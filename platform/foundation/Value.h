@@ -42,13 +42,30 @@ public:
     DocumentArena(const DocumentArena&) = delete;
     DocumentArena& operator=(const DocumentArena&) = delete;
 
-    void retain() { refs_.fetch_add(1, std::memory_order_relaxed); }
+    // While the parser builds the document only its thread knows the arena:
+    // the holds its pieces take are counted plainly and added at once when
+    // it is sealed, which spares an atomic operation per piece.
+    void retain() {
+        if (!sealed_) {
+            ++buildingRefs_;
+            return;
+        }
+        refs_.fetch_add(1, std::memory_order_relaxed);
+    }
     void release() {
+        if (!sealed_ && buildingRefs_ > 0) {
+            --buildingRefs_;
+            return;
+        }
         if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy();
     }
     // Memory for the parser; nullptr once sealed.
     void* allocate(std::size_t bytes, std::size_t alignment);
-    void seal() { sealed_ = true; }
+    void seal() {
+        if (buildingRefs_) refs_.fetch_add(buildingRefs_, std::memory_order_relaxed);
+        buildingRefs_ = 0;
+        sealed_ = true;
+    }
     bool owns(const void* p) const;
 
 private:
@@ -61,6 +78,7 @@ private:
     void destroy();
 
     std::atomic<std::uint32_t> refs_{1};
+    std::uint32_t buildingRefs_ = 0;
     bool sealed_ = false;
     char* cursor_ = nullptr;
     char* limit_ = nullptr;

@@ -372,7 +372,6 @@ std::string DateFormatter::stringFromDate(Date date) const {
 std::optional<Date> DateFormatter::dateFromString(std::string_view text) const {
     auto& e = engine();
     if (!e.format) return std::nullopt;
-    icu::UnicodeString input = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     if (!e.parseCalendar) return std::nullopt;
     icu::Calendar* calendar = e.parseCalendar.get();
     calendar->clear();
@@ -386,6 +385,8 @@ std::optional<Date> DateFormatter::dateFromString(std::string_view text) const {
         }
     }
     calendar->set(2000, UCAL_JANUARY, 1, 0, 0, 0);
+    // Converted only here: the feeds' numeric form above never needs it.
+    icu::UnicodeString input = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     icu::ParsePosition position(0);
     e.format->parse(input, *calendar, position);
     if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) return std::nullopt;

@@ -402,20 +402,38 @@ void applyDeclaration(Style& style, const std::string& name, const std::string& 
 // ---------------------------------------------------------------------------
 // The walk over the document
 
-const char* const kSkipped[] = {"script", "style", "head", "title", "noscript", "template", "iframe", "object",
+constexpr std::string_view kSkipped[] = {"script", "style", "head", "title", "noscript", "template", "iframe", "object",
                                 "embed",  "svg",   "math", "select", "textarea", "meta",     "link",   "button"};
-const char* const kBlocks[] = {"p",       "div",     "h1",     "h2",     "h3",    "h4",   "h5",         "h6",
+constexpr std::string_view kBlocks[] = {"p",       "div",     "h1",     "h2",     "h3",    "h4",   "h5",         "h6",
                                "li",      "ul",      "ol",     "blockquote", "pre", "article", "section", "header",
                                "footer",  "table",   "tr",     "dl",     "dt",    "dd",   "figure",     "figcaption",
                                "address", "hr",      "nav",    "aside",  "main",  "center"};
-const char* const kParagraphs[] = {"p", "h1", "h2", "h3", "h4", "h5", "h6", "blockquote", "ul", "ol", "pre", "figure"};
+constexpr std::string_view kParagraphs[] = {"p", "h1", "h2", "h3", "h4", "h5", "h6", "blockquote", "ul", "ol", "pre", "figure"};
 
 template <std::size_t N>
-bool among(const std::string& tag, const char* const (&list)[N]) {
-    for (const char* item : list)
+bool among(std::string_view tag, const std::string_view (&list)[N]) {
+    for (std::string_view item : list)
         if (tag == item) return true;
     return false;
 }
+
+// A document of the simple shape most deks and captions have, read without the
+// HTML parser: the tree the parser would build for it (html, body and the
+// paragraphs with their inline elements; style sheets apart).
+struct HTMLSimpleNode {
+    std::string tag;  // empty for text
+    std::string text;
+    std::vector<HTMLSimpleNode> children;
+};
+
+struct HTMLSimpleDocument {
+    std::vector<std::string> sheets;
+    HTMLSimpleNode root;
+};
+
+std::string attribute(const HTMLSimpleNode*, const char*) { return {}; }
+std::string htmlNodeTag(const HTMLSimpleNode* node) { return node->tag; }
+std::string htmlNodeTag(xmlNode* node) { return strings::asciiLowercase(reinterpret_cast<const char*>(node->name)); }
 
 std::string attribute(xmlNode* node, const char* name) {
     xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
@@ -467,6 +485,13 @@ public:
         return out_;
     }
 
+    std::shared_ptr<MutableAttributedString> run(const HTMLSimpleNode& root) {
+        std::vector<ElementInfo> chain;
+        element(&root, base_, chain);
+        flush();
+        return out_;
+    }
+
 private:
     void visitChildren(xmlNode* node, const Style& style, std::vector<ElementInfo>& chain, bool isRoot = false) {
         for (xmlNode* child = isRoot ? node : node->children; child && !budget_.spent(); child = child->next) {
@@ -478,8 +503,17 @@ private:
         }
     }
 
-    void element(xmlNode* node, const Style& parent, std::vector<ElementInfo>& chain) {
-        std::string tag = strings::asciiLowercase(reinterpret_cast<const char*>(node->name));
+    void visitChildren(const HTMLSimpleNode* node, const Style& style, std::vector<ElementInfo>& chain) {
+        for (const HTMLSimpleNode& child : node->children) {
+            if (budget_.spent()) break;
+            if (child.tag.empty()) text(child.text.c_str(), style);
+            else element(&child, style, chain);
+        }
+    }
+
+    template <class Node>
+    void element(Node node, const Style& parent, std::vector<ElementInfo>& chain) {
+        std::string tag = htmlNodeTag(node);
         if (among(tag, kSkipped)) return;
         budget_.charge(1);
         ElementInfo info;
@@ -542,8 +576,10 @@ private:
         chain.pop_back();
     }
 
-    void tagDefaults(const std::string& tag, xmlNode* node, Style& style, double parentSize) {
-        static const std::pair<const char*, double> headings[] = {{"h1", 2.0},  {"h2", 1.5},  {"h3", 1.17},
+    template <class Node>
+    void tagDefaults(std::string_view tag, Node node, Style& style, double parentSize) {
+        // Compared as views: lengths first, then the few bytes, for every element of every import.
+        static constexpr std::pair<std::string_view, double> headings[] = {{"h1", 2.0},  {"h2", 1.5},  {"h3", 1.17},
                                                                    {"h4", 1.0},  {"h5", 0.83}, {"h6", 0.67}};
         for (const auto& [name, scale] : headings) {
             if (tag == name) {
@@ -584,24 +620,33 @@ private:
             append(chunk, style);
             return;
         }
-        for (const char* p = content; *p; ++p) {
+        // Words are copied whole; a blank begun in this text takes this
+        // text's style, which is only kept when the blank outlasts the text.
+        bool blankIsOurs = false;
+        for (const char* p = content; *p;) {
             if (isHTMLSpace(*p)) {
-                if (!pendingSpace_) pendingStyle_ = style;
+                if (!pendingSpace_) blankIsOurs = true;
                 pendingSpace_ = true;
+                ++p;
                 continue;
             }
             if (pendingSpace_) {
                 // The space belongs to the text it was in (a link does not take the space before it).
                 if (!chunk.empty()) chunk += ' ';
-                else if (!atLineStart()) append(" ", pendingStyle_);
+                else if (!atLineStart()) append(" ", blankIsOurs ? style : pendingStyle_);
             }
             pendingSpace_ = false;
-            chunk += *p;
+            blankIsOurs = false;
+            const char* word = p;
+            while (*p && !isHTMLSpace(*p)) ++p;
+            chunk.append(word, static_cast<std::size_t>(p - word));
         }
+        if (pendingSpace_ && blankIsOurs) pendingStyle_ = style;
         append(chunk, style);
     }
 
-    void image(xmlNode* node, const Style& style) {
+    template <class Node>
+    void image(Node node, const Style& style) {
         auto attachment = std::make_shared<TextAttachment>();
         attachment->sourceAddress = attribute(node, "src");
         double w = std::atof(attribute(node, "width").c_str());
@@ -783,8 +828,170 @@ htmlDocPtr htmlImporterParse(std::string_view html) {
     return htmlCtxtReadMemory(context.get(), html.data(), static_cast<int>(html.size()), nullptr, "UTF-8", kOptions);
 }
 
+// Named character references the simple reading decodes, as the parser does.
+constexpr std::pair<std::string_view, std::string_view> kHTMLSimpleEntities[] = {
+    {"amp", "&"},          {"lt", "<"},           {"gt", ">"},           {"quot", "\""},
+    {"nbsp", "\u00a0"},    {"mdash", "\u2014"},   {"ndash", "\u2013"},   {"hellip", "\u2026"},
+    {"lsquo", "\u2018"},   {"rsquo", "\u2019"},   {"ldquo", "\u201c"},   {"rdquo", "\u201d"},
+    {"copy", "\u00a9"},    {"reg", "\u00ae"},     {"trade", "\u2122"},   {"eacute", "\u00e9"},
+};
+
+void htmlAppendUTF8(std::string& out, unsigned long code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// One character reference at `at` (on its '&'), decoded onto `out`; false for
+// any the simple reading leaves to the parser.
+bool htmlSimpleReference(std::string_view html, std::size_t& at, std::string& out) {
+    auto semicolon = html.find(';', at + 1);
+    if (semicolon == std::string_view::npos || semicolon - at > 10) return false;
+    std::string_view name = html.substr(at + 1, semicolon - at - 1);
+    at = semicolon + 1;
+    if (name.size() >= 2 && name[0] == '#') {
+        bool hex = name[1] == 'x' || name[1] == 'X';
+        std::string_view digits = name.substr(hex ? 2 : 1);
+        if (digits.empty() || digits.size() > 6) return false;
+        unsigned long code = 0;
+        for (char c : digits) {
+            int digit = (c >= '0' && c <= '9') ? c - '0'
+                        : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                      : -1;
+            if (digit < 0) return false;
+            code = code * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
+        }
+        // Printable characters only: controls, blanks, surrogates and non-characters go to the parser.
+        bool printable = (code > 0x20 && code < 0x7F) || (code >= 0xA0 && code < 0xD800) ||
+                         (code >= 0xE000 && code < 0xFDD0) || (code > 0xFDEF && code < 0xFFFE);
+        if (!printable) return false;
+        htmlAppendUTF8(out, code);
+        return true;
+    }
+    for (const auto& [entity, text] : kHTMLSimpleEntities) {
+        if (name == entity) {
+            out += text;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Reads documents of the form <style>css</style>...<p>text</p>... whose
+// paragraphs hold only text, character references and b, strong, i, em and u
+// elements, properly nested. Anything else (attributes, other elements, blank
+// text between tags that the parser may drop, bytes it rewrites) is left to
+// the parser: nothing.
+std::optional<HTMLSimpleDocument> htmlSimpleDocument(std::string_view html) {
+    if (!strings::isValidUTF8(html)) return std::nullopt;
+    for (std::size_t i = 0; i < html.size(); ++i) {
+        auto byte = static_cast<unsigned char>(html[i]);
+        if ((byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0x7F) return std::nullopt;
+        // U+FFFE and U+FFFF, which the parser does not take as characters.
+        if (byte == 0xEF && i + 2 < html.size() && static_cast<unsigned char>(html[i + 1]) == 0xBF &&
+            (static_cast<unsigned char>(html[i + 2]) & 0xFE) == 0xBE)
+            return std::nullopt;
+    }
+    HTMLSimpleDocument document;
+    std::size_t at = 0;
+    auto startsWith = [&](std::string_view prefix) { return html.substr(at, prefix.size()) == prefix; };
+    while (startsWith("<style>")) {
+        auto end = html.find("</style>", at);
+        if (end == std::string_view::npos) return std::nullopt;
+        std::string_view css = html.substr(at + 7, end - at - 7);
+        if (css.find_first_of("<&") != std::string_view::npos) return std::nullopt;
+        document.sheets.emplace_back(css);
+        at = end + 8;
+    }
+    document.root.tag = "html";
+    HTMLSimpleNode body;
+    body.tag = "body";
+    static constexpr std::string_view kInline[] = {"b", "strong", "i", "em", "u"};
+    while (at < html.size()) {
+        if (!startsWith("<p>")) return std::nullopt;
+        at += 3;
+        HTMLSimpleNode paragraph;
+        paragraph.tag = "p";
+        std::vector<HTMLSimpleNode*> open{&paragraph};
+        bool closed = false;
+        while (!closed) {
+            if (at >= html.size()) return std::nullopt;
+            if (html[at] != '<') {
+                std::string text;
+                bool blank = true;
+                while (at < html.size() && html[at] != '<') {
+                    if (html[at] == '&') {
+                        if (!htmlSimpleReference(html, at, text)) return std::nullopt;
+                        blank = false;
+                        continue;
+                    }
+                    std::size_t end = html.find_first_of("<&", at);
+                    if (end == std::string_view::npos) end = html.size();
+                    for (std::size_t i = at; blank && i < end; ++i) blank = isHTMLSpace(html[i]);
+                    text.append(html.substr(at, end - at));
+                    at = end;
+                }
+                if (blank) return std::nullopt;
+                HTMLSimpleNode node;
+                node.text = std::move(text);
+                open.back()->children.push_back(std::move(node));
+                continue;
+            }
+            auto close = html.find('>', at);
+            if (close == std::string_view::npos) return std::nullopt;
+            std::string_view tag = html.substr(at + 1, close - at - 1);
+            at = close + 1;
+            if (!tag.empty() && tag[0] == '/') {
+                std::string_view name = tag.substr(1);
+                if (name != open.back()->tag) return std::nullopt;
+                open.pop_back();
+                closed = open.empty();
+                continue;
+            }
+            if (std::find(std::begin(kInline), std::end(kInline), tag) == std::end(kInline)) return std::nullopt;
+            HTMLSimpleNode node;
+            node.tag = std::string(tag);
+            open.back()->children.push_back(std::move(node));
+            open.push_back(&open.back()->children.back());
+        }
+        body.children.push_back(std::move(paragraph));
+    }
+    if (body.children.empty()) return std::nullopt;
+    document.root.children.push_back(std::move(body));
+    return document;
+}
+
 std::shared_ptr<MutableAttributedString> import(std::string_view html, bool plain, const std::shared_ptr<Font>& defaultFont,
-                                                std::size_t workLimit, HTMLImporter::Statistics* statistics) {
+                                                std::size_t workLimit, HTMLImporter::Statistics* statistics,
+                                                bool simpleReading) {
+    if (statistics) *statistics = {};
+    // The simple shape gives the tree the parser would give: the same walk
+    // makes the same text, only without the parse.
+    if (simpleReading && !plain && !html.empty()) {
+        if (auto simple = htmlSimpleDocument(html)) {
+            HTMLWorkBudget budget{0, workLimit};
+            auto parsed = parsedStyleSheets(simple->sheets, budget);
+            std::shared_ptr<MutableAttributedString> result;
+            if (!budget.spent()) result = Walker(std::move(parsed), plain, htmlBaseStyle(defaultFont), budget).run(simple->root);
+            if (!budget.spent()) {
+                if (statistics) statistics->work = budget.used;
+                return result;
+            }
+        }
+    }
     static std::once_flag once;
     std::call_once(once, [] { xmlInitParser(); });
     if (statistics) *statistics = {};
@@ -815,17 +1022,17 @@ std::shared_ptr<MutableAttributedString> import(std::string_view html, bool plai
 }  // namespace
 
 std::shared_ptr<MutableAttributedString> HTMLImporter::attributedStringFromHTML(std::string_view html) {
-    return import(html, false, nullptr, Options().workLimit, nullptr);
+    return import(html, false, nullptr, Options().workLimit, nullptr, true);
 }
 
 std::shared_ptr<MutableAttributedString> HTMLImporter::attributedStringFromHTML(std::string_view html,
                                                                                 const Options& options,
                                                                                 Statistics* statistics) {
-    return import(html, false, options.defaultFont, options.workLimit, statistics);
+    return import(html, false, options.defaultFont, options.workLimit, statistics, options.simpleReading);
 }
 
 std::string HTMLImporter::plainTextFromHTML(std::string_view html, Statistics* statistics) {
-    auto text = import(html, true, nullptr, Options().workLimit, statistics);
+    auto text = import(html, true, nullptr, Options().workLimit, statistics, false);
     if (!text) return {};
     std::string s = text->string();
     // No-break spaces read as spaces in a terminal.

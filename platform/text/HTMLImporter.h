@@ -32,6 +32,10 @@ struct HTMLImporter {
         // The font of text the HTML does not style (default: Times New Roman 12, as the platform's import).
         std::shared_ptr<Font> defaultFont;
         std::size_t workLimit = kDefaultWorkLimit;
+        // Documents of the simple shape (paragraphs of text with b, i, em,
+        // strong and u, after style elements) are read without the HTML
+        // parser, to the same result; false always takes the parser.
+        bool simpleReading = true;
     };
 
     struct Statistics {
