@@ -23,6 +23,9 @@ namespace {
 // text needs the import: markup or entities, bytes the HTML parser rewrites
 // (carriage returns, other control characters) or text that is not UTF-8.
 std::optional<std::string> listRowPlainDekText(const std::string& html) {
+    // Markup is the common answer and the cheaper look.
+    for (char c : html)
+        if (c == '<' || c == '&') return std::nullopt;
     if (!platform::strings::isValidUTF8(html)) return std::nullopt;
     std::string out;
     out.reserve(html.size());

@@ -938,8 +938,8 @@ std::optional<HTMLSimpleDocument> htmlSimpleDocument(std::string_view html) {
                         blank = false;
                         continue;
                     }
-                    std::size_t end = html.find_first_of("<&", at);
-                    if (end == std::string_view::npos) end = html.size();
+                    std::size_t end = at;
+                    while (end < html.size() && html[end] != '<' && html[end] != '&') ++end;
                     for (std::size_t i = at; blank && i < end; ++i) blank = isHTMLSpace(html[i]);
                     text.append(html.substr(at, end - at));
                     at = end;
