@@ -467,7 +467,7 @@ TEST_F(ListDoorsTest, PhoneVideosOpenThePlayerFromRowAndButton) {
     EXPECT_EQ(fromRow->set["PID"], Value("ZtrVid2102xYz"));
     EXPECT_EQ(fromRow->set["doorType"], Value("video_door"));
     EXPECT_EQ(fromRow->set["contentType"], Value("content_video"));
-    EXPECT_EQ(fromRow->set["is360"].stringValue(), "1");
+    EXPECT_EQ(fromRow->set["is360"].stringValue(), "360-mono");
     closePresented(screen);
     auto card = screen->cellForRowAtIndexPath(*table, IndexPath::indexPathForRow(3, 0));
     screen->videoPressed(card->viewWithTagAs<ZTRButton>(ZTRVideosViewController::kPlayTag));
@@ -569,7 +569,7 @@ TEST_F(ListDoorsTest, PadPhotosAndVideosRows) {
     EXPECT_EQ(player->set["PID"], Value("ZtrVid2102xYz"));
     EXPECT_EQ(player->set["doorType"], Value("video_door"));
     EXPECT_EQ(player->set["permalink"], Value("https://www.ztrnews.example/videos/lighthouse-keeper-retires-v2102"));
-    EXPECT_EQ(player->set["is360"].stringValue(), "1");
+    EXPECT_EQ(player->set["is360"].stringValue(), "360-mono");
 }
 
 // ---- In depth ------------------------------------------------------------------------------------
