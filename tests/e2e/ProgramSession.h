@@ -136,7 +136,8 @@ std::string sourceBundle();
 // addresses (pictures, pages) name that port instead of the default one.
 class FeedServerProcess {
 public:
-    FeedServerProcess() {
+    // With `requestLog`, the server logs every request it answers into that file.
+    explicit FeedServerProcess(const std::string& requestLog = "") {
         int out[2];
         if (pipe2(out, O_CLOEXEC) != 0) return;
         std::string program = std::string(ZTR_BINARY_DIR) + "/tools/feed-server/ztr-feed-server";
@@ -146,9 +147,14 @@ public:
         pid_ = fork();
         if (pid_ == 0) {
             dup2(out[1], STDOUT_FILENO);
-            int quiet = open("/dev/null", O_WRONLY);
-            if (quiet >= 0) dup2(quiet, STDERR_FILENO);
-            execl(program.c_str(), program.c_str(), "--port", "0", "--root", root.c_str(), static_cast<char*>(nullptr));
+            int errors = requestLog.empty() ? open("/dev/null", O_WRONLY)
+                                            : open(requestLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (errors >= 0) dup2(errors, STDERR_FILENO);
+            if (requestLog.empty())
+                execl(program.c_str(), program.c_str(), "--port", "0", "--root", root.c_str(), static_cast<char*>(nullptr));
+            else
+                execl(program.c_str(), program.c_str(), "--port", "0", "--root", root.c_str(), "--verbose",
+                      static_cast<char*>(nullptr));
             _exit(127);
         }
         close(out[1]);
