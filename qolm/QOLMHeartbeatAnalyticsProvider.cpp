@@ -51,13 +51,14 @@ void QOLMHeartbeatPluginDelegate::onError(const platform::HeartbeatError& error)
 // MARK: - Delegate
 
 std::shared_ptr<platform::HeartbeatVideoInfo> QOLMHeartbeatVideoPlayerPluginDelegate::getVideoInfo() {
-    if (provider_ && provider_->videoInfo()) {
-        qolmLog(platform::format("getVideoInfo: %@", provider_->videoInfo()->description()));
-        return provider_->videoInfo();
+    auto provider = provider_.lock();
+    if (provider && provider->videoInfo()) {
+        qolmLog(platform::format("getVideoInfo: %@", provider->videoInfo()->description()));
+        return provider->videoInfo();
     }
     qolmLog("SENDING STUB");
     auto stub = std::make_shared<platform::HeartbeatVideoInfo>();
-    stub->playerName = provider_ ? provider_->effectivePlayerName() : NSString_QOLM::mediaApplicationIdentifier();
+    stub->playerName = provider ? provider->effectivePlayerName() : NSString_QOLM::mediaApplicationIdentifier();
     stub->length = 1;
     stub->streamType = "vod";
     stub->playhead = 0;
@@ -65,13 +66,15 @@ std::shared_ptr<platform::HeartbeatVideoInfo> QOLMHeartbeatVideoPlayerPluginDele
 }
 
 std::shared_ptr<platform::HeartbeatAdBreakInfo> QOLMHeartbeatVideoPlayerPluginDelegate::getAdBreakInfo() {
-    auto record = provider_ ? provider_->adBreakInfo() : nullptr;
+    auto provider = provider_.lock();
+    auto record = provider ? provider->adBreakInfo() : nullptr;
     qolmLog(platform::format("getAdBreakInfo: %@", record ? record->description() : std::string("(null)")));
     return record;
 }
 
 std::shared_ptr<platform::HeartbeatAdInfo> QOLMHeartbeatVideoPlayerPluginDelegate::getAdInfo() {
-    auto record = provider_ ? provider_->adInfo() : nullptr;
+    auto provider = provider_.lock();
+    auto record = provider ? provider->adInfo() : nullptr;
     qolmLog(platform::format("getAdInfo: %@", record ? record->description() : std::string("(null)")));
     return record;
 }
@@ -81,7 +84,8 @@ std::shared_ptr<platform::HeartbeatChapterInfo> QOLMHeartbeatVideoPlayerPluginDe
 }
 
 std::shared_ptr<platform::HeartbeatQoSInfo> QOLMHeartbeatVideoPlayerPluginDelegate::getQoSInfo() {
-    auto record = provider_ ? provider_->qosInfo() : nullptr;
+    auto provider = provider_.lock();
+    auto record = provider ? provider->qosInfo() : nullptr;
     qolmLog(platform::format("getQoSInfo: %@", record ? record->description() : std::string("(null)")));
     return record;
 }

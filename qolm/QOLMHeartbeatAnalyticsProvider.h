@@ -22,7 +22,7 @@ public:
         std::shared_ptr<QOLMHeartbeatAnalyticsProvider> provider) {
         return std::make_shared<QOLMHeartbeatVideoPlayerPluginDelegate>(std::move(provider));
     }
-    const std::shared_ptr<QOLMHeartbeatAnalyticsProvider>& provider() const { return provider_; }
+    std::shared_ptr<QOLMHeartbeatAnalyticsProvider> provider() const { return provider_.lock(); }
 
     std::shared_ptr<platform::HeartbeatVideoInfo> getVideoInfo() override;
     std::shared_ptr<platform::HeartbeatAdBreakInfo> getAdBreakInfo() override;
@@ -31,7 +31,9 @@ public:
     std::shared_ptr<platform::HeartbeatQoSInfo> getQoSInfo() override;
 
 private:
-    std::shared_ptr<QOLMHeartbeatAnalyticsProvider> provider_;
+    // Not owning: the provider holds the plug-in that holds this delegate, and
+    // a provider played to its end is never destroyed explicitly.
+    std::weak_ptr<QOLMHeartbeatAnalyticsProvider> provider_;
 };
 
 // The kit's error delegates: each only logs "<tag> ERROR:<message> | <details>".
