@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "common/utilities/ZTRFontUtility.h"
 #include "platform/foundation/Exception.h"
@@ -59,6 +62,16 @@ std::shared_ptr<platform::MutableAttributedString> listRowPlainDek(const std::st
     attributes.set(platform::NSForegroundColorAttributeName, Value(platform::UIColor::blackColor()));
     attributes.set(platform::NSParagraphStyleAttributeName, Value(paragraph));
     return platform::MutableAttributedString::make(text + "\n", std::move(attributes));
+}
+
+// The word after a row's icon, made once per thread: rows only ever show a
+// couple of them, and appending copies the text and attributes anyway.
+const platform::AttributedString& listRowIconWord(const char* word) {
+    thread_local std::vector<std::pair<std::string, platform::AttributedString>> words;
+    for (const auto& [text, styled] : words)
+        if (text == word) return styled;
+    words.emplace_back(word, *ZTRFontUtility::textFont("HelveticaNeue", 12, Value(word)));
+    return words.back().second;
 }
 
 }  // namespace
@@ -119,7 +132,11 @@ Value ZTRListRowBuilder::dek(const Value& html) {
 ZTRListRowBuilder::MutableText ZTRListRowBuilder::colouredLine(const std::string& text, double fontSize,
                                                                std::size_t colouredLength,
                                                                const std::shared_ptr<platform::UIColor>& colour) {
-    auto line = ZTRFontUtility::textFont("HelveticaNeue", fontSize, Value(text))->mutableCopy();
+    // Made mutable at once: a copy of an immutable line would convert and copy the text twice per row.
+    platform::Dictionary attributes;
+    if (auto font = platform::Font::fontWithName("HelveticaNeue", fontSize))
+        attributes.set(platform::NSFontAttributeName, Value(font));
+    auto line = platform::MutableAttributedString::make(text, std::move(attributes));
     // The formats keep every line longer than its span; the clamp only keeps
     // an unforeseen short line from raising.
     std::size_t length = std::min(colouredLength, line->length());
@@ -133,7 +150,7 @@ void ZTRListRowBuilder::appendIcon(platform::MutableAttributedString& line, cons
     platform::Dictionary iconAttributes;
     iconAttributes.set(platform::NSAttachmentAttributeName, Value(attachment));
     line.appendAttributedString(platform::AttributedString(platform::kAttachmentCharacter, std::move(iconAttributes)));
-    line.appendAttributedString(*ZTRFontUtility::textFont("HelveticaNeue", 12, Value(word)));
+    line.appendAttributedString(listRowIconWord(word));
 }
 
 std::string ZTRListRowBuilder::subtitleText(const Value& first, const Value& second) {
