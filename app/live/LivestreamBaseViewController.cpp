@@ -474,6 +474,24 @@ void LivestreamBaseViewController::playStatusUpdated(const Notification& notific
     updatePlayPauseButtonOnEvent(status == Value("paused") ? 1 : 0);
 }
 
+void LivestreamBaseViewController::playCalled(const Notification& notification) {
+    QOLMViewController::playCalled(notification);
+    updatePlayPauseButtonOnEvent(0);
+}
+
+void LivestreamBaseViewController::pauseCalled(const Notification& notification) {
+    QOLMViewController::pauseCalled(notification);
+    updatePlayPauseButtonOnEvent(1);
+}
+
+void LivestreamBaseViewController::videoProgressEvent(const Notification& notification) {
+    QOLMViewController::videoProgressEvent(notification);
+    auto progress = notification.userInfo.isDictionary()
+                        ? notification.userInfo[kQOLMVideoProgressKey].objectAs<QOLMVideoProgressInfo>()
+                        : nullptr;
+    if (progress) showPlayhead(progress->currentTime());
+}
+
 void LivestreamBaseViewController::updatePlayPauseButtonOnEvent(long event) {
     auto button = playPauseButton();
     if (!button || (event != 0 && event != 1)) return;

@@ -78,6 +78,10 @@ public:
     void registerNotifications() override;
     void playlistDone(const platform::Notification& notification) override;
     void qolmContentStarted(const platform::Notification& notification) override;
+    // Both screens: the play/pause button follows the player, the time labels its playhead.
+    void playCalled(const platform::Notification& notification) override;
+    void pauseCalled(const platform::Notification& notification) override;
+    void videoProgressEvent(const platform::Notification& notification) override;
     void playbackResumedFromStall(const platform::Notification& notification) override;
     platform::Value akamaiCustomData() const override;
 
@@ -116,6 +120,8 @@ public:
     long indexOfSegment(const platform::Value& segment, const platform::Value& list) const;
     virtual void displayActitityIndicator(bool show) {}
     virtual void updatePlayerSkin() {}
+    // The playhead of a progress report, for the screen's scrubber and time label.
+    virtual void showPlayhead(double) {}
     void showCCConfigView();
     std::shared_ptr<platform::UIView> adViewForIMAResourceProvider() const { return videoPlaceholder(); }
 

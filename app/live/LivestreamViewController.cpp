@@ -173,24 +173,9 @@ void LivestreamViewController::updatePlayerSkin() {
 
 void LivestreamViewController::displayActitityIndicator(bool show) { controls_.displayActivityIndicator(show); }
 
-void LivestreamViewController::playCalled(const Notification& notification) {
-    QOLMViewController::playCalled(notification);
-    updatePlayPauseButtonOnEvent(0);
-}
-
-void LivestreamViewController::pauseCalled(const Notification& notification) {
-    QOLMViewController::pauseCalled(notification);
-    updatePlayPauseButtonOnEvent(1);
-}
-
-void LivestreamViewController::videoProgressEvent(const Notification& notification) {
-    QOLMViewController::videoProgressEvent(notification);
-    auto progress = notification.userInfo.isDictionary()
-                        ? notification.userInfo[kQOLMVideoProgressKey].objectAs<QOLMVideoProgressInfo>()
-                        : nullptr;
-    if (!progress) return;
-    setTimeSliderValue(progress->currentTime());
-    controls_.currentTimeLabel->setText(timeStringFromTimeInterval(progress->currentTime()));
+void LivestreamViewController::showPlayhead(double seconds) {
+    setTimeSliderValue(seconds);
+    controls_.currentTimeLabel->setText(timeStringFromTimeInterval(seconds));
 }
 
 void LivestreamViewController::qolmContentStarted(const Notification& notification) {

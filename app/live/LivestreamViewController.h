@@ -38,9 +38,7 @@ public:
     void configureAVPlayerLayer() override;
     void updatePlayerSkin() override;
     void displayActitityIndicator(bool show) override;
-    void playCalled(const platform::Notification& notification) override;
-    void pauseCalled(const platform::Notification& notification) override;
-    void videoProgressEvent(const platform::Notification& notification) override;
+    void showPlayhead(double seconds) override;
     void qolmContentStarted(const platform::Notification& notification) override;
     void qolmContentEnded(const platform::Notification& notification) override;
     void qolmAdStarted(const platform::Notification& notification) override;

@@ -223,24 +223,9 @@ Value LivestreamViewController_iPad::fetchLiveSegment(const Value& list) const {
 
 // --- Events ---
 
-void LivestreamViewController_iPad::playCalled(const Notification& notification) {
-    QOLMViewController::playCalled(notification);
-    updatePlayPauseButtonOnEvent(0);
-}
-
-void LivestreamViewController_iPad::pauseCalled(const Notification& notification) {
-    QOLMViewController::pauseCalled(notification);
-    updatePlayPauseButtonOnEvent(1);
-}
-
-void LivestreamViewController_iPad::videoProgressEvent(const Notification& notification) {
-    QOLMViewController::videoProgressEvent(notification);
-    auto progress = notification.userInfo.isDictionary()
-                        ? notification.userInfo[kQOLMVideoProgressKey].objectAs<QOLMVideoProgressInfo>()
-                        : nullptr;
-    if (!progress) return;
-    setTimeSliderValue(progress->currentTime());
-    controls_.currentTimeLabel->setText(timeStringFromTimeInterval(progress->currentTime()));
+void LivestreamViewController_iPad::showPlayhead(double seconds) {
+    setTimeSliderValue(seconds);
+    controls_.currentTimeLabel->setText(timeStringFromTimeInterval(seconds));
 }
 
 void LivestreamViewController_iPad::qolmContentStarted(const Notification& notification) {

@@ -47,9 +47,7 @@ public:
     void updatePlayerSkin() override;
     void displayActitityIndicator(bool show) override;
     void handleLoadError(const platform::ErrorPtr& error) override;
-    void playCalled(const platform::Notification& notification) override;
-    void pauseCalled(const platform::Notification& notification) override;
-    void videoProgressEvent(const platform::Notification& notification) override;
+    void showPlayhead(double seconds) override;
     void qolmContentStarted(const platform::Notification& notification) override;
     void qolmContentEnded(const platform::Notification& notification) override;
     void qolmAdStarted(const platform::Notification& notification) override;
