@@ -5,6 +5,8 @@
 // The pieces are measured on their own as well (our parse alone, the build
 // from a parsed feed, and the costly parts of one row: the dek's HTML import,
 // the time stamp and the styled texts), so a slow build shows where it goes.
+// Deks and subtitle lines are styled when first read, so a build pays only
+// for making them; the row benches read them, to show what styling costs.
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
@@ -231,16 +233,24 @@ void BM_RowDek(benchmark::State& state) {
     managersBenchEnvironment();
     platform::Value html("<p>Harbor Town's council voted <b>six to one</b> on Tuesday evening to build a footbridge "
                          "across the Marrow River, linking the old market to the new rail halt &amp; the ferry.</p>");
-    for (auto _ : state) benchmark::DoNotOptimize(ZTRListRowBuilder::dek(html));
+    for (auto _ : state) benchmark::DoNotOptimize(ZTRListRowBuilder::dek(html).objectAs<platform::AttributedString>()->length());
 }
 BENCHMARK(BM_RowDek)->Unit(benchmark::kMicrosecond);
+
+// What a build pays for a dek it does not show: it is styled when first read.
+void BM_RowUnreadDek(benchmark::State& state) {
+    managersBenchEnvironment();
+    platform::Value html("<p>Harbor Town's council voted <b>six to one</b> on Tuesday evening.</p>");
+    for (auto _ : state) benchmark::DoNotOptimize(ZTRListRowBuilder::dek(html));
+}
+BENCHMARK(BM_RowUnreadDek)->Unit(benchmark::kMicrosecond);
 
 // A dek without markup, which needs no HTML import.
 void BM_RowPlainDek(benchmark::State& state) {
     managersBenchEnvironment();
     platform::Value text("Harbor Town's council voted six to one on Tuesday evening to build a footbridge across "
                          "the Marrow River, linking the old market to the new rail halt and the ferry.");
-    for (auto _ : state) benchmark::DoNotOptimize(ZTRListRowBuilder::dek(text));
+    for (auto _ : state) benchmark::DoNotOptimize(ZTRListRowBuilder::dek(text).objectAs<platform::AttributedString>()->length());
 }
 BENCHMARK(BM_RowPlainDek)->Unit(benchmark::kMicrosecond);
 

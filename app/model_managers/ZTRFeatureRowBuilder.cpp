@@ -30,12 +30,20 @@ Value featureRowShortTimestamp(const Value& item) {
 
 // The subtitle line: time stamp and topic, the first 8 units in the accent
 // red, then the icon and word of videos and galleries.
+// Styled when first read, as the door shows only a few of its rows.
 Value featureRowSubtitle(const Value& row, const Value& typeName, double fontSize) {
-    auto line = Rows::colouredLine(Rows::subtitleText(row["publishedDate"], row["topic"]), fontSize, 8,
-                                   Rows::accentRed());
-    if (typeName == Value("content_video")) Rows::appendIcon(*line, "door-video-24x24-", " VIDEO");
-    else if (typeName == Value("content_gallery")) Rows::appendIcon(*line, "door-gallery-24x24-", " PHOTOS");
-    return Value(line);
+    enum class Icon { None, Video, Gallery };
+    Icon icon = typeName == Value("content_video")     ? Icon::Video
+                : typeName == Value("content_gallery") ? Icon::Gallery
+                                                       : Icon::None;
+    std::string text = Rows::subtitleText(row["publishedDate"], row["topic"]);
+    return Value(platform::MutableAttributedString::deferred(
+        [text = std::move(text), icon, fontSize]() -> std::shared_ptr<platform::AttributedString> {
+            auto line = Rows::colouredLine(text, fontSize, 8, Rows::accentRed());
+            if (icon == Icon::Video) Rows::appendIcon(*line, "door-video-24x24-", " VIDEO");
+            else if (icon == Icon::Gallery) Rows::appendIcon(*line, "door-gallery-24x24-", " PHOTOS");
+            return line;
+        }));
 }
 
 bool featureRowIsVideo(const Value& typeName) { return typeName == Value("content_video"); }

@@ -121,12 +121,17 @@ Value ZTRListRowBuilder::styled(const char* fontName, double size, const Value& 
 
 Value ZTRListRowBuilder::dek(const Value& html) {
     Value checked = requireText(html);
-    const std::string* text = checked.asString();
-    // Most deks are plain text: the HTML parse and walk would only give back
-    // the same text in the body style.
-    if (auto plain = listRowPlainDekText(text ? *text : std::string())) return Value(listRowPlainDek(*plain));
-    auto imported = ZTRFontUtility::attributedStringWithHTML(ZTRFontUtility::styledHTMLwithHTML(text ? *text : ""));
-    return imported ? Value(imported) : Value();
+    // A door makes a dek for every story and shows a few of them: each is
+    // styled only when something first reads it.
+    return Value(platform::MutableAttributedString::deferred([checked]() -> std::shared_ptr<platform::AttributedString> {
+        const std::string* text = checked.asString();
+        static const std::string kNoText;
+        const std::string& source = text ? *text : kNoText;
+        // Most deks are plain text: the HTML parse and walk would only give
+        // back the same text in the body style.
+        if (auto plain = listRowPlainDekText(source)) return listRowPlainDek(*plain);
+        return ZTRFontUtility::attributedStringWithHTML(ZTRFontUtility::styledHTMLwithHTML(source));
+    }));
 }
 
 ZTRListRowBuilder::MutableText ZTRListRowBuilder::colouredLine(const std::string& text, double fontSize,

@@ -1,5 +1,7 @@
 #include "platform/text/AttributedString.h"
 
+#include <mutex>
+
 #include "platform/foundation/Exception.h"
 #include "platform/text/MutableAttributedString.h"
 #include "platform/text/TextMetrics.h"
@@ -11,15 +13,62 @@ AttributedString::AttributedString(std::string_view text, Dictionary attributes)
     if (!text_.empty()) runs_.push_back({text_.size(), std::move(attributes)});
 }
 
-std::string AttributedString::string() const { return utf16::toUTF8(text_); }
+struct AttributedString::Deferred {
+    // A lock rather than a once-flag: marking a once-flag done wakes
+    // waiters through the kernel, which would cost more than most builds.
+    std::mutex mutex;
+    Build build;
+};
+
+AttributedString::AttributedString(const AttributedString& other) : Object(other) {
+    other.materialize();
+    text_ = other.text_;
+    runs_ = other.runs_;
+}
+
+AttributedString& AttributedString::operator=(const AttributedString& other) {
+    if (this == &other) return *this;
+    other.materialize();
+    // Whatever this text was to become, it is now the other's.
+    deferred_.reset();
+    text_ = other.text_;
+    runs_ = other.runs_;
+    built_.store(true, std::memory_order_release);
+    return *this;
+}
+
+AttributedString::~AttributedString() = default;
+
+void AttributedString::defer(Build build) {
+    deferred_ = std::make_unique<Deferred>();
+    deferred_->build = std::move(build);
+    built_.store(false, std::memory_order_release);
+}
+
+void AttributedString::materializeSlow() const {
+    std::lock_guard lock(deferred_->mutex);
+    if (built_.load(std::memory_order_relaxed)) return;
+    auto* self = const_cast<AttributedString*>(this);
+    if (auto made = deferred_->build()) {
+        made->materialize();
+        self->text_ = std::move(made->text_);
+        self->runs_ = std::move(made->runs_);
+    }
+    deferred_->build = nullptr;
+    built_.store(true, std::memory_order_release);
+}
+
+std::string AttributedString::string() const { return utf16::toUTF8(utf16()); }
 
 void AttributedString::checkRange(Range range, const char* what) const {
+    materialize();
     if (range.location > text_.size() || range.length > text_.size() - range.location) {
         throw Exception::range(std::string(what) + ": Out of bounds");
     }
 }
 
 Dictionary AttributedString::attributesAtIndex(std::size_t index, Range* effectiveRange) const {
+    materialize();
     if (index >= text_.size()) throw Exception::range("NSMutableRLEArray objectAtIndex:effectiveRange:: Out of bounds");
     std::size_t start = 0;
     for (const auto& run : runs_) {
@@ -33,6 +82,7 @@ Dictionary AttributedString::attributesAtIndex(std::size_t index, Range* effecti
 }
 
 Value AttributedString::attributeAtIndex(std::string_view name, std::size_t index, Range* effectiveRange) const {
+    materialize();
     if (index >= text_.size()) throw Exception::range("NSMutableRLEArray objectAtIndex:effectiveRange:: Out of bounds");
     std::vector<std::size_t> starts;
     std::size_t pos = 0;
@@ -55,6 +105,7 @@ Value AttributedString::attributeAtIndex(std::string_view name, std::size_t inde
 }
 
 void AttributedString::enumerateAttributesInRange(Range range, const AttributesBlock& block) const {
+    materialize();
     checkRange(range, "enumerateAttributesInRange");
     std::size_t start = 0;
     bool stop = false;
@@ -72,6 +123,7 @@ void AttributedString::enumerateAttributesInRange(Range range, const AttributesB
 }
 
 void AttributedString::enumerateAttribute(std::string_view name, Range range, const AttributeBlock& block) const {
+    materialize();
     checkRange(range, "enumerateAttribute");
     bool stop = false;
     bool open = false;
@@ -103,6 +155,7 @@ void AttributedString::enumerateAttribute(std::string_view name, Range range, co
 }
 
 std::vector<AttributeRun> AttributedString::runs() const {
+    materialize();
     std::vector<AttributeRun> out;
     std::size_t start = 0;
     for (const auto& run : runs_) {
@@ -113,6 +166,7 @@ std::vector<AttributeRun> AttributedString::runs() const {
 }
 
 std::shared_ptr<AttributedString> AttributedString::attributedSubstringFromRange(Range range) const {
+    materialize();
     checkRange(range, "NSConcreteAttributedString attributedSubstringFromRange:");
     auto result = std::make_shared<AttributedString>();
     result->text_ = text_.substr(range.location, range.length);
@@ -123,6 +177,8 @@ std::shared_ptr<AttributedString> AttributedString::attributedSubstringFromRange
 }
 
 bool AttributedString::isEqualToAttributedString(const AttributedString& other) const {
+    materialize();
+    other.materialize();
     if (text_ != other.text_) return false;
     auto a = runs();
     auto b = other.runs();
@@ -138,6 +194,7 @@ bool AttributedString::isEqual(const Object& other) const {
 }
 
 std::shared_ptr<AttributedString> AttributedString::copy() const {
+    materialize();
     auto result = std::make_shared<AttributedString>();
     result->text_ = text_;
     result->runs_ = runs_;
@@ -159,6 +216,7 @@ CGSize AttributedString::size() const {
 }
 
 std::string AttributedString::description() const {
+    materialize();
     std::string out;
     std::size_t start = 0;
     for (const auto& run : runs_) {
@@ -172,6 +230,7 @@ std::string AttributedString::description() const {
 }
 
 std::size_t AttributedString::splitAt(std::size_t position) {
+    materialize();
     std::size_t start = 0;
     for (std::size_t i = 0; i < runs_.size(); ++i) {
         if (start == position) return i;
@@ -188,6 +247,7 @@ std::size_t AttributedString::splitAt(std::size_t position) {
 }
 
 void AttributedString::coalesce() {
+    materialize();
     std::vector<Run> merged;
     merged.reserve(runs_.size());
     for (auto& run : runs_) {

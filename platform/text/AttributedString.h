@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,10 +42,20 @@ public:
     static std::shared_ptr<AttributedString> make(std::string_view text, Dictionary attributes = {}) {
         return std::make_shared<AttributedString>(text, std::move(attributes));
     }
+    AttributedString(const AttributedString& other);
+    AttributedString& operator=(const AttributedString& other);
+    ~AttributedString() override;
+
+    // What a deferred text becomes: made by the first reader, whichever
+    // thread it is on; nullptr reads as an empty text.
+    using Build = std::function<std::shared_ptr<AttributedString>()>;
 
     std::string string() const;
-    const std::u16string& utf16() const { return text_; }
-    std::size_t length() const { return text_.size(); }
+    const std::u16string& utf16() const {
+        materialize();
+        return text_;
+    }
+    std::size_t length() const { return utf16().size(); }
 
     // The attributes at an index, and the run that shares them; raises
     // NSRangeException at or past the end.
@@ -77,6 +88,13 @@ public:
     bool isEqual(const Object& other) const override;
 
 protected:
+    // Styled texts made in bulk and mostly never shown (a door's deks) are
+    // worked out only when something first reads them.
+    void defer(Build build);
+    void materialize() const {
+        if (!built_.load(std::memory_order_acquire)) [[unlikely]] materializeSlow();
+    }
+
     struct Run {
         std::size_t length;
         Dictionary attributes;
@@ -88,6 +106,13 @@ protected:
 
     std::u16string text_;
     std::vector<Run> runs_;
+
+private:
+    struct Deferred;
+    void materializeSlow() const;
+
+    std::unique_ptr<Deferred> deferred_;
+    mutable std::atomic<bool> built_{true};
 };
 
 using NSAttributedString = AttributedString;

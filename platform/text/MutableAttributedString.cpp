@@ -11,7 +11,14 @@ std::shared_ptr<MutableAttributedString> MutableAttributedString::withAttributed
     return result;
 }
 
+std::shared_ptr<MutableAttributedString> MutableAttributedString::deferred(Build build) {
+    auto result = std::make_shared<MutableAttributedString>();
+    result->defer(std::move(build));
+    return result;
+}
+
 void MutableAttributedString::setAttributes(const Dictionary& attributes, Range range) {
+    materialize();
     checkRange(range, "NSMutableRLEArray replaceObjectsInRange:withObject:length:");
     if (range.length == 0) return;
     std::size_t first = splitAt(range.location);
@@ -22,6 +29,7 @@ void MutableAttributedString::setAttributes(const Dictionary& attributes, Range 
 }
 
 void MutableAttributedString::addAttribute(std::string_view name, const Value& value, Range range) {
+    materialize();
     if (value.isNone()) throw Exception::invalidArgument("NSConcreteMutableAttributedString addAttribute:value:range:: nil value");
     checkRange(range, "NSMutableRLEArray objectAtIndex:effectiveRange:");
     if (range.length == 0) return;
@@ -32,6 +40,7 @@ void MutableAttributedString::addAttribute(std::string_view name, const Value& v
 }
 
 void MutableAttributedString::addAttributes(const Dictionary& attributes, Range range) {
+    materialize();
     checkRange(range, "NSMutableRLEArray objectAtIndex:effectiveRange:");
     if (range.length == 0) return;
     std::size_t first = splitAt(range.location);
@@ -42,6 +51,7 @@ void MutableAttributedString::addAttributes(const Dictionary& attributes, Range 
 }
 
 void MutableAttributedString::removeAttribute(std::string_view name, Range range) {
+    materialize();
     checkRange(range, "NSMutableRLEArray objectAtIndex:effectiveRange:");
     if (range.length == 0) return;
     std::size_t first = splitAt(range.location);
@@ -51,6 +61,7 @@ void MutableAttributedString::removeAttribute(std::string_view name, Range range
 }
 
 void MutableAttributedString::replaceCharactersInRange(Range range, std::string_view text) {
+    materialize();
     checkRange(range, "NSMutableRLEArray replaceObjectsInRange:withObject:length:");
     Dictionary attributes;
     if (!text_.empty()) {
@@ -62,6 +73,7 @@ void MutableAttributedString::replaceCharactersInRange(Range range, std::string_
 }
 
 void MutableAttributedString::replaceCharactersInRange(Range range, const AttributedString& text) {
+    materialize();
     checkRange(range, "NSMutableRLEArray replaceObjectsInRange:withObject:length:");
     // Copy first: the replacement may be this string itself.
     std::u16string newText = text.utf16();
@@ -81,6 +93,7 @@ void MutableAttributedString::insertAttributedString(const AttributedString& tex
 }
 
 void MutableAttributedString::appendAttributedString(const AttributedString& text) {
+    materialize();
     // Runs are kept merged, so only the seam needs a look: a page imported piece by
     // piece must not re-merge every earlier run on each piece.
     std::u16string newText = text.utf16();
@@ -101,6 +114,7 @@ void MutableAttributedString::deleteCharactersInRange(Range range) {
 }
 
 void MutableAttributedString::setAttributedString(const AttributedString& text) {
+    materialize();
     std::u16string newText = text.utf16();
     std::vector<AttributeRun> newRuns = text.runs();
     text_ = std::move(newText);

@@ -13,6 +13,8 @@ public:
         return std::make_shared<MutableAttributedString>(text, std::move(attributes));
     }
     static std::shared_ptr<MutableAttributedString> withAttributedString(const AttributedString& other);
+    // A text `build` makes when something first reads or changes it.
+    static std::shared_ptr<MutableAttributedString> deferred(Build build);
 
     void setAttributes(const Dictionary& attributes, Range range);
     void addAttribute(std::string_view name, const Value& value, Range range);

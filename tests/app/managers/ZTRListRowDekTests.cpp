@@ -45,6 +45,8 @@ TEST_F(ZTRListRowDekTest, EveryDekEqualsTheFullImport) {
         "a < b",
         "text with a carriage\r\nreturn",
         "form\ffeed",
+        // Odd input still makes a text, never nothing.
+        "<", "</p>", "<p>", "bad \xff\xfe bytes", "<p>unclosed <b>bold",
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE("dek: \"" + text + "\"");

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
 
 #include "platform/foundation/Exception.h"
 #include "platform/text/Font.h"
@@ -190,4 +193,78 @@ TEST_F(AttributedStringTest, FontsExistOnlyByTheirNames) {
     EXPECT_EQ(Font::fontWithName("Georgia", 17)->boldVariant()->fontName(), "Georgia-Bold");
     EXPECT_EQ(Font::systemFontOfSize(12)->familyName(), ".SF UI Text");
     EXPECT_TRUE(Value(Font::fontWithName("Georgia", 17)) == Value(Font::fontWithName("Georgia", 17)));
+}
+
+// A deferred text is made once, by its first reader, and then reads, copies,
+// compares and changes like any other.
+TEST_F(AttributedStringTest, DeferredTextIsMadeOnceWhenFirstReadOrChanged) {
+    int builds = 0;
+    auto make = [&builds] {
+        return MutableAttributedString::deferred([&builds]() -> std::shared_ptr<AttributedString> {
+            ++builds;
+            auto text = MutableAttributedString::make("deferred words", Dictionary{{"k", Value(1)}});
+            text->addAttribute(NSForegroundColorAttributeName, red(), {0, 8});
+            return text;
+        });
+    };
+    auto reference = MutableAttributedString::make("deferred words", Dictionary{{"k", Value(1)}});
+    reference->addAttribute(NSForegroundColorAttributeName, red(), {0, 8});
+
+    auto read = make();
+    EXPECT_EQ(builds, 0);
+    EXPECT_EQ(read->length(), 14u);
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(read->string(), "deferred words");
+    EXPECT_EQ(read->runs().size(), 2u);
+    EXPECT_TRUE(read->isEqualToAttributedString(*reference));
+    EXPECT_EQ(builds, 1);
+
+    // Compared, copied or assigned before any read: the other side is made first.
+    builds = 0;
+    EXPECT_TRUE(reference->isEqualToAttributedString(*make()));
+    EXPECT_EQ(make()->copy()->description(), reference->description());
+    AttributedString assigned("old");
+    assigned = *make();
+    EXPECT_TRUE(assigned.isEqualToAttributedString(*reference));
+    EXPECT_EQ(builds, 3);
+
+    // A change to a text never read changes the made text.
+    auto changed = make();
+    changed->appendAttributedString(AttributedString("!"));
+    EXPECT_EQ(changed->string(), "deferred words!");
+    EXPECT_EQ(changed->attributeAtIndex(NSForegroundColorAttributeName, 0), red());
+    auto replaced = make();
+    replaced->setAttributedString(AttributedString("new"));
+    EXPECT_EQ(replaced->string(), "new");
+
+    // Nothing made reads as the empty text.
+    auto nothing = MutableAttributedString::deferred([] { return std::shared_ptr<AttributedString>(); });
+    EXPECT_EQ(nothing->length(), 0u);
+    EXPECT_TRUE(nothing->runs().empty());
+}
+
+// Readers on two threads at once: one of them makes it, both read the same.
+TEST_F(AttributedStringTest, DeferredTextIsMadeOnceAcrossThreads) {
+    std::atomic<int> builds{0};
+    for (int round = 0; round < 50; ++round) {
+        builds = 0;
+        auto text = MutableAttributedString::deferred([&builds]() -> std::shared_ptr<AttributedString> {
+            ++builds;
+            return AttributedString::make("shared");
+        });
+        std::atomic<int> ready{0};
+        std::string seen[2];
+        auto reader = [&](int i) {
+            ++ready;
+            while (ready.load() < 2) {
+            }
+            seen[i] = text->string();
+        };
+        std::thread a(reader, 0), b(reader, 1);
+        a.join();
+        b.join();
+        EXPECT_EQ(builds.load(), 1);
+        EXPECT_EQ(seen[0], "shared");
+        EXPECT_EQ(seen[1], "shared");
+    }
 }
