@@ -335,7 +335,7 @@ public:
     bool operator==(const Dictionary& other) const;
 
 private:
-    static constexpr std::size_t kIndexThreshold = 12;
+    static constexpr std::size_t kIndexThreshold = 32;
     std::ptrdiff_t indexOf(std::string_view key) const;
     void rebuildIndex() const;
     void indexInsert(std::size_t position) const;

@@ -2,6 +2,7 @@
 
 #include "platform/text/ICUText.h"
 
+#include <unicode/basictz.h>
 #include <unicode/calendar.h>
 #include <unicode/datefmt.h>
 #include <unicode/decimfmt.h>
@@ -10,8 +11,11 @@
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
+#include <unicode/tztrans.h>
 
+#include <atomic>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -56,8 +60,21 @@ struct DateFormatterHandField {
     std::string literal;
 };
 
+// A stretch of UTC time, in milliseconds [from, to), over which a zone's
+// offset stays the same: between two of the zone's transitions.
+struct DateFormatterOffsetSpan {
+    double from = 0;
+    double to = 0;  // from >= to: none yet
+    std::int32_t offset = 0;
+    bool contains(double ms) const { return ms >= from && ms < to; }
+};
+
 struct DateFormatter::Engine {
     std::unique_ptr<icu::DateFormat> format;
+    // The last spans the writer and the numeric reader met: feeds' dates
+    // crowd into a few days, so most conversions skip the zone's rules.
+    DateFormatterOffsetSpan writeSpan;
+    DateFormatterOffsetSpan readSpan;
     std::unique_ptr<icu::Calendar> parseCalendar;
     // Strict "yyyy-MM-dd HH:mm:ss" on the Gregorian calendar with ASCII
     // digits: texts of exactly that form are read by hand (see below).
@@ -71,10 +88,19 @@ struct DateFormatter::Engine {
     std::string shortMonths[12];
     std::string amPm[2];
 
-    using Cache = std::unordered_map<std::string, std::unique_ptr<Engine>>;
+    // A thread's engines, and a number no other cache or earlier state of
+    // this one had, which lets a formatter keep its engine between calls.
+    struct Cache {
+        std::unordered_map<std::string, std::unique_ptr<Engine>> engines;
+        std::uint64_t epoch = nextEpoch();
+    };
     static Cache& threadCache() {
         thread_local Cache cache;
         return cache;
+    }
+    static std::uint64_t nextEpoch() {
+        static std::atomic<std::uint64_t> epochs{0};
+        return ++epochs;
     }
 };
 
@@ -148,6 +174,36 @@ std::optional<std::vector<DateFormatterHandField>> dateFormatterHandFields(std::
     return fields;
 }
 
+constexpr double kDateFormatterDayMs = 86400000.0;
+constexpr double kDateFormatterReadMarginMs = 2 * kDateFormatterDayMs;
+
+// The span around `ms` from the zone's transitions; none when the zone
+// cannot tell its transitions.
+DateFormatterOffsetSpan dateFormatterOffsetSpan(const icu::TimeZone& zone, double ms) {
+    auto* rules = dynamic_cast<const icu::BasicTimeZone*>(&zone);
+    if (!rules) return {};
+    std::int32_t raw = 0, dst = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    zone.getOffset(ms, false, raw, dst, status);
+    if (U_FAILURE(status)) return {};
+    DateFormatterOffsetSpan span{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                                 raw + dst};
+    icu::TimeZoneTransition transition;
+    if (rules->getPreviousTransition(ms, true, transition)) span.from = transition.getTime();
+    if (rules->getNextTransition(ms, false, transition)) span.to = transition.getTime();
+    return span;
+}
+
+// Days since 1970-01-01 of a Gregorian date.
+long long dateFormatterDaysFromCivil(int year, int month, int day) {
+    long long y = year - (month <= 2 ? 1 : 0);
+    long long era = (y >= 0 ? y : y - 399) / 400;
+    long long yearOfEra = y - era * 400;
+    long long dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
 // Days since 1970-01-01 to the Gregorian year, month (1-12) and day.
 void dateFormatterCivilFromDays(long long days, int& year, int& month, int& day) {
     days += 719468;
@@ -190,7 +246,10 @@ DateFormatter::DateFormatter(std::shared_ptr<TimeZone> zone)
 
 DateFormatter::~DateFormatter() = default;
 
-void DateFormatter::invalidate() { key_.clear(); }
+void DateFormatter::invalidate() {
+    key_.clear();
+    engine_ = nullptr;
+}
 
 void DateFormatter::setDateFormat(std::string pattern) {
     pattern_ = std::move(pattern);
@@ -247,9 +306,12 @@ const std::string& DateFormatter::cacheKey() const {
 }
 
 DateFormatter::Engine& DateFormatter::engine() const {
-    auto& cache = Engine::threadCache();
+    auto& threadCache = Engine::threadCache();
+    if (engine_ && engineEpoch_ == threadCache.epoch) return *engine_;
+    auto& cache = threadCache.engines;
     const std::string& key = cacheKey();
-    if (auto found = cache.find(key); found != cache.end()) return *found->second;
+    engineEpoch_ = threadCache.epoch;
+    if (auto found = cache.find(key); found != cache.end()) return *(engine_ = found->second.get());
     auto engine = std::make_unique<Engine>();
     UErrorCode status = U_ZERO_ERROR;
     icu::Locale locale(locale_.c_str());
@@ -302,8 +364,11 @@ DateFormatter::Engine& DateFormatter::engine() const {
                                   std::string_view(engine->parseCalendar->getType()) == "gregorian" &&
                                   dateFormatterUsesASCIIDigits(*engine->format);
     }
-    if (cache.size() >= kDateFormatterCacheLimit) cache.clear();
-    return *cache.emplace(key, std::move(engine)).first->second;
+    if (cache.size() >= kDateFormatterCacheLimit) {
+        cache.clear();
+        threadCache.epoch = engineEpoch_ = Engine::nextEpoch();
+    }
+    return *(engine_ = cache.emplace(key, std::move(engine)).first->second.get());
 }
 
 std::string DateFormatter::AMSymbol() const {
@@ -332,9 +397,11 @@ std::string DateFormatter::stringFromDate(Date date) const {
     constexpr double kHandWrittenFrom = -11676096000000.0;  // 1600-01-01 UTC
     constexpr double kHandWrittenTo = 253402214400000.0;    // 9999-12-31 UTC
     if (e.handWritten && ms >= kHandWrittenFrom && ms < kHandWrittenTo && ms == std::floor(ms)) {
+        if (!e.writeSpan.contains(ms)) e.writeSpan = dateFormatterOffsetSpan(e.format->getTimeZone(), ms);
         int32_t raw = 0, dst = 0;
         UErrorCode status = U_ZERO_ERROR;
-        e.format->getTimeZone().getOffset(ms, false, raw, dst, status);
+        if (e.writeSpan.contains(ms)) raw = e.writeSpan.offset;
+        else e.format->getTimeZone().getOffset(ms, false, raw, dst, status);
         if (U_SUCCESS(status)) {
             long long local = static_cast<long long>(ms) + raw + dst;
             long long days = local >= 0 ? local / 86400000 : (local - 86399999) / 86400000;
@@ -377,10 +444,24 @@ std::optional<Date> DateFormatter::dateFromString(std::string_view text) const {
     calendar->clear();
     if (e.numericDateTime) {
         if (auto f = dateFormatterNumericFields(text)) {
+            // A wall time whose reading with the span's offset lies well inside
+            // the span names exactly one instant, the calendar's answer: any
+            // other reading would differ by an offset change, always under two
+            // days, and so lie in the span too. Before 1600 the calendar is
+            // Julian in part; those go to it.
+            if (f->year >= 1600 && e.readSpan.from < e.readSpan.to) {
+                double local = static_cast<double>(dateFormatterDaysFromCivil(f->year, f->month, f->day)) *
+                                   kDateFormatterDayMs +
+                               ((f->hour * 60.0 + f->minute) * 60.0 + f->second) * 1000.0;
+                double ms = local - e.readSpan.offset;
+                if (ms >= e.readSpan.from + kDateFormatterReadMarginMs && ms < e.readSpan.to - kDateFormatterReadMarginMs)
+                    return Date{ms / 1000.0};
+            }
             calendar->set(f->year, f->month - 1, f->day, f->hour, f->minute, f->second);
             UErrorCode status = U_ZERO_ERROR;
             UDate ms = calendar->getTime(status);
             if (U_FAILURE(status)) return std::nullopt;
+            e.readSpan = dateFormatterOffsetSpan(calendar->getTimeZone(), ms);
             return Date{ms / 1000.0};
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +68,9 @@ private:
     bool lenient_ = false;
     // The cache key of the current settings; empty until first needed.
     mutable std::string key_;
+    // The engine last used, valid while its thread's cache has that epoch.
+    mutable Engine* engine_ = nullptr;
+    mutable std::uint64_t engineEpoch_ = 0;
 };
 
 using NSDateFormatter = DateFormatter;

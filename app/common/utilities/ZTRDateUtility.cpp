@@ -3,6 +3,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/text/Calendar.h"
 #include "platform/text/DateFormatter.h"
+#include "platform/text/Locale.h"
 #include "platform/text/TimeZone.h"
 #include "platform/text/UTF16.h"
 
@@ -36,6 +37,44 @@ std::shared_ptr<TimeZone> dateUtilityZoneNamed(const std::string& name) {
     return zone;
 }
 
+// A formatter of time stamps in a named zone, kept per thread: a feed's rows
+// stamp their dates with one or two zones and a few patterns, and a kept
+// formatter finds its engine at once. `feedMarkers` gives it the feed's
+// "AM" and "PM". Kept formatters are dropped when the device's locale
+// changes, as a new formatter takes the locale of its day.
+DateFormatter& dateUtilityFormatter(const std::string& zoneName, const std::shared_ptr<TimeZone>& zone,
+                                    const char* pattern, bool feedMarkers) {
+    constexpr std::size_t kDateUtilityFormatterLimit = 64;
+    struct Kept {
+        std::string locale;
+        std::unordered_map<std::string, std::unique_ptr<DateFormatter>> formatters;
+    };
+    thread_local Kept kept;
+    std::string locale = platform::Locale::currentIdentifier();
+    if (locale != kept.locale) {
+        kept.formatters.clear();
+        kept.locale = std::move(locale);
+    }
+    std::string key = zoneName;
+    key += '\n';
+    key += pattern;
+    key += feedMarkers ? "\n1" : "\n0";
+    auto& slot = kept.formatters[key];
+    if (!slot) {
+        if (kept.formatters.size() > kDateUtilityFormatterLimit) {
+            kept.formatters.clear();
+            return dateUtilityFormatter(zoneName, zone, pattern, feedMarkers);
+        }
+        slot = std::make_unique<DateFormatter>(zone);
+        if (feedMarkers) {
+            slot->setAMSymbol("AM");
+            slot->setPMSymbol("PM");
+        }
+        slot->setDateFormat(pattern);
+    }
+    return *slot;
+}
+
 }  // namespace
 
 std::shared_ptr<TimeZone> ZTRDateUtility::lookUpTimeZone(const std::string& abbreviationOrName) {
@@ -67,15 +106,20 @@ std::optional<std::string> ZTRDateUtility::timestampForDate(const Value& text, c
     std::string zoneName = textOf(timeZoneName).value_or("");
     // "UTC" by abbreviation is the zone named "UTC".
     auto inputZone = dateUtilityZoneNamed(zoneName);
-
-    DateFormatter parser(inputZone);
-    parser.setAMSymbol("AM");
-    parser.setPMSymbol("PM");
-    parser.setDateFormat(kFeedDateFormat);
+    // An unknown name leaves the formatter in the device's zone, which may
+    // change: that one is made afresh every time.
+    std::unique_ptr<DateFormatter> ownParser;
+    if (!inputZone) {
+        ownParser = std::make_unique<DateFormatter>(inputZone);
+        ownParser->setAMSymbol("AM");
+        ownParser->setPMSymbol("PM");
+        ownParser->setDateFormat(kFeedDateFormat);
+    }
+    DateFormatter& parser = ownParser ? *ownParser : dateUtilityFormatter(zoneName, inputZone, kFeedDateFormat, true);
     auto date = parser.dateFromString(*input);
     if (!date) return std::nullopt;
 
-    std::string outputFormat;
+    const char* outputFormat;
     if (useLongFormat) {
         outputFormat = "MMM d, yyyy, h:mm a";
     } else {
@@ -83,15 +127,11 @@ std::optional<std::string> ZTRDateUtility::timestampForDate(const Value& text, c
         outputFormat = age > kOneDayLessOneSecond ? "MMM d" : "h:mm a";
     }
 
-    std::string written;
-    if (zoneName == kDisplayTimeZone) {
-        parser.setDateFormat(outputFormat);
-        written = parser.stringFromDate(*date);
-    } else {
-        DateFormatter writer(dateUtilityZoneNamed(kDisplayTimeZone));
-        writer.setDateFormat(outputFormat);
-        written = writer.stringFromDate(*date);
-    }
+    // In the display zone the feed's formatter writes too, with its markers.
+    bool feedMarkers = zoneName == kDisplayTimeZone;
+    std::string written = dateUtilityFormatter(kDisplayTimeZone, dateUtilityZoneNamed(kDisplayTimeZone), outputFormat,
+                                               feedMarkers)
+                              .stringFromDate(*date);
     return platform::utf16::uppercase(written);
 }
 

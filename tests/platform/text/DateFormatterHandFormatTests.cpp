@@ -67,3 +67,14 @@ TEST_F(DateFormatterHandFormatTest, DatesAroundTransitionsLeapDaysAndAtRandomMat
 }
 
 }  // namespace
+
+// One formatter writing instant after instant, as a feed's rows do, across
+// a year of transitions (Apia skipped 30 December 2011, Lord Howe moves by
+// half an hour).
+TEST_F(DateFormatterHandFormatTest, ConsecutiveInstantsThroughAYearMatchICU) {
+    std::vector<double> instants;
+    for (double t = 1293753600; t < 1325462400; t += 3607) instants.push_back(t);  // 2010-12-31 .. 2012-01-02
+    for (double t = 1325030400; t < 1325376000; t += 599) instants.push_back(t);   // Apia's missing day, closely
+    for (const char* zone : {"America/New_York", "Europe/London", "Australia/Lord_Howe", "Pacific/Apia"})
+        for (const char* pattern : {"yyyy-MM-dd HH:mm:ss", "MMM d"}) expectSameAsICU(instants, zone, "en_US", pattern, false);
+}

@@ -110,3 +110,27 @@ TEST_F(DateFormatterNumericParseTest, RandomNumericTextsMatchICU) {
     expectSameAsICU(texts, "America/New_York", "en_US");
     expectSameAsICU(texts, "Europe/London", "en_GB");
 }
+
+// Wall time after wall time through a year, as a feed's rows are read, with
+// its gaps, repeats and Apia's skipped day.
+TEST_F(DateFormatterNumericParseTest, ConsecutiveWallTimesThroughAYearMatchICU) {
+    std::vector<std::string> texts;
+    auto wallTimes = [&](long long from, long long to, long long step) {
+        for (long long t = from; t < to; t += step) {
+            long long days = t / 86400, seconds = t % 86400;
+            // Days since 1970 to a civil date.
+            long long z = days + 719468, era = z / 146097, doe = z - era * 146097;
+            long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365, doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+            long long mp = (5 * doy + 2) / 153, d = doy - (153 * mp + 2) / 5 + 1, m = mp < 10 ? mp + 3 : mp - 9;
+            long long y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+            char text[128];
+            std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", y, m, d, seconds / 3600,
+                          seconds / 60 % 60, seconds % 60);
+            texts.emplace_back(text);
+        }
+    };
+    wallTimes(1293753600, 1325462400, 1381);  // 2010-12-31 .. 2012-01-02
+    wallTimes(1325030400, 1325376000, 307);   // 2011-12-28 .. 2012-01-01, closely
+    for (const char* zone : {"America/New_York", "Europe/London", "Australia/Lord_Howe", "Pacific/Apia"})
+        expectSameAsICU(texts, zone, "en_US");
+}
