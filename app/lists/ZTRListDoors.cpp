@@ -101,7 +101,7 @@ void ZTRListDoors::presentAlert(platform::UIViewController& screen, const std::s
 std::string ZTRListDoors::text(const Value& entry, const char* key) {
     if (!entry.isDictionary()) return "";
     Value value = entry[key];
-    if (const std::string* s = value.asString()) return *s;
+    if (value.isString()) return std::string(value.stringView());
     if (value.isNumber()) return value.stringValue();
     return "";
 }

@@ -80,7 +80,7 @@ bool ZTRListRowBuilder::isEmpty(const Value& value) {
     switch (value.kind()) {
         case Value::Kind::None:
         case Value::Kind::Null: return true;
-        case Value::Kind::String: return value.asString()->empty();
+        case Value::Kind::String: return value.stringView().empty();
         case Value::Kind::Data: return value.dataBytes().empty();
         case Value::Kind::Array:
         case Value::Kind::Dictionary: return value.count() == 0;

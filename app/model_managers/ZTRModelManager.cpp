@@ -65,7 +65,7 @@ bool ZTRModelManager::isEmptyFeedValue(const Value& value) {
     switch (value.kind()) {
         case Value::Kind::None:
         case Value::Kind::Null: return true;
-        case Value::Kind::String: return value.string().empty();
+        case Value::Kind::String: return value.stringView().empty();
         case Value::Kind::Data: return value.dataBytes().empty();
         case Value::Kind::Array:
         case Value::Kind::Dictionary: return value.count() == 0;

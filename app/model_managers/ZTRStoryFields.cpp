@@ -46,7 +46,7 @@ Value ZTRStoryFields::permalinkOrDefault(const Value& permalink) {
 }
 
 std::string ZTRStoryFields::text(const Value& value) {
-    if (const std::string* s = value.asString()) return *s;
+    if (value.isString()) return std::string(value.stringView());
     if (value.isNumber()) return value.stringValue();
     return {};
 }

@@ -180,11 +180,34 @@ void DocumentArena::destroy() {
 // its arena and hold it.
 struct Value::Box {
     std::atomic<std::uint32_t> refs{1};
+    // A string whose characters follow its box (InlineStringBox).
+    bool inlineText = false;
     DocumentArena* arena = nullptr;
 };
 struct Value::StringBox : Box {
     std::string text;
 };
+// The strings of a parsed document: the characters sit right after the box,
+// in the arena, so a string costs no block of its own. A reader that needs a
+// std::string gets a copy made on its first request and kept with the box.
+struct Value::InlineStringBox : Box {
+    std::size_t size = 0;
+    mutable std::atomic<std::string*> standard{nullptr};
+
+    const char* chars() const { return reinterpret_cast<const char*>(this + 1); }
+    std::string_view view() const { return {chars(), size}; }
+    const std::string& standardString() const {
+        if (std::string* made = standard.load(std::memory_order_acquire)) return *made;
+        auto* made = new std::string(chars(), size);
+        std::string* expected = nullptr;
+        if (standard.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) return *made;
+        delete made;
+        return *expected;
+    }
+    ~InlineStringBox() { delete standard.load(std::memory_order_relaxed); }
+};
+
+
 struct Value::URLBox : Box {
     URL url;
 };
@@ -272,6 +295,13 @@ void Value::releasePayload() noexcept {
         return;
     switch (kind_) {
         case Kind::String:
+            if (box->inlineText) {
+                // Carved from the arena with its characters: only the arena frees it.
+                static_cast<InlineStringBox*>(box)->~InlineStringBox();
+                box->arena->release();
+                break;
+            }
+            [[fallthrough]];
         case Kind::Data: destroyBox(static_cast<StringBox*>(box)); break;
         case Kind::URL: destroyBox(static_cast<URLBox*>(box)); break;
         case Kind::Array: destroyBox(static_cast<ArrayBox*>(box)); break;
@@ -317,12 +347,14 @@ Value::Value(ObjectPtr o) {
 }
 
 Value Value::documentString(DocumentArena& arena, std::string_view text) {
-    void* memory = arena.allocate(sizeof(StringBox), alignof(StringBox));
+    void* memory = arena.allocate(sizeof(InlineStringBox) + text.size(), alignof(InlineStringBox));
     if (!memory) return Value(text);
-    auto* box = new (memory) StringBox;
+    auto* box = new (memory) InlineStringBox;
+    box->inlineText = true;
     box->arena = &arena;
     arena.retain();
-    box->text.assign(text.data(), text.size());
+    box->size = text.size();
+    if (!text.empty()) std::memcpy(const_cast<char*>(box->chars()), text.data(), text.size());
     return Value(Kind::String, box);
 }
 
@@ -409,13 +441,13 @@ long long Value::integerValue() const {
             if (d <= -9.2233720368547758e18) return LLONG_MIN;
             return static_cast<long long>(d);
         }
-        case Kind::String: return text_reading::integerValue(static_cast<const StringBox*>(payload_.box)->text);
+        case Kind::String: return text_reading::integerValue(stringView());
         default: unrecognized("integerValue");
     }
 }
 
 int Value::intValue() const {
-    if (isString()) return text_reading::intValue(static_cast<const StringBox*>(payload_.box)->text);
+    if (isString()) return text_reading::intValue(stringView());
     if (isDouble()) {
         double d = payload_.number;
         if (std::isnan(d)) return 0;
@@ -434,7 +466,7 @@ double Value::doubleValue() const {
         case Kind::Bool: return payload_.boolean ? 1 : 0;
         case Kind::Integer: return static_cast<double>(payload_.integer);
         case Kind::Double: return payload_.number;
-        case Kind::String: return text_reading::doubleValue(static_cast<const StringBox*>(payload_.box)->text);
+        case Kind::String: return text_reading::doubleValue(stringView());
         default: unrecognized("doubleValue");
     }
 }
@@ -445,7 +477,7 @@ bool Value::boolValue() const {
         case Kind::Bool: return payload_.boolean;
         case Kind::Integer: return payload_.integer != 0;
         case Kind::Double: return payload_.number != 0;
-        case Kind::String: return text_reading::boolValue(static_cast<const StringBox*>(payload_.box)->text);
+        case Kind::String: return text_reading::boolValue(stringView());
         default: unrecognized("boolValue");
     }
 }
@@ -453,7 +485,7 @@ bool Value::boolValue() const {
 std::string Value::stringValue() const {
     switch (kind()) {
         case Kind::None: return "";
-        case Kind::String: return static_cast<const StringBox*>(payload_.box)->text;
+        case Kind::String: return std::string(stringView());
         case Kind::Bool:
         case Kind::Integer:
         case Kind::Double: return description();
@@ -463,7 +495,7 @@ std::string Value::stringValue() const {
 
 namespace {
 
-bool bareInDescription(const std::string& s) {
+bool bareInDescription(std::string_view s) {
     if (s.empty()) return false;
     for (char c : s) {
         auto u = static_cast<unsigned char>(c);
@@ -473,8 +505,8 @@ bool bareInDescription(const std::string& s) {
     return true;
 }
 
-std::string quoted(const std::string& s) {
-    if (bareInDescription(s)) return s;
+std::string describedText(std::string_view s) {
+    if (bareInDescription(s)) return std::string(s);
     std::string out = "\"";
     for (char c : s) {
         if (c == '"' || c == '\\') out += '\\';
@@ -503,13 +535,13 @@ void describe(const Value& v, int indent, std::string& out, bool nested) {
     } else if (v.isDictionary()) {
         out += "{\n";
         for (const auto& [key, value] : v.dictRef()) {
-            out += inner + quoted(key) + " = ";
+            out += inner + describedText(key) + " = ";
             describe(value, indent + 1, out, true);
             out += ";\n";
         }
         out += pad + "}";
     } else if (nested && v.isString()) {
-        out += quoted(v.string());
+        out += describedText(v.stringView());
     } else {
         out += v.description();
     }
@@ -524,7 +556,7 @@ std::string Value::description() const {
         case Kind::Bool: return payload_.boolean ? "1" : "0";
         case Kind::Integer: return std::to_string(payload_.integer);
         case Kind::Double: return text_reading::numberText(payload_.number);
-        case Kind::String: return static_cast<const StringBox*>(payload_.box)->text;
+        case Kind::String: return std::string(stringView());
         case Kind::Data: {
             const std::string& bytes = static_cast<const StringBox*>(payload_.box)->text;
             std::string out = "{length = " + std::to_string(bytes.size()) + ", bytes = 0x";
@@ -559,7 +591,15 @@ std::string Value::description() const {
 }
 
 const std::string* Value::asString() const {
-    return kind_ == Kind::String ? &static_cast<const StringBox*>(payload_.box)->text : nullptr;
+    if (kind_ != Kind::String) return nullptr;
+    if (payload_.box->inlineText) return &static_cast<const InlineStringBox*>(payload_.box)->standardString();
+    return &static_cast<const StringBox*>(payload_.box)->text;
+}
+
+std::string_view Value::stringView() const {
+    if (kind_ != Kind::String) unrecognized("UTF8String");
+    if (payload_.box->inlineText) return static_cast<const InlineStringBox*>(payload_.box)->view();
+    return static_cast<const StringBox*>(payload_.box)->text;
 }
 
 const std::string& Value::string() const {
@@ -711,7 +751,7 @@ bool Value::operator==(const Value& other) const {
     switch (kind()) {
         case Kind::None:
         case Kind::Null: return true;
-        case Kind::String: return string() == other.string();
+        case Kind::String: return stringView() == other.stringView();
         case Kind::Data: return dataBytes() == other.dataBytes();
         case Kind::Date: return date() == other.date();
         case Kind::URL: return url() == other.url();

@@ -229,8 +229,11 @@ public:
     std::string description() const;
 
     // --- Typed access (no conversion) ---
+    // A string's text as a std::string; a parsed document's strings make that
+    // copy on the first request, so readers that can take a view should.
     const std::string* asString() const;
     const std::string& string() const;  // raises unless a string
+    std::string_view stringView() const;  // raises unless a string; no copy
     const std::string& dataBytes() const;  // raises unless data
     Date date() const;  // raises unless a date
     const URL& url() const;  // raises unless a URL
@@ -276,6 +279,7 @@ public:
 private:
     struct Box;
     struct StringBox;
+    struct InlineStringBox;
     struct URLBox;
     struct ArrayBox;
     struct DictBox;

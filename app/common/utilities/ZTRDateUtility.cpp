@@ -7,7 +7,9 @@
 #include "platform/text/TimeZone.h"
 #include "platform/text/UTF16.h"
 
-#include <unordered_map>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 using platform::DateFormatter;
 using platform::TimeZone;
@@ -18,7 +20,7 @@ namespace {
 constexpr long kOneDayLessOneSecond = 86399;
 
 std::optional<std::string> textOf(const Value& value) {
-    if (const std::string* s = value.asString()) return *s;
+    if (value.isString()) return std::string(value.stringView());
     return std::nullopt;
 }
 
@@ -27,13 +29,14 @@ std::optional<std::string> textOf(const Value& value) {
 // same one or two zones, so each thread keeps the answers it has had (the
 // zone database does not change while the program runs). Bounded so that
 // arbitrary names cannot grow it.
-std::shared_ptr<TimeZone> dateUtilityZoneNamed(const std::string& name) {
+std::shared_ptr<TimeZone> dateUtilityZoneNamed(std::string_view name) {
     constexpr std::size_t kDateUtilityZoneCacheLimit = 32;
-    thread_local std::unordered_map<std::string, std::shared_ptr<TimeZone>> zones;
-    if (auto found = zones.find(name); found != zones.end()) return found->second;
-    auto zone = TimeZone::timeZoneWithName(name);
+    thread_local std::vector<std::pair<std::string, std::shared_ptr<TimeZone>>> zones;
+    for (const auto& [known, zone] : zones)
+        if (known == name) return zone;
+    auto zone = TimeZone::timeZoneWithName(std::string(name));
     if (zones.size() >= kDateUtilityZoneCacheLimit) zones.clear();
-    zones.emplace(name, zone);
+    zones.emplace_back(name, zone);
     return zone;
 }
 
@@ -42,12 +45,18 @@ std::shared_ptr<TimeZone> dateUtilityZoneNamed(const std::string& name) {
 // formatter finds its engine at once. `feedMarkers` gives it the feed's
 // "AM" and "PM". Kept formatters are dropped when the device's locale
 // changes, as a new formatter takes the locale of its day.
-DateFormatter& dateUtilityFormatter(const std::string& zoneName, const std::shared_ptr<TimeZone>& zone,
-                                    const char* pattern, bool feedMarkers) {
+DateFormatter& dateUtilityFormatter(std::string_view zoneName, const std::shared_ptr<TimeZone>& zone,
+                                    std::string_view pattern, bool feedMarkers) {
     constexpr std::size_t kDateUtilityFormatterLimit = 64;
+    struct Formatter {
+        std::string zoneName;
+        std::string pattern;
+        bool feedMarkers;
+        std::unique_ptr<DateFormatter> formatter;
+    };
     struct Kept {
         std::string locale;
-        std::unordered_map<std::string, std::unique_ptr<DateFormatter>> formatters;
+        std::vector<Formatter> formatters;
     };
     thread_local Kept kept;
     std::string locale = platform::Locale::currentIdentifier();
@@ -55,24 +64,17 @@ DateFormatter& dateUtilityFormatter(const std::string& zoneName, const std::shar
         kept.formatters.clear();
         kept.locale = std::move(locale);
     }
-    std::string key = zoneName;
-    key += '\n';
-    key += pattern;
-    key += feedMarkers ? "\n1" : "\n0";
-    auto& slot = kept.formatters[key];
-    if (!slot) {
-        if (kept.formatters.size() > kDateUtilityFormatterLimit) {
-            kept.formatters.clear();
-            return dateUtilityFormatter(zoneName, zone, pattern, feedMarkers);
-        }
-        slot = std::make_unique<DateFormatter>(zone);
-        if (feedMarkers) {
-            slot->setAMSymbol("AM");
-            slot->setPMSymbol("PM");
-        }
-        slot->setDateFormat(pattern);
+    for (const Formatter& f : kept.formatters)
+        if (f.feedMarkers == feedMarkers && f.pattern == pattern && f.zoneName == zoneName) return *f.formatter;
+    if (kept.formatters.size() >= kDateUtilityFormatterLimit) kept.formatters.clear();
+    auto formatter = std::make_unique<DateFormatter>(zone);
+    if (feedMarkers) {
+        formatter->setAMSymbol("AM");
+        formatter->setPMSymbol("PM");
     }
-    return *slot;
+    formatter->setDateFormat(std::string(pattern));
+    kept.formatters.push_back({std::string(zoneName), std::string(pattern), feedMarkers, std::move(formatter)});
+    return *kept.formatters.back().formatter;
 }
 
 }  // namespace
@@ -101,9 +103,9 @@ std::optional<std::string> ZTRDateUtility::dateFromString(const Value& text, con
 
 std::optional<std::string> ZTRDateUtility::timestampForDate(const Value& text, const Value& timeZoneName,
                                                             bool useLongFormat) {
-    auto input = textOf(text);
-    if (!input) return std::nullopt;
-    std::string zoneName = textOf(timeZoneName).value_or("");
+    if (!text.isString()) return std::nullopt;
+    std::string_view input = text.stringView();
+    std::string_view zoneName = timeZoneName.isString() ? timeZoneName.stringView() : std::string_view();
     // "UTC" by abbreviation is the zone named "UTC".
     auto inputZone = dateUtilityZoneNamed(zoneName);
     // An unknown name leaves the formatter in the device's zone, which may
@@ -116,7 +118,7 @@ std::optional<std::string> ZTRDateUtility::timestampForDate(const Value& text, c
         ownParser->setDateFormat(kFeedDateFormat);
     }
     DateFormatter& parser = ownParser ? *ownParser : dateUtilityFormatter(zoneName, inputZone, kFeedDateFormat, true);
-    auto date = parser.dateFromString(*input);
+    auto date = parser.dateFromString(input);
     if (!date) return std::nullopt;
 
     const char* outputFormat;

@@ -33,7 +33,7 @@ constexpr unsigned long kMaxLines = 3;
 constexpr double kQuotientTolerance = 1e-9;
 
 std::string fontTextOf(const Value& value) {
-    if (const std::string* s = value.asString()) return *s;
+    if (value.isString()) return std::string(value.stringView());
     if (value.isNone() || value.isNull()) return {};
     if (value.isNumber()) return value.stringValue();
     return value.description();
@@ -42,7 +42,7 @@ std::string fontTextOf(const Value& value) {
 // A missing author: nil, null, an empty text or an empty collection.
 bool isMissing(const Value& value) {
     if (value.isNone() || value.isNull()) return true;
-    if (const std::string* s = value.asString()) return s->empty();
+    if (value.isString()) return value.stringView().empty();
     if (value.isArray() || value.isDictionary()) return value.count() == 0;
     return false;
 }

@@ -25,7 +25,7 @@ constexpr std::string_view kShowTitles[] = {
 };
 
 std::string stringTextOf(const Value& value) {
-    if (const std::string* s = value.asString()) return *s;
+    if (value.isString()) return std::string(value.stringView());
     return value.isNone() || value.isNull() ? std::string() : value.description();
 }
 
