@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/Exception.h"
 #include "platform/foundation/JSON.h"
 
 using platform::Value;
@@ -39,4 +40,31 @@ TEST(JSONArenaHoldTest, ReplacedAndKeptPiecesOfADocumentHoldItsMemoryRightly) {
         document = Value();
         EXPECT_EQ(piece[2].integerValue(), 3);
     }
+}
+
+// A document's strings read the same as views and as std::strings, equal
+// ordinary strings, and give every thread the same std::string, which
+// lives as long as the string does.
+TEST(JSONArenaHoldTest, DocumentStringsReadAlikeAsViewsAndStandardStrings) {
+    Value document = json::parse(R"({"short":"ab","long":"a headline long enough to leave the short form","empty":"",)"
+                                  R"("nul":"a\u0000b","number":"12abc"})");
+    ASSERT_TRUE(document.isDictionary());
+    const Value& headline = document["long"];
+    EXPECT_EQ(headline.stringView(), "a headline long enough to leave the short form");
+    EXPECT_EQ(headline, Value("a headline long enough to leave the short form"));
+    EXPECT_EQ(document["short"].string(), "ab");
+    EXPECT_EQ(document["empty"].stringView(), "");
+    EXPECT_EQ(document["nul"].string(), std::string("a\0b", 3));
+    EXPECT_EQ(document["number"].integerValue(), 12);
+    EXPECT_EQ(document.description().find("headline") != std::string::npos, true);
+
+    const std::string* seen[4] = {};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i) readers.emplace_back([&, i] { seen[i] = headline.asString(); });
+    for (auto& reader : readers) reader.join();
+    for (const std::string* s : seen) EXPECT_EQ(s, seen[0]);
+    Value kept = headline;
+    document = Value();
+    EXPECT_EQ(*kept.asString(), "a headline long enough to leave the short form");
+    EXPECT_THROW(Value(3).stringView(), platform::Exception);
 }
