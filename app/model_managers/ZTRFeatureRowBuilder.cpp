@@ -18,6 +18,8 @@ constexpr const char* kFeatureRowNo = "NO";
 constexpr const char* kFeatureRowAd = "Ad Goes Here";
 // Photos between two ad placeholders.
 constexpr std::size_t kFeatureRowPhotosPerAd = 8;
+// Room for every key a phone row can take, made once rather than grown.
+constexpr std::size_t kFeatureRowKeys = 20;
 
 // The short time stamp of an item; none when the date does not convert.
 Value featureRowShortTimestamp(const Value& item) {
@@ -253,12 +255,14 @@ Value ZTRFeatureRowBuilder::mergedPhoneList(const Value& main, const Value& edit
     list.arrayRef().reserve(mainItems.count() + std::min(editorialItems.count(), positions.size()));
     for (std::size_t i = 0; i < mainItems.count(); ++i) {
         Value row = Value::dictionary({{"hasLabel", kFeatureRowNo}});
+        row.dictRef().reserve(kFeatureRowKeys);
         fill(row, mainItems, i);
         list.push(row);
     }
     for (std::size_t k = 0; k < editorialItems.count(); ++k) {
         Value item = editorialItems.at(k);
         Value row = Value::dictionary();
+        row.dictRef().reserve(kFeatureRowKeys);
         if (Rows::requireText(item["jsonNodeName"]) == Value("editorial"))
             row.set("label", platform::format("  %@  ", Rows::valueOrEmptyText(item["metaData"]["label"])));
         else

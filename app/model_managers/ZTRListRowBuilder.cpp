@@ -116,7 +116,10 @@ Value ZTRListRowBuilder::itemsOf(const Value& list, bool strict) {
 }
 
 Value ZTRListRowBuilder::styled(const char* fontName, double size, const Value& text) {
-    return Value(ZTRFontUtility::textFont(fontName, size, text));
+    // Styled when first read, as rows' titles are shown a screen at a time.
+    return Value(platform::AttributedString::deferred([fontName = std::string(fontName), size, text] {
+        return std::shared_ptr<platform::AttributedString>(ZTRFontUtility::textFont(fontName, size, text));
+    }));
 }
 
 Value ZTRListRowBuilder::dek(const Value& html) {
@@ -159,7 +162,12 @@ void ZTRListRowBuilder::appendIcon(platform::MutableAttributedString& line, cons
 }
 
 std::string ZTRListRowBuilder::subtitleText(const Value& first, const Value& second) {
-    return platform::format("%@     %@     ", first, second);
+    // "%@     %@     ", without the general formatter.
+    std::string text = first.description();
+    text += "     ";
+    text += second.description();
+    text += "     ";
+    return text;
 }
 
 std::shared_ptr<platform::UIColor> ZTRListRowBuilder::accentRed() { return ZTRFontUtility::redColor(); }

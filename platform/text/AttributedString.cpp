@@ -1,6 +1,6 @@
 #include "platform/text/AttributedString.h"
 
-#include <mutex>
+#include <thread>
 
 #include "platform/foundation/Exception.h"
 #include "platform/text/MutableAttributedString.h"
@@ -13,13 +13,6 @@ AttributedString::AttributedString(std::string_view text, Dictionary attributes)
     if (!text_.empty()) runs_.push_back({text_.size(), std::move(attributes)});
 }
 
-struct AttributedString::Deferred {
-    // A lock rather than a once-flag: marking a once-flag done wakes
-    // waiters through the kernel, which would cost more than most builds.
-    std::mutex mutex;
-    Build build;
-};
-
 AttributedString::AttributedString(const AttributedString& other) : Object(other) {
     other.materialize();
     text_ = other.text_;
@@ -30,32 +23,34 @@ AttributedString& AttributedString::operator=(const AttributedString& other) {
     if (this == &other) return *this;
     other.materialize();
     // Whatever this text was to become, it is now the other's.
-    deferred_.reset();
     text_ = other.text_;
     runs_ = other.runs_;
-    built_.store(true, std::memory_order_release);
+    made_.store(Made::Yes, std::memory_order_release);
     return *this;
 }
 
 AttributedString::~AttributedString() = default;
 
-void AttributedString::defer(Build build) {
-    deferred_ = std::make_unique<Deferred>();
-    deferred_->build = std::move(build);
-    built_.store(false, std::memory_order_release);
-}
-
 void AttributedString::materializeSlow() const {
-    std::lock_guard lock(deferred_->mutex);
-    if (built_.load(std::memory_order_relaxed)) return;
-    auto* self = const_cast<AttributedString*>(this);
-    if (auto made = deferred_->build()) {
-        made->materialize();
-        self->text_ = std::move(made->text_);
-        self->runs_ = std::move(made->runs_);
+    // One reader makes the text; any other waits for it, which in practice
+    // never happens (a text is read first on one thread).
+    for (Made expected = Made::No;; expected = Made::No) {
+        if (made_.compare_exchange_weak(expected, Made::Making, std::memory_order_acquire)) break;
+        if (expected == Made::Yes) return;
+        std::this_thread::yield();
     }
-    deferred_->build = nullptr;
-    built_.store(true, std::memory_order_release);
+    auto* self = const_cast<AttributedString*>(this);
+    try {
+        if (auto made = makeDeferred()) {
+            made->materialize();
+            self->text_ = std::move(made->text_);
+            self->runs_ = std::move(made->runs_);
+        }
+    } catch (...) {
+        made_.store(Made::No, std::memory_order_release);
+        throw;
+    }
+    made_.store(Made::Yes, std::memory_order_release);
 }
 
 std::string AttributedString::string() const { return utf16::toUTF8(utf16()); }

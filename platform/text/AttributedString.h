@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,9 +47,11 @@ public:
     AttributedString& operator=(const AttributedString& other);
     ~AttributedString() override;
 
-    // What a deferred text becomes: made by the first reader, whichever
-    // thread it is on; nullptr reads as an empty text.
-    using Build = std::function<std::shared_ptr<AttributedString>()>;
+    // A text `make` makes when something first reads it, on whichever
+    // thread that is; `make` returns a std::shared_ptr to an attributed
+    // string, and nullptr reads as an empty text.
+    template <class Make>
+    static std::shared_ptr<AttributedString> deferred(Make make);
 
     std::string string() const;
     const std::u16string& utf16() const {
@@ -90,10 +93,14 @@ public:
 protected:
     // Styled texts made in bulk and mostly never shown (a door's deks) are
     // worked out only when something first reads them.
-    void defer(Build build);
+    template <class Text, class Make>
+    friend class DeferredAttributedText;
+    enum class Made : std::uint8_t { Yes, No, Making };
     void materialize() const {
-        if (!built_.load(std::memory_order_acquire)) [[unlikely]] materializeSlow();
+        if (made_.load(std::memory_order_acquire) != Made::Yes) [[unlikely]] materializeSlow();
     }
+    // What a deferred text becomes (see DeferredAttributedText).
+    virtual std::shared_ptr<AttributedString> makeDeferred() const { return nullptr; }
 
     struct Run {
         std::size_t length;
@@ -108,12 +115,30 @@ protected:
     std::vector<Run> runs_;
 
 private:
-    struct Deferred;
     void materializeSlow() const;
 
-    std::unique_ptr<Deferred> deferred_;
-    mutable std::atomic<bool> built_{true};
+    mutable std::atomic<Made> made_{Made::Yes};
 };
+
+// A text made by its first reader: the way of making it lives in the same
+// block as the text, so a deferred text costs one allocation.
+template <class Text, class Make>
+class DeferredAttributedText final : public Text {
+public:
+    explicit DeferredAttributedText(Make make) : make_(std::move(make)) {
+        this->made_.store(AttributedString::Made::No, std::memory_order_relaxed);
+    }
+
+private:
+    std::shared_ptr<AttributedString> makeDeferred() const override { return make_(); }
+
+    Make make_;
+};
+
+template <class Make>
+std::shared_ptr<AttributedString> AttributedString::deferred(Make make) {
+    return std::make_shared<DeferredAttributedText<AttributedString, Make>>(std::move(make));
+}
 
 using NSAttributedString = AttributedString;
 using AttributedStringPtr = std::shared_ptr<AttributedString>;

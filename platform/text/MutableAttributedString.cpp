@@ -11,12 +11,6 @@ std::shared_ptr<MutableAttributedString> MutableAttributedString::withAttributed
     return result;
 }
 
-std::shared_ptr<MutableAttributedString> MutableAttributedString::deferred(Build build) {
-    auto result = std::make_shared<MutableAttributedString>();
-    result->defer(std::move(build));
-    return result;
-}
-
 void MutableAttributedString::setAttributes(const Dictionary& attributes, Range range) {
     materialize();
     checkRange(range, "NSMutableRLEArray replaceObjectsInRange:withObject:length:");

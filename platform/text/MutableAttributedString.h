@@ -13,8 +13,12 @@ public:
         return std::make_shared<MutableAttributedString>(text, std::move(attributes));
     }
     static std::shared_ptr<MutableAttributedString> withAttributedString(const AttributedString& other);
-    // A text `build` makes when something first reads or changes it.
-    static std::shared_ptr<MutableAttributedString> deferred(Build build);
+    // A text `make` makes when something first reads or changes it (see
+    // AttributedString::deferred).
+    template <class Make>
+    static std::shared_ptr<MutableAttributedString> deferred(Make make) {
+        return std::make_shared<DeferredAttributedText<MutableAttributedString, Make>>(std::move(make));
+    }
 
     void setAttributes(const Dictionary& attributes, Range range);
     void addAttribute(std::string_view name, const Value& value, Range range);
