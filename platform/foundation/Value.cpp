@@ -220,14 +220,40 @@ struct Value::DictBox : Box {
 
 namespace {
 
+// While a piece of a document frees the pieces inside it, their holds on
+// the document's memory are counted here and given back with its own in one
+// step: the piece being freed keeps the memory alive until then.
+struct ArenaReleaseBatch {
+    DocumentArena* arena = nullptr;
+    std::uint32_t pending = 0;
+};
+// The library is linked, never loaded later, so its thread data can sit in
+// the threads' initial block and be reached without a call.
+__attribute__((tls_model("initial-exec"))) thread_local ArenaReleaseBatch arenaReleaseBatch;
+
 template <class B>
 void destroyBox(B* box) noexcept {
-    if (DocumentArena* arena = box->arena) {
+    DocumentArena* arena = box->arena;
+    if (!arena) {
+        delete box;
+        return;
+    }
+    ArenaReleaseBatch& batch = arenaReleaseBatch;
+    if (batch.arena == arena) {
+        box->~B();
+        ++batch.pending;
+        return;
+    }
+    if (batch.arena) {
         box->~B();
         arena->release();
-    } else {
-        delete box;
+        return;
     }
+    batch.arena = arena;
+    box->~B();
+    std::uint32_t holds = batch.pending + 1;
+    batch = {};
+    arena->release(holds);
 }
 
 }  // namespace
@@ -297,8 +323,7 @@ void Value::releasePayload() noexcept {
         case Kind::String:
             if (box->inlineText) {
                 // Carved from the arena with its characters: only the arena frees it.
-                static_cast<InlineStringBox*>(box)->~InlineStringBox();
-                box->arena->release();
+                destroyBox(static_cast<InlineStringBox*>(box));
                 break;
             }
             [[fallthrough]];
@@ -803,8 +828,16 @@ void Dictionary::indexInsert(std::size_t position) const {
 
 std::ptrdiff_t Dictionary::indexOf(std::string_view key) const {
     if (entries_.size() <= kIndexThreshold) {
-        for (std::size_t i = 0; i < entries_.size(); ++i)
-            if (entries_[i].first == key) return static_cast<std::ptrdiff_t>(i);
+        // Length and first byte rule out most keys before a full comparison.
+        const std::size_t size = key.size();
+        const char first = size ? key.front() : '\0';
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            const std::string& candidate = entries_[i].first;
+            if (candidate.size() != size || (size && (candidate.front() != first ||
+                                                      std::memcmp(candidate.data(), key.data(), size) != 0)))
+                continue;
+            return static_cast<std::ptrdiff_t>(i);
+        }
         return -1;
     }
     if (!indexValid_) rebuildIndex();

@@ -59,6 +59,17 @@ public:
         }
         if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy();
     }
+    // Gives back `count` holds at once (pieces freed together).
+    void release(std::uint32_t count) {
+        if (!sealed_) {
+            while (count > 0 && buildingRefs_ > 0) {
+                --buildingRefs_;
+                --count;
+            }
+            if (count == 0) return;
+        }
+        if (refs_.fetch_sub(count, std::memory_order_acq_rel) == count) destroy();
+    }
     // Memory for the parser; nullptr once sealed.
     void* allocate(std::size_t bytes, std::size_t alignment);
     void seal() {

@@ -14,6 +14,7 @@
 #include <unicode/tztrans.h>
 
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -218,9 +219,11 @@ void dateFormatterCivilFromDays(long long days, int& year, int& month, int& day)
 }
 
 void appendDateFormatterNumber(std::string& out, int value, int minimumDigits) {
-    std::string digits = std::to_string(value);
-    if (static_cast<int>(digits.size()) < minimumDigits) out.append(minimumDigits - digits.size(), '0');
-    out += digits;
+    char digits[16];
+    auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    auto length = static_cast<int>(end - digits);
+    if (length < minimumDigits) out.append(static_cast<std::size_t>(minimumDigits - length), '0');
+    out.append(digits, end);
 }
 
 void appendDateFormatterKeyPart(std::string& key, std::string_view part) {
@@ -441,7 +444,6 @@ std::optional<Date> DateFormatter::dateFromString(std::string_view text) const {
     if (!e.format) return std::nullopt;
     if (!e.parseCalendar) return std::nullopt;
     icu::Calendar* calendar = e.parseCalendar.get();
-    calendar->clear();
     if (e.numericDateTime) {
         if (auto f = dateFormatterNumericFields(text)) {
             // A wall time whose reading with the span's offset lies well inside
@@ -457,6 +459,7 @@ std::optional<Date> DateFormatter::dateFromString(std::string_view text) const {
                 if (ms >= e.readSpan.from + kDateFormatterReadMarginMs && ms < e.readSpan.to - kDateFormatterReadMarginMs)
                     return Date{ms / 1000.0};
             }
+            calendar->clear();
             calendar->set(f->year, f->month - 1, f->day, f->hour, f->minute, f->second);
             UErrorCode status = U_ZERO_ERROR;
             UDate ms = calendar->getTime(status);
@@ -465,6 +468,7 @@ std::optional<Date> DateFormatter::dateFromString(std::string_view text) const {
             return Date{ms / 1000.0};
         }
     }
+    calendar->clear();
     calendar->set(2000, UCAL_JANUARY, 1, 0, 0, 0);
     // Converted only here: the feeds' numeric form above never needs it.
     icu::UnicodeString input = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
