@@ -13,9 +13,20 @@ using FeatureRowDoor = ZTRFeatureRowBuilder::Door;
 
 namespace {
 
-constexpr const char* kFeatureRowYes = "YES";
-constexpr const char* kFeatureRowNo = "NO";
-constexpr const char* kFeatureRowAd = "Ad Goes Here";
+// The rows' constant texts, made once and shared by every row (texts are
+// immutable, so sharing one is the same as holding copies).
+const Value& featureRowYes() {
+    static const Value text("YES");
+    return text;
+}
+const Value& featureRowNo() {
+    static const Value text("NO");
+    return text;
+}
+const Value& featureRowAd() {
+    static const Value text("Ad Goes Here");
+    return text;
+}
 // Photos between two ad placeholders.
 constexpr std::size_t kFeatureRowPhotosPerAd = 8;
 // Room for every key a phone row can take, made once rather than grown.
@@ -54,7 +65,7 @@ bool featureRowIsGallery(const Value& typeName) { return typeName == Value("cont
 // "YES" with the collection's title and slug under the given keys.
 void featureRowDepth(const Value& row, const Value& collection, const char* flag, const char* titleKey,
                      const char* slugKey) {
-    row.set(flag, kFeatureRowYes);
+    row.set(flag, featureRowYes());
     row.set(titleKey, collection["title"]);
     row.set(slugKey, collection["slug"]);
 }
@@ -63,7 +74,7 @@ void featureRowDepth(const Value& row, const Value& collection, const char* flag
 void featureRowArticleVideo(const Value& row, const Value& quickView) {
     Value related = quickView["relatedVideo"];
     if (Rows::isEmpty(related)) return;
-    row.set("articleVideo", kFeatureRowYes);
+    row.set("articleVideo", featureRowYes());
     row.set("articleVideoTitle", related["title"]);
     row.set("articleVideoSlug", related["slug"]);
     row.set("articleVideoPID", related["mpxPublicId"]);
@@ -88,7 +99,7 @@ void featureRowFillPhoneTypeKeys(const Value& row, const Value& item, const Valu
     if (featureRowIsVideo(typeName)) {
         Value collection = Rows::isEmpty(quickView) ? Value() : quickView["primaryCollection"];
         if (!Rows::isEmpty(collection)) featureRowDepth(row, collection, "videoDepth", "videoDepthTitle", "videoDepthSlug");
-        else row.set("videoDepth", kFeatureRowNo);
+        else row.set("videoDepth", featureRowNo());
         Value data = quickView["files"]["data"];
         Value id = featureRowMediaId(data);
         switch (door) {
@@ -144,7 +155,7 @@ void featureRowFillPadTypeKeys(const Value& row, const Value& item, const Value&
             }
         } else if (hasCollection) {
             Value collection = quickView["primaryCollection"];
-            row.set("articleDepth", kFeatureRowYes);
+            row.set("articleDepth", featureRowYes());
             Value count = collection["itemCount"];
             row.set("articleDepthCount", count.integerValue() >= 1 ? count : Value("1"));
             row.set("articleDepthTitle", collection["title"]);
@@ -235,13 +246,13 @@ Value ZTRFeatureRowBuilder::photosWithAdPlaceholders(const Value& photoItems) {
     Value paths = photoPaths(photoItems);
     std::size_t count = paths.count();
     if (count <= kFeatureRowPhotosPerAd) {
-        paths.push(kFeatureRowAd);
+        paths.push(featureRowAd());
         return paths;
     }
     Value photos = Value::array();
     photos.arrayRef().reserve(count + count / kFeatureRowPhotosPerAd);
     for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0 && i % kFeatureRowPhotosPerAd == 0) photos.push(kFeatureRowAd);
+        if (i > 0 && i % kFeatureRowPhotosPerAd == 0) photos.push(featureRowAd());
         photos.push(paths.at(i));
     }
     return photos;
@@ -254,7 +265,7 @@ Value ZTRFeatureRowBuilder::mergedPhoneList(const Value& main, const Value& edit
     Value editorialItems = Rows::itemsOf(editorial, true);
     list.arrayRef().reserve(mainItems.count() + std::min(editorialItems.count(), positions.size()));
     for (std::size_t i = 0; i < mainItems.count(); ++i) {
-        Value row = Value::dictionary({{"hasLabel", kFeatureRowNo}});
+        Value row = Value::dictionary({{"hasLabel", featureRowNo()}});
         row.dictRef().reserve(kFeatureRowKeys);
         fill(row, mainItems, i);
         list.push(row);
@@ -266,7 +277,7 @@ Value ZTRFeatureRowBuilder::mergedPhoneList(const Value& main, const Value& edit
         if (Rows::requireText(item["jsonNodeName"]) == Value("editorial"))
             row.set("label", platform::format("  %@  ", Rows::valueOrEmptyText(item["metaData"]["label"])));
         else
-            row.set("hasLabel", kFeatureRowNo);
+            row.set("hasLabel", featureRowNo());
         fill(row, editorialItems, k);
         // Built and dropped past the last position, as the door has no room for it.
         if (k < positions.size()) list.insert(positions[k], row);

@@ -338,15 +338,36 @@ void Value::releasePayload() noexcept {
 Value::Value(const char* s) {
     if (s) *this = Value(std::string_view(s));
 }
+// Every empty text shares one box: rows and defaults make many, and a text
+// never changes.
 Value::Value(std::string s) : kind_(Kind::String) {
+    if (s.empty()) {
+        payload_.box = sharedEmptyString();
+        return;
+    }
     auto* box = new StringBox;
     box->text = std::move(s);
     payload_.box = box;
 }
 Value::Value(std::string_view s) : kind_(Kind::String) {
+    if (s.empty()) {
+        payload_.box = sharedEmptyString();
+        return;
+    }
     auto* box = new StringBox;
     box->text.assign(s.data(), s.size());
     payload_.box = box;
+}
+
+Value::Box* Value::sharedEmptyString() noexcept {
+    // Never freed: its count starts far above what holders can give back.
+    static StringBox* const box = [] {
+        auto* made = new StringBox;
+        made->refs.store(1u << 30, std::memory_order_relaxed);
+        return made;
+    }();
+    box->refs.fetch_add(1, std::memory_order_relaxed);
+    return box;
 }
 Value::Value(const URL& url) : kind_(Kind::URL) {
     auto* box = new URLBox{{}, url};

@@ -305,6 +305,7 @@ private:
     };
     static const Value kNone;
     Value(Kind kind, Box* box) noexcept : kind_(kind) { payload_.box = box; }
+    static Box* sharedEmptyString() noexcept;
     bool ownsPayload() const noexcept { return kind_ >= Kind::String && kind_ != Kind::Date; }
     void copyPayload(const Value& other) noexcept;
     void releasePayload() noexcept;
