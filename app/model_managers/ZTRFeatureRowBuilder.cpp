@@ -49,9 +49,13 @@ Value featureRowSubtitle(const Value& row, const Value& typeName, double fontSiz
     Icon icon = typeName == Value("content_video")     ? Icon::Video
                 : typeName == Value("content_gallery") ? Icon::Gallery
                                                        : Icon::None;
-    std::string text = Rows::subtitleText(row["publishedDate"], row["topic"]);
+    Value stamp = row["publishedDate"], topic = row["topic"];
+    // Containers may still change: their text is taken now.
+    bool joined = stamp.isArray() || stamp.isDictionary() || topic.isArray() || topic.isDictionary();
+    if (joined) stamp = Value(Rows::subtitleText(stamp, topic)), topic = Value();
     return Value(platform::MutableAttributedString::deferred(
-        [text = std::move(text), icon, fontSize]() -> std::shared_ptr<platform::AttributedString> {
+        [stamp, topic, joined, icon, fontSize]() -> std::shared_ptr<platform::AttributedString> {
+            std::string text = joined ? stamp.string() : Rows::subtitleText(stamp, topic);
             auto line = Rows::colouredLine(text, fontSize, 8, Rows::accentRed());
             if (icon == Icon::Video) Rows::appendIcon(*line, "door-video-24x24-", " VIDEO");
             else if (icon == Icon::Gallery) Rows::appendIcon(*line, "door-gallery-24x24-", " PHOTOS");

@@ -116,9 +116,11 @@ Value ZTRListRowBuilder::itemsOf(const Value& list, bool strict) {
 }
 
 Value ZTRListRowBuilder::styled(const char* fontName, double size, const Value& text) {
+    // A container may still change: its text is taken now.
+    if (text.isArray() || text.isDictionary()) return Value(ZTRFontUtility::textFont(fontName, size, text));
     // Styled when first read, as rows' titles are shown a screen at a time.
-    return Value(platform::AttributedString::deferred([fontName = std::string(fontName), size, text] {
-        return std::shared_ptr<platform::AttributedString>(ZTRFontUtility::textFont(fontName, size, text));
+    return Value(platform::AttributedString::deferred([font = platform::Font::fontWithName(fontName, size), text] {
+        return std::shared_ptr<platform::AttributedString>(ZTRFontUtility::textFont(font, text));
     }));
 }
 

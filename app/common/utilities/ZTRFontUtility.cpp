@@ -123,8 +123,12 @@ std::shared_ptr<platform::UIColor> ZTRFontUtility::darkGreyColor() {
 // --- Base builders ---
 
 ZTRFontUtility::AttrString ZTRFontUtility::textFont(const std::string& fontName, double size, const Value& text) {
+    return textFont(Font::fontWithName(fontName, size), text);
+}
+
+ZTRFontUtility::AttrString ZTRFontUtility::textFont(const std::shared_ptr<Font>& font, const Value& text) {
     platform::Dictionary attributes;
-    if (auto font = Font::fontWithName(fontName, size)) attributes.set(platform::NSFontAttributeName, Value(font));
+    if (font) attributes.set(platform::NSFontAttributeName, Value(font));
     return AttributedString::make(fontTextOf(text), std::move(attributes));
 }
 

@@ -7,6 +7,7 @@
 #include "platform/text/MutableAttributedString.h"
 
 namespace platform {
+class Font;
 class UIColor;
 }
 
@@ -37,6 +38,8 @@ public:
     // The text (empty for none) with only the named font; a font name the
     // system does not know leaves the font out.
     static AttrString textFont(const std::string& fontName, double size, const platform::Value& text);
+    // The same with a font already looked up (nullptr: none).
+    static AttrString textFont(const std::shared_ptr<platform::Font>& font, const platform::Value& text);
     // The text with only a foreground colour: white when inverse, else dark grey.
     static MutableAttrString attrString(const platform::Value& text, bool inverse);
 

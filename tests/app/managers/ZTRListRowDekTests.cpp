@@ -78,3 +78,22 @@ TEST_F(ZTRListRowDekTest, PlainDeksAreIndependentMutableTexts) {
     first->appendAttributedString(platform::AttributedString(" more"));
     EXPECT_EQ(second->string(), "same words\n");
 }
+
+// Rows' styled titles are made when first read: they read as the eager
+// styling would, and a text held in a container is taken when the row is
+// made, as a later change to the container must not reach the row.
+TEST_F(ZTRListRowDekTest, StyledTitlesReadAsWhenTheRowWasMade) {
+    Value title("Harbor Town Council Approves New Footbridge");
+    auto styled = ZTRListRowBuilder::styled("HelveticaNeue-Thin", 29, title).objectAs<platform::AttributedString>();
+    auto eager = ZTRFontUtility::textFont("HelveticaNeue-Thin", 29, title);
+    ASSERT_TRUE(styled && eager);
+    EXPECT_EQ(styled->className(), "NSAttributedString");
+    EXPECT_TRUE(styled->isEqualToAttributedString(*eager));
+
+    Value container = Value::dictionary({{"words", Value("first")}});
+    auto held = ZTRListRowBuilder::styled("Georgia", 17, container).objectAs<platform::AttributedString>();
+    std::string before = container.description();
+    container.set("words", Value("changed"));
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->string(), before);
+}
