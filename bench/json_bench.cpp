@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -42,15 +43,33 @@ const std::string& feedDocument() {
     return document;
 }
 
+// Each parse (and the freeing of the tree before it) is followed, off the
+// clock, by simdjson's DOM parse of the same bytes: vs_dom is the ratio of
+// the two sums, taken side by side so that it holds on a drifting machine.
 void BM_PlatformJSONParse(benchmark::State& state) {
     const std::string& document = feedDocument();
+    simdjson::dom::parser parser;
+    platform::Value value;
+    double ourSeconds = 0, domSeconds = 0;
     for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
         platform::ErrorPtr error;
-        platform::Value value = platform::json::parse(document, &error);
+        value = platform::json::parse(document, &error);
         if (error || !value.isDictionary()) state.SkipWithError(error ? error->localizedDescription().c_str() : "parse failed");
         benchmark::DoNotOptimize(value);
+        auto ours = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        simdjson::dom::element root;
+        if (parser.parse(document.data(), document.size()).get(root) != simdjson::SUCCESS)
+            state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(root);
+        auto dom = std::chrono::steady_clock::now();
+        ourSeconds += std::chrono::duration<double>(ours - start).count();
+        domSeconds += std::chrono::duration<double>(dom - ours).count();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(document.size()));
+    state.counters["vs_dom"] = domSeconds > 0 ? ourSeconds / domSeconds : 0;
 }
 BENCHMARK(BM_PlatformJSONParse)->Unit(benchmark::kMillisecond);
 

@@ -14,6 +14,7 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -158,19 +159,35 @@ void managersBenchSimdjson(benchmark::State& state, const std::string& bytes) {
 }
 
 // Bytes to display rows: our parse, then the manager's serializeModel.
+// Each build is followed, off the clock, by simdjson's raw parse of the same
+// bytes, and vs_raw is the ratio of the two sums: taken side by side, it
+// holds on a machine whose speed drifts.
 template <class Manager>
 void managersBenchWholeBuild(benchmark::State& state, const std::string& bytes, std::size_t minimumRows) {
     managersBenchEnvironment();
     auto manager = std::make_shared<Manager>();
+    simdjson::dom::parser parser;
+    double buildSeconds = 0, rawSeconds = 0;
     for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
         platform::ErrorPtr error;
         platform::Value response = platform::json::parse(bytes, &error);
         manager->serializeModel(response);
         benchmark::DoNotOptimize(manager->serializedLists());
+        auto built = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        simdjson::dom::element root;
+        if (parser.parse(bytes.data(), bytes.size()).get(root) != simdjson::SUCCESS) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(root);
+        auto parsed = std::chrono::steady_clock::now();
+        buildSeconds += std::chrono::duration<double>(built - start).count();
+        rawSeconds += std::chrono::duration<double>(parsed - built).count();
+        state.ResumeTiming();
     }
     platform::Value rows = manager->serializedLists()["main"];
     if (!rows.isArray() || rows.count() < minimumRows) state.SkipWithError("the build did not give its rows");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+    state.counters["vs_raw"] = rawSeconds > 0 ? buildSeconds / rawSeconds : 0;
 }
 
 // The build alone, from a parsed feed.
