@@ -239,26 +239,32 @@ const std::vector<const char*>& ZTRFeatureRowBuilder::padGuardedKeys() {
     return keys;
 }
 
+namespace {
+
+Value featureRowPhotoPath(const Value& photo) { return Rows::valueOrEmptyText(photo["images"]["small"]["path"]); }
+
+}  // namespace
+
 Value ZTRFeatureRowBuilder::photoPaths(const Value& photoItems) {
-    Value paths = Value::array();
     Value items = Rows::itemsOf(photoItems, true);
-    for (const Value& photo : items.arrayRef()) paths.push(Rows::valueOrEmptyText(photo["images"]["small"]["path"]));
+    Value paths = Value::array();
+    paths.arrayRef().reserve(items.count());
+    for (const Value& photo : items.arrayRef()) paths.push(featureRowPhotoPath(photo));
     return paths;
 }
 
+// The paths with an ad placeholder before every eighth photo after the
+// first eight, or after the last one when there are no more than eight.
 Value ZTRFeatureRowBuilder::photosWithAdPlaceholders(const Value& photoItems) {
-    Value paths = photoPaths(photoItems);
-    std::size_t count = paths.count();
-    if (count <= kFeatureRowPhotosPerAd) {
-        paths.push(featureRowAd());
-        return paths;
-    }
+    Value items = Rows::itemsOf(photoItems, true);
+    std::size_t count = items.count();
     Value photos = Value::array();
-    photos.arrayRef().reserve(count + count / kFeatureRowPhotosPerAd);
+    photos.arrayRef().reserve(count + count / kFeatureRowPhotosPerAd + 1);
     for (std::size_t i = 0; i < count; ++i) {
         if (i > 0 && i % kFeatureRowPhotosPerAd == 0) photos.push(featureRowAd());
-        photos.push(paths.at(i));
+        photos.push(featureRowPhotoPath(items.at(i)));
     }
+    if (count <= kFeatureRowPhotosPerAd) photos.push(featureRowAd());
     return photos;
 }
 

@@ -244,6 +244,7 @@ void destroyBox(B* box) noexcept {
         ++batch.pending;
         return;
     }
+    // A piece inside another document's piece being freed.
     if (batch.arena) {
         box->~B();
         arena->release();
@@ -257,6 +258,15 @@ void destroyBox(B* box) noexcept {
 }
 
 }  // namespace
+
+void DocumentArena::releasePiece() {
+    ArenaReleaseBatch& batch = arenaReleaseBatch;
+    if (batch.arena == this) {
+        ++batch.pending;
+        return;
+    }
+    release();
+}
 
 const Value Value::kNone;
 

@@ -59,6 +59,9 @@ public:
         }
         if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy();
     }
+    // Gives back the hold of a piece being freed: counted with the holds of
+    // the piece that contains it when that is being freed on this thread.
+    void releasePiece();
     // Gives back `count` holds at once (pieces freed together).
     void release(std::uint32_t count) {
         if (!sealed_) {
@@ -122,7 +125,7 @@ public:
         return *this;
     }
     ~DocumentAllocator() {
-        if (arena_) arena_->release();
+        if (arena_) arena_->releasePiece();
     }
 
     T* allocate(std::size_t n) {
