@@ -34,9 +34,9 @@ constexpr std::size_t kFeatureRowKeys = 20;
 
 // The short time stamp of an item; none when the date does not convert.
 Value featureRowShortTimestamp(const Value& item) {
-    Value published = item["datePublished"];
-    Value date = Rows::requireText(published["date"]);
-    Value zone = Rows::requireText(published["timezone"]);
+    const Value& published = item["datePublished"];
+    const Value& date = Rows::requireText(published["date"]);
+    const Value& zone = Rows::requireText(published["timezone"]);
     auto stamp = ZTRDateUtility::timestampForDate(date, zone, false);
     return stamp ? Value(*stamp) : Value();
 }
@@ -76,7 +76,7 @@ void featureRowDepth(const Value& row, const Value& collection, const char* flag
 
 // The related-video block of articles and other items.
 void featureRowArticleVideo(const Value& row, const Value& quickView) {
-    Value related = quickView["relatedVideo"];
+    const Value& related = quickView["relatedVideo"];
     if (Rows::isEmpty(related)) return;
     row.set("articleVideo", featureRowYes());
     row.set("articleVideoTitle", related["title"]);
@@ -87,24 +87,24 @@ void featureRowArticleVideo(const Value& row, const Value& quickView) {
 // The quick view's media id when files.data and the id are both non-empty.
 Value featureRowMediaId(const Value& data) {
     if (Rows::isEmpty(data)) return {};
-    Value id = data["mpxPublicId"];
+    const Value& id = data["mpxPublicId"];
     return Rows::isEmpty(id) ? Value() : id;
 }
 
 // The 360 flag when files.data and the flag are both non-empty.
 Value featureRowIs360(const Value& data) {
     if (Rows::isEmpty(data)) return {};
-    Value flag = data["is360"];
+    const Value& flag = data["is360"];
     return Rows::isEmpty(flag) ? Value() : flag;
 }
 
 void featureRowFillPhoneTypeKeys(const Value& row, const Value& item, const Value& typeName, FeatureRowDoor door) {
-    Value quickView = item["quickView"];
+    const Value& quickView = item["quickView"];
     if (featureRowIsVideo(typeName)) {
         Value collection = Rows::isEmpty(quickView) ? Value() : quickView["primaryCollection"];
         if (!Rows::isEmpty(collection)) featureRowDepth(row, collection, "videoDepth", "videoDepthTitle", "videoDepthSlug");
         else row.set("videoDepth", featureRowNo());
-        Value data = quickView["files"]["data"];
+        const Value& data = quickView["files"]["data"];
         Value id = featureRowMediaId(data);
         switch (door) {
             case FeatureRowDoor::Feature:
@@ -133,13 +133,13 @@ void featureRowFillPhoneTypeKeys(const Value& row, const Value& item, const Valu
 }
 
 void featureRowFillPadTypeKeys(const Value& row, const Value& item, const Value& typeName, FeatureRowDoor door) {
-    Value quickView = item["quickView"];
+    const Value& quickView = item["quickView"];
     bool hasCollection =
         !Rows::isEmpty(quickView) && quickView.isDictionary() && quickView.dictRef().contains("primaryCollection");
     if (featureRowIsVideo(typeName)) {
         if (hasCollection)
             featureRowDepth(row, quickView["primaryCollection"], "videoDepth", "videoDepthTitle", "videoDepthSlug");
-        Value data = quickView["files"]["data"];
+        const Value& data = quickView["files"]["data"];
         row.set("videoPID", Rows::valueOrEmptyText(featureRowMediaId(data)));
         if (door == FeatureRowDoor::Feature) row.set("permalink", item["permalink"]);
         row.set("is360", Rows::valueOrEmptyText(featureRowIs360(data)));
@@ -158,9 +158,9 @@ void featureRowFillPadTypeKeys(const Value& row, const Value& item, const Value&
                 row.set("articleDepthLinks", collection["links"]);
             }
         } else if (hasCollection) {
-            Value collection = quickView["primaryCollection"];
+            const Value& collection = quickView["primaryCollection"];
             row.set("articleDepth", featureRowYes());
-            Value count = collection["itemCount"];
+            const Value& count = collection["itemCount"];
             row.set("articleDepthCount", count.integerValue() >= 1 ? count : Value("1"));
             row.set("articleDepthTitle", collection["title"]);
             row.set("articleDepthSlug", collection["slug"]);
@@ -171,7 +171,7 @@ void featureRowFillPadTypeKeys(const Value& row, const Value& item, const Value&
 }
 
 void featureRowFillPadRowUnguarded(const Value& row, const Value& item, FeatureRowDoor door) {
-    Value images = item["images"];
+    const Value& images = item["images"];
     row.set("heroImage", images["large_portrait"]["path"]);
     row.set("mediumImage", images["medium_portrait"]["path"]);
     row.set("enterpriseImage", images["enterprise_medium_portrait"]["path"]);
@@ -180,7 +180,7 @@ void featureRowFillPadRowUnguarded(const Value& row, const Value& item, FeatureR
     row.set("description", item["description"]);
     row.set("slug", item["slug"]);
     if (Rows::requireText(item["jsonNodeName"]) == Value("editorial")) {
-        Value label = item["metaData"]["label"];
+        const Value& label = item["metaData"]["label"];
         row.set("label", label.isNone() ? Value("") : label);
     } else {
         row.set("label", "");
@@ -189,12 +189,12 @@ void featureRowFillPadRowUnguarded(const Value& row, const Value& item, FeatureR
     if (door == FeatureRowDoor::Feature) {
         row.set("publishedDate", featureRowShortTimestamp(item));
     } else {
-        Value published = item["datePublished"];
+        const Value& published = item["datePublished"];
         bool dated = !Rows::isEmpty(published["timezone"]) && !Rows::isEmpty(published["date"]);
         row.set("publishedDate", dated ? featureRowShortTimestamp(item) : Value(""));
     }
     row.set("topic", item["topic"]["name"]);
-    Value typeName = Rows::requireText(item["typeName"]);
+    const Value& typeName = Rows::requireText(item["typeName"]);
     row.set("typeName", typeName);
     row.set("subTitle", featureRowSubtitle(row, typeName, 14));
     row.set("topicSlug", item["topic"]["slug"]);
@@ -204,16 +204,16 @@ void featureRowFillPadRowUnguarded(const Value& row, const Value& item, FeatureR
 }  // namespace
 
 void ZTRFeatureRowBuilder::fillPhoneRow(const Value& row, const Value& item, FeatureRowDoor door) {
-    Value title = Rows::requireText(item["title"]);
+    const Value& title = Rows::requireText(item["title"]);
     row.set("title", Rows::styled("HelveticaNeue-Thin", 29, title));
     row.set("titleText", title);
-    Value image = item["images"][door == FeatureRowDoor::Feature ? "medium" : "small"]["path"];
+    const Value& image = item["images"][door == FeatureRowDoor::Feature ? "medium" : "small"]["path"];
     row.set("imagePath", image.isNone() ? Value("") : image);
     row.set("topic", item["topic"]["name"]);
-    Value typeName = Rows::requireText(item["typeName"]);
+    const Value& typeName = Rows::requireText(item["typeName"]);
     row.set("typeName", typeName);
     if (door == FeatureRowDoor::Feature) row.set("description", item["description"]);
-    Value quickView = item["quickView"];
+    const Value& quickView = item["quickView"];
     // An empty quick view reads as an empty dictionary here.
     Value body = Rows::isEmpty(quickView) ? Value() : quickView["truncatedBody"];
     row.set("quickView", Rows::dek(Rows::valueOrEmptyText(body)));

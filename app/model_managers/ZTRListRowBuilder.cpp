@@ -90,7 +90,7 @@ bool ZTRListRowBuilder::isEmpty(const Value& value) {
 
 Value ZTRListRowBuilder::valueOrEmptyText(const Value& value) { return isEmpty(value) ? Value("") : value; }
 
-Value ZTRListRowBuilder::requireText(const Value& value) {
+const Value& ZTRListRowBuilder::requireText(const Value& value) {
     if (value.isNone() || value.isString()) return value;
     throw platform::Exception::invalidArgument("-[" + value.className() + " length]: unrecognized selector");
 }

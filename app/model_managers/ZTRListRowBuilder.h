@@ -33,7 +33,7 @@ struct ZTRListRowBuilder {
     static Value valueOrEmptyText(const Value& value);
     // A value where a text is needed: none and texts pass; any other kind
     // makes the item malformed (raises).
-    static Value requireText(const Value& value);
+    static const Value& requireText(const Value& value);  // the same value
     // A dictionary the feed may lack: none and dictionaries pass; any other
     // kind makes the feed malformed (raises).
     static Value requireDictionary(const Value& value);
