@@ -27,6 +27,11 @@ const Value& featureRowAd() {
     static const Value text("Ad Goes Here");
     return text;
 }
+
+// Whether the value is this text (as comparing with a text value, without making one).
+bool featureRowIsText(const Value& value, std::string_view text) {
+    return value.isString() && value.stringView() == text;
+}
 // Photos between two ad placeholders.
 constexpr std::size_t kFeatureRowPhotosPerAd = 8;
 // Room for every key a phone row can take, made once rather than grown.
@@ -46,8 +51,8 @@ Value featureRowShortTimestamp(const Value& item) {
 // Styled when first read, as the door shows only a few of its rows.
 Value featureRowSubtitle(const Value& row, const Value& typeName, double fontSize) {
     enum class Icon { None, Video, Gallery };
-    Icon icon = typeName == Value("content_video")     ? Icon::Video
-                : typeName == Value("content_gallery") ? Icon::Gallery
+    Icon icon = featureRowIsText(typeName, "content_video")     ? Icon::Video
+                : featureRowIsText(typeName, "content_gallery") ? Icon::Gallery
                                                        : Icon::None;
     Value stamp = row["publishedDate"], topic = row["topic"];
     // Containers may still change: their text is taken now.
@@ -63,8 +68,8 @@ Value featureRowSubtitle(const Value& row, const Value& typeName, double fontSiz
         }));
 }
 
-bool featureRowIsVideo(const Value& typeName) { return typeName == Value("content_video"); }
-bool featureRowIsGallery(const Value& typeName) { return typeName == Value("content_gallery"); }
+bool featureRowIsVideo(const Value& typeName) { return featureRowIsText(typeName, "content_video"); }
+bool featureRowIsGallery(const Value& typeName) { return featureRowIsText(typeName, "content_gallery"); }
 
 // "YES" with the collection's title and slug under the given keys.
 void featureRowDepth(const Value& row, const Value& collection, const char* flag, const char* titleKey,
@@ -179,7 +184,7 @@ void featureRowFillPadRowUnguarded(const Value& row, const Value& item, FeatureR
     row.set("title", item["title"]);
     row.set("description", item["description"]);
     row.set("slug", item["slug"]);
-    if (Rows::requireText(item["jsonNodeName"]) == Value("editorial")) {
+    if (featureRowIsText(Rows::requireText(item["jsonNodeName"]), "editorial")) {
         const Value& label = item["metaData"]["label"];
         row.set("label", label.isNone() ? Value("") : label);
     } else {
@@ -284,7 +289,7 @@ Value ZTRFeatureRowBuilder::mergedPhoneList(const Value& main, const Value& edit
         Value item = editorialItems.at(k);
         Value row = Value::dictionary();
         row.dictRef().reserve(kFeatureRowKeys);
-        if (Rows::requireText(item["jsonNodeName"]) == Value("editorial"))
+        if (featureRowIsText(Rows::requireText(item["jsonNodeName"]), "editorial"))
             row.set("label", platform::format("  %@  ", Rows::valueOrEmptyText(item["metaData"]["label"])));
         else
             row.set("hasLabel", featureRowNo());
