@@ -74,6 +74,24 @@ const platform::AttributedString& listRowIconWord(const char* word) {
     return words.back().second;
 }
 
+// The font of a row's title, remembered per thread: a list styles every
+// row's title in the same one or two fonts.
+std::shared_ptr<platform::Font> listRowFont(const char* name, double size) {
+    struct Known {
+        std::string name;
+        double size;
+        std::shared_ptr<platform::Font> font;
+    };
+    thread_local std::vector<Known> known;
+    for (const Known& k : known)
+        if (k.size == size && k.name == name) return k.font;
+    auto font = platform::Font::fontWithName(name, size);
+    // Bounded: a row builder uses a handful.
+    if (known.size() >= 16) known.clear();
+    known.push_back({name, size, font});
+    return font;
+}
+
 }  // namespace
 
 bool ZTRListRowBuilder::isEmpty(const Value& value) {
@@ -119,7 +137,7 @@ Value ZTRListRowBuilder::styled(const char* fontName, double size, const Value& 
     // A container may still change: its text is taken now.
     if (text.isArray() || text.isDictionary()) return Value(ZTRFontUtility::textFont(fontName, size, text));
     // Styled when first read, as rows' titles are shown a screen at a time.
-    return Value(platform::AttributedString::deferred([font = platform::Font::fontWithName(fontName, size), text] {
+    return Value(platform::AttributedString::deferred([font = listRowFont(fontName, size), text] {
         return std::shared_ptr<platform::AttributedString>(ZTRFontUtility::textFont(font, text));
     }));
 }

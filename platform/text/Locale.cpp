@@ -2,6 +2,7 @@
 
 #include <unicode/uloc.h>
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/foundation/Singleton.h"
@@ -11,6 +12,7 @@ namespace {
 
 struct LocaleState {
     std::mutex mutex;
+    std::atomic<std::uint64_t> generation{1};
     std::string identifier = "en_US";
     std::vector<std::string> preferredLanguages{"en-US"};
 };
@@ -22,6 +24,7 @@ LocaleState& localeState() {
             std::lock_guard lock(created->mutex);
             created->identifier = "en_US";
             created->preferredLanguages = {"en-US"};
+            created->generation.fetch_add(1, std::memory_order_release);
         });
         return created;
     }();
@@ -38,7 +41,10 @@ std::string Locale::currentIdentifier() {
 void Locale::setCurrentIdentifier(std::string identifier) {
     std::lock_guard lock(localeState().mutex);
     localeState().identifier = identifier.empty() ? "en_US" : std::move(identifier);
+    localeState().generation.fetch_add(1, std::memory_order_release);
 }
+
+std::uint64_t Locale::identifierGeneration() { return localeState().generation.load(std::memory_order_acquire); }
 
 std::vector<std::string> Locale::preferredLanguages() {
     std::lock_guard lock(localeState().mutex);

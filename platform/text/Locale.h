@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,9 @@ namespace platform {
 struct Locale {
     static std::string currentIdentifier();
     static void setCurrentIdentifier(std::string identifier);
+    // A number that changes whenever the identifier may have: what depends
+    // on the locale can check it without reading the identifier.
+    static std::uint64_t identifierGeneration();
 
     // The user's preferred languages, most preferred first, as language tags
     // (default {"en-US"}); tests may pin another list, an empty one included.

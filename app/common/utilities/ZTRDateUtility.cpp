@@ -55,14 +55,13 @@ DateFormatter& dateUtilityFormatter(std::string_view zoneName, const std::shared
         std::unique_ptr<DateFormatter> formatter;
     };
     struct Kept {
-        std::string locale;
+        std::uint64_t localeGeneration = 0;
         std::vector<Formatter> formatters;
     };
     thread_local Kept kept;
-    std::string locale = platform::Locale::currentIdentifier();
-    if (locale != kept.locale) {
+    if (std::uint64_t generation = platform::Locale::identifierGeneration(); generation != kept.localeGeneration) {
         kept.formatters.clear();
-        kept.locale = std::move(locale);
+        kept.localeGeneration = generation;
     }
     for (const Formatter& f : kept.formatters)
         if (f.feedMarkers == feedMarkers && f.pattern == pattern && f.zoneName == zoneName) return *f.formatter;

@@ -59,6 +59,19 @@ TEST_F(DateUtilityTest, TimestampsAreNewYorkTimesWhateverTheDeviceZone) {
     EXPECT_EQ(ZTRDateUtility::timestampForDate(Value(), Value("UTC"), false), std::nullopt);
 }
 
+// Time stamps follow the device's locale as soon as it changes, though
+// their formatters are kept between rows.
+TEST_F(DateUtilityTest, TimestampsFollowALocaleChange) {
+    Value date("2027-01-14 08:00:00"), zone("UTC");
+    EXPECT_EQ(ZTRDateUtility::timestampForDate(date, zone, false), "JAN 14");
+    platform::Locale::setCurrentIdentifier("de_DE");
+    EXPECT_EQ(ZTRDateUtility::timestampForDate(date, zone, false), "JAN. 14");
+    platform::Locale::setCurrentIdentifier("fr_FR");
+    EXPECT_EQ(ZTRDateUtility::timestampForDate(date, zone, false), "JANV. 14");
+    platform::Locale::setCurrentIdentifier("en_US");
+    EXPECT_EQ(ZTRDateUtility::timestampForDate(date, zone, false), "JAN 14");
+}
+
 TEST_F(DateUtilityTest, ConversionLooksZonesUpByAbbreviationThenName) {
     struct Case {
         const char* text;
