@@ -3,13 +3,10 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <ctime>
 #include <fstream>
 #include <future>
-#include <iomanip>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 #include "platform/foundation/Bundle.h"
@@ -51,18 +48,6 @@
 #include "startup/LaunchViewController.h"
 #include "settings/ZTRConfigurationReport.h"
 
-std::optional<double> ZTRProgram::parseClockStart(const std::string& text) {
-    std::tm parts{};
-    std::istringstream in(text);
-    in >> std::get_time(&parts, "%Y-%m-%dT%H:%M:%SZ");
-    if (in.fail() || in.peek() != std::char_traits<char>::eof()) return std::nullopt;
-    // get_time takes a day 31 in any month; only a date that round-trips is one.
-    std::tm check = parts;
-    time_t seconds = timegm(&check);
-    if (check.tm_mday != parts.tm_mday || check.tm_mon != parts.tm_mon) return std::nullopt;
-    return static_cast<double>(seconds);
-}
-
 std::optional<ZTRProgram::Options> ZTRProgram::parse(const std::vector<std::string>& args, std::string& error) {
     Options options;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -90,7 +75,7 @@ std::optional<ZTRProgram::Options> ZTRProgram::parse(const std::vector<std::stri
         } else if (arg == "--clock") {
             std::string text;
             if (!value(text)) return std::nullopt;
-            options.clockStart = parseClockStart(text);
+            options.clockStart = platform::parseUTCTimestamp(text);
             if (!options.clockStart) {
                 error = "--clock takes a UTC time as YYYY-MM-DDTHH:MM:SSZ";
                 return std::nullopt;

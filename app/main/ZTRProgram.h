@@ -21,8 +21,6 @@ public:
     // Parses the arguments; nothing and an error text on a bad command line.
     static std::optional<Options> parse(const std::vector<std::string>& args, std::string& error);
     static std::string usage();
-    // "YYYY-MM-DDTHH:MM:SSZ" as seconds since 1970; nothing for any other text.
-    static std::optional<double> parseClockStart(const std::string& text);
     // The bundle folder when none is given on the command line.
     static std::string defaultBundlePath();
     static int main(int argc, char** argv);

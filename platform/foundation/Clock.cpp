@@ -1,11 +1,26 @@
 #include "platform/foundation/Clock.h"
 
 #include <chrono>
+#include <ctime>
+#include <iomanip>
+#include <sstream>
 #include <vector>
 
 #include "platform/foundation/RunLoop.h"
 
 namespace platform {
+
+std::optional<double> parseUTCTimestamp(const std::string& text) {
+    std::tm parts{};
+    std::istringstream in(text);
+    in >> std::get_time(&parts, "%Y-%m-%dT%H:%M:%SZ");
+    if (in.fail() || in.peek() != std::char_traits<char>::eof()) return std::nullopt;
+    // get_time takes a day 31 in any month; only a date that round-trips is one.
+    std::tm check = parts;
+    time_t seconds = timegm(&check);
+    if (check.tm_mday != parts.tm_mday || check.tm_mon != parts.tm_mon) return std::nullopt;
+    return static_cast<double>(seconds);
+}
 namespace {
 
 // Never destroyed: detached worker threads may still be waiting on the clock

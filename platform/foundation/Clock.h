@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 
 namespace platform {
 
@@ -56,6 +58,11 @@ public:
 private:
     std::atomic<double> now_;
 };
+
+// "YYYY-MM-DDTHH:MM:SSZ" (a session's start, as the programs' --clock takes
+// it) as seconds since 1970; nothing for any other text or a day that does
+// not exist.
+std::optional<double> parseUTCTimestamp(const std::string& text);
 
 // The process's clock. Tests install a VirtualClock; the program keeps the system clock.
 Clock& clock();

@@ -7,13 +7,10 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <future>
-#include <iomanip>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 #include "platform/foundation/Bundle.h"
@@ -65,17 +62,6 @@ std::string appProgramPath() {
     std::string beside = hostFolder() + "/ztrnews";
     if (access(beside.c_str(), X_OK) == 0) return beside;
     return ZTR_APP_BUILD_PATH;
-}
-
-std::optional<double> parseClock(const std::string& text) {
-    std::tm parts{};
-    std::istringstream in(text);
-    in >> std::get_time(&parts, "%Y-%m-%dT%H:%M:%SZ");
-    if (in.fail() || in.peek() != std::char_traits<char>::eof()) return std::nullopt;
-    std::tm check = parts;
-    time_t seconds = timegm(&check);
-    if (check.tm_mday != parts.tm_mday || check.tm_mon != parts.tm_mon) return std::nullopt;
-    return static_cast<double>(seconds);
 }
 
 // Runs ztrnews with the link as its first command, then the rest of the
@@ -152,7 +138,7 @@ std::optional<TodayHostOptions> TodayHost::parse(const std::vector<std::string>&
         } else if (arg == "--clock") {
             std::string text;
             if (!value(text)) return std::nullopt;
-            options.clockStart = parseClock(text);
+            options.clockStart = platform::parseUTCTimestamp(text);
             if (!options.clockStart) {
                 error = "--clock takes a UTC time as YYYY-MM-DDTHH:MM:SSZ";
                 return std::nullopt;
