@@ -36,10 +36,14 @@ std::string sourceBundle() { return std::string(ZTR_SOURCE_DIR) + "/app/resource
 void copyBundleFor(int port, const ztr::test::TempDir& into,
                    const std::vector<std::pair<std::string, std::string>>& replacements) {
     std::filesystem::copy(sourceBundle(), into.path(), std::filesystem::copy_options::recursive);
+    std::string host = "127.0.0.1:" + std::to_string(port);
     std::string settings = into.file("Settings.plist");
-    std::string text = replaceAll(readFile(settings), "127.0.0.1:8765", "127.0.0.1:" + std::to_string(port));
+    std::string text = replaceAll(readFile(settings), "127.0.0.1:8765", host);
     for (const auto& [from, to] : replacements) text = replaceAll(text, from, to);
     ASSERT_TRUE(platform::files::writeAtomically(settings, text));
+    // The player's own configuration names the feed server too (its beacons' collector).
+    std::string player = into.file("QOLM_conf.plist");
+    ASSERT_TRUE(platform::files::writeAtomically(player, replaceAll(readFile(player), "127.0.0.1:8765", host)));
 }
 
 void copyBundleFor(const ztr::test::LoopbackServer& server, const ztr::test::TempDir& into) {

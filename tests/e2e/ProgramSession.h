@@ -197,8 +197,9 @@ private:
     int port_ = 0;
 };
 
-// A copy of the app bundle whose local environment is the port, with more
-// replacements in its settings when a test wants them.
+// A copy of the app bundle whose local environment (settings and player
+// configuration) is the port, with more replacements in its settings when a
+// test wants them.
 void copyBundleFor(int port, const ztr::test::TempDir& into,
                    const std::vector<std::pair<std::string, std::string>>& replacements = {});
 
