@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,11 +12,8 @@
 #include "QOLMPlaylistManager.h"
 #include "QOLMQOLConfig.h"
 #include "QOLMSnapshot.h"
-#include "operations/QOLMConfigOperation.h"
 #include "platform/text/MutableAttributedString.h"
-#include "tests/qolm/QOLMPlaylistTestSupport.h"
-#include "tools/feed-server/FeedManifest.h"
-#include "tools/feed-server/FeedServer.h"
+#include "tests/qolm/QOLMFeedServerTestSupport.h"
 
 using platform::Notification;
 using platform::NotificationCenter;
@@ -28,54 +22,12 @@ using platform::Value;
 namespace ztr::test {
 namespace {
 
-// The sample feeds' documents name the server's default address; a copy
-// served from a free port names that port instead.
-constexpr const char* kEndToEndFeedsDefaultHost = "127.0.0.1:8765";
-
-std::string endToEndReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void endToEndRewriteHost(const std::filesystem::path& path, const std::string& host) {
-    std::string text = endToEndReadFile(path);
-    for (std::size_t at = text.find(kEndToEndFeedsDefaultHost); at != std::string::npos;
-         at = text.find(kEndToEndFeedsDefaultHost, at + host.size()))
-        text.replace(at, std::string(kEndToEndFeedsDefaultHost).size(), host);
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-// The embedded feed server, in process, on a free port, serving a copy of the sample feeds.
-class QOLMPlaylistEndToEndTest : public QOLMPlaylistTest {
+class QOLMPlaylistEndToEndTest : public QOLMFeedServerTest {
 protected:
     void SetUp() override {
-        QOLMPlaylistTest::SetUp();
+        QOLMFeedServerTest::SetUp();
         QOLMCCXMLParser::install();
-        std::filesystem::copy(std::string(ZTR_SOURCE_DIR) + "/fixtures/feeds", feeds.path(),
-                              std::filesystem::copy_options::recursive);
-        std::string error;
-        auto manifest = feedserver::FeedManifest::load(feeds.path(), &error);
-        ASSERT_TRUE(manifest) << error;
-        feedServer = std::make_unique<feedserver::FeedServer>(std::move(*manifest));
-        ASSERT_TRUE(feedServer->start(0, &error)) << error;
-        // The server reads its files on every request.
-        std::string host = "127.0.0.1:" + std::to_string(feedServer->port());
-        for (const char* file : {"qolm/player_config.xml", "qolm/smil/ZtrDemo0001.smil",
-                                 "media/harbor-footbridge/master.m3u8", "media/harbor-footbridge/captions.xml"})
-            endToEndRewriteHost(feeds.file(file), host);
-        // Nothing answers for the default documents: only the host's own document counts.
-        QOLMConfigOperation::setPlayerConfigurationHost("127.0.0.1:1");
-        QOLMConfigOperation::setGenericConfigurationHost("127.0.0.1:1");
     }
-    void TearDown() override {
-        feedServer->stop();
-        QOLMPlaylistTest::TearDown();
-    }
-
-    TempDir feeds;
-    std::unique_ptr<feedserver::FeedServer> feedServer;
 };
 
 TEST_F(QOLMPlaylistEndToEndTest, AMediaPlatformVideoPlaysFromTheFeedServerToTheEndOfThePlaylist) {

@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,29 +14,14 @@
 #include "QOLMPlaylistManager.h"
 #include "QOLMQOLConfig.h"
 #include "QOLMTrackingSettings.h"
-#include "operations/QOLMConfigOperation.h"
 #include "platform/kits/KitRecorder.h"
-#include "tests/qolm/QOLMPlaylistTestSupport.h"
-#include "tools/feed-server/FeedManifest.h"
-#include "tools/feed-server/FeedServer.h"
+#include "tests/qolm/QOLMFeedServerTestSupport.h"
 
 using platform::Value;
 
 namespace ztr::test {
 namespace video_trackers_end_to_end {
 
-constexpr const char* kTrackersFeedsDefaultHost = "127.0.0.1:8765";
-
-void trackersRewriteHost(const std::filesystem::path& path, const std::string& host) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream read;
-    read << in.rdbuf();
-    std::string text = read.str();
-    for (std::size_t at = text.find(kTrackersFeedsDefaultHost); at != std::string::npos;
-         at = text.find(kTrackersFeedsDefaultHost, at + host.size()))
-        text.replace(at, std::string(kTrackersFeedsDefaultHost).size(), host);
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
 
 // The value of one key in a collector line ("GET /levt/event?ts=...&event=start&... -> 200 levt/ok.txt").
 std::string collectedValue(const std::string& line, const std::string& key) {
@@ -54,28 +36,10 @@ std::string collectedValue(const std::string& line, const std::string& key) {
 // A video of the sample feeds played by the framework from the embedded
 // feed server, with both trackers made as the player host makes them and the
 // server's data-warehouse collector as their prefixes.
-class QOLMVideoTrackersEndToEndTest : public QOLMPlaylistTest {
+class QOLMVideoTrackersEndToEndTest : public QOLMFeedServerTest {
 protected:
     void SetUp() override {
-        QOLMPlaylistTest::SetUp();
-        std::filesystem::copy(std::string(ZTR_SOURCE_DIR) + "/fixtures/feeds", feeds.path(),
-                              std::filesystem::copy_options::recursive);
-        std::string error;
-        auto manifest = feedserver::FeedManifest::load(feeds.path(), &error);
-        ASSERT_TRUE(manifest) << error;
-        feedServer = std::make_unique<feedserver::FeedServer>(std::move(*manifest));
-        feedServer->setRequestLog([this](const std::string& line) {
-            if (line.find("/levt/") == std::string::npos) return;
-            std::lock_guard lock(mutex);
-            collected.push_back(line);
-        });
-        ASSERT_TRUE(feedServer->start(0, &error)) << error;
-        std::string host = "127.0.0.1:" + std::to_string(feedServer->port());
-        for (const char* file : {"qolm/player_config.xml", "qolm/smil/ZtrDemo0001.smil",
-                                 "media/harbor-footbridge/master.m3u8", "media/harbor-footbridge/captions.xml"})
-            trackersRewriteHost(feeds.file(file), host);
-        QOLMConfigOperation::setPlayerConfigurationHost("127.0.0.1:1");
-        QOLMConfigOperation::setGenericConfigurationHost("127.0.0.1:1");
+        QOLMFeedServerTest::SetUp();
         std::string base = feedServer->baseURL();
         QOLMTrackingSettings::setResolver([base](const std::string& name) -> std::optional<std::string> {
             if (name == QOLMTrackingSettings::kDWBeaconURL) return base + "/levt/beacon?";
@@ -83,17 +47,19 @@ protected:
         });
     }
     void TearDown() override {
-        feedServer->stop();
         QOLMTrackingSettings::setResolver(nullptr);
-        QOLMPlaylistTest::TearDown();
+        QOLMFeedServerTest::TearDown();
+    }
+    void requestLogged(const std::string& line) override {
+        if (line.find("/levt/") == std::string::npos) return;
+        std::lock_guard lock(mutex);
+        collected.push_back(line);
     }
     std::vector<std::string> collectedLines() {
         std::lock_guard lock(mutex);
         return collected;
     }
 
-    TempDir feeds;
-    std::unique_ptr<feedserver::FeedServer> feedServer;
     std::mutex mutex;
     std::vector<std::string> collected;
 };
