@@ -22,7 +22,6 @@ using platform::Value;
 namespace ztr::test {
 namespace video_trackers_end_to_end {
 
-
 // The value of one key in a collector line ("GET /levt/event?ts=...&event=start&... -> 200 levt/ok.txt").
 std::string collectedValue(const std::string& line, const std::string& key) {
     auto at = line.find("&" + key + "=");
