@@ -7,6 +7,8 @@
 #include "platform/kits/MarketingAnalyticsKit.h"
 #include "platform/ui/UIActivityViewController.h"
 #include "platform/ui/UIImage.h"
+#include "platform/ui/UIPopoverPresentationController.h"
+#include "platform/ui/UIViewController.h"
 #include "settings/ZTRSettings.h"
 #include "trackers/NSDictionary_ZTRAdobeAnalyticsContext.h"
 #include "trackers/ZTRAnalyticsTrackingNames.h"
@@ -45,6 +47,15 @@ void ZTRSharing::shareWithURL(const std::optional<platform::URL>& url, const Val
     Value data;
     if (context.isDictionary()) data = NSDictionary_ZTRAdobeAnalyticsContext::appendSocialShareType(context, Value(""));
     platform::MarketingAnalyticsKit::shared()->trackAction(ZTRAnalyticsTrackingNames::trackSocialShareClick, data);
+}
+
+void ZTRSharing::presentWithURL(platform::UIViewController& screen, const std::shared_ptr<platform::UIView>& source,
+                                const std::optional<platform::URL>& url, const Value& shareOptions) {
+    shareWithURL(url, shareOptions);
+    auto sheet = activityController_;
+    if (!sheet) return;
+    if (auto popover = sheet->popoverPresentationController()) popover->setSourceView(source);
+    screen.presentViewController(sheet, true);
 }
 
 void ZTRSharing::shareWithUrl(const std::string& url) {

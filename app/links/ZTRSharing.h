@@ -9,7 +9,9 @@
 
 namespace platform {
 class UIActivityViewController;
-}
+class UIView;
+class UIViewController;
+}  // namespace platform
 
 // Builds the share sheet for a story, video or show and reports the share;
 // the calling screen presents activityController itself. Main thread only.
@@ -28,6 +30,9 @@ public:
     // nothing), the title as subject, and the "trackSocialShareClick" action
     // reported at once with the options' tracking context.
     void shareWithURL(const std::optional<platform::URL>& url, const platform::Value& shareOptions);
+    // shareWithURL, then the sheet presented from screen, its popover anchored on source.
+    void presentWithURL(platform::UIViewController& screen, const std::shared_ptr<platform::UIView>& source,
+                        const std::optional<platform::URL>& url, const platform::Value& shareOptions);
     // [an empty text, the URL]; no subject, no report.
     void shareWithUrl(const std::string& url);
     // [an empty text, the URL, the image "sharing_logo"]; subject the title

@@ -11,7 +11,6 @@
 #include "platform/kits/MarketingAnalyticsKit.h"
 #include "platform/text/AttributedString.h"
 #include "platform/ui/UIActivityIndicatorView.h"
-#include "platform/ui/UIActivityViewController.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UIImage.h"
@@ -20,7 +19,6 @@
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
-#include "platform/ui/UIPopoverPresentationController.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UITableViewCell.h"
 #include "settings/ZTRSettings.h"
@@ -270,10 +268,5 @@ void ZTRVideosViewController::sharePressed(const std::shared_ptr<ZTRButton>& sen
     Value options = Value::dictionary();
     if (!sender->itemTitle().empty()) options.set(ZTRSharing::kShareTitle, sender->itemTitle());
     if (!sender->promoImagePath().empty()) options.set(ZTRSharing::kShareImage, sender->promoImagePath());
-    auto sharing = ZTRSharing::sharedController();
-    sharing->shareWithURL(url, options);
-    auto sheet = sharing->activityController();
-    if (!sheet) return;
-    if (auto popover = sheet->popoverPresentationController()) popover->setSourceView(sender);
-    presentViewController(sheet, true);
+    ZTRSharing::sharedController()->presentWithURL(*this, sender, url, options);
 }

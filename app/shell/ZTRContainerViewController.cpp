@@ -97,17 +97,24 @@ void ZTRContainerViewController::swapFromViewController(const platform::UIViewCo
     // Copies: the caller may pass the current child itself, which changes below.
     platform::UIViewControllerPtr from = oldChild;
     platform::UIViewControllerPtr to = newChild;
-    to->view()->setFrame(childFrame());
-    from->willMoveToParentViewController(nullptr);
-    addChildViewController(to);
     currentChild_ = to;
-    std::weak_ptr<ZTRContainerViewController> weak = shared<ZTRContainerViewController>();
-    transitionFromViewController(from, to, kSwapDuration, platform::UIViewAnimationOptionTransitionCrossDissolve, {},
-                                 [weak, from, to](bool) {
-                                     auto self = weak.lock();
-                                     from->removeFromParentViewController();
-                                     if (!self) return;
-                                     to->didMoveToParentViewController(self.get());
-                                     self->transitionInProgress_ = false;
-                                 });
+    crossFadeChild(*this, from, to, childFrame(), kSwapDuration, [this] { transitionInProgress_ = false; });
+}
+
+void ZTRContainerViewController::crossFadeChild(platform::UIViewController& container, platform::UIViewControllerPtr from,
+                                                platform::UIViewControllerPtr to, platform::CGRect frame,
+                                                double duration, std::function<void()> done) {
+    to->view()->setFrame(frame);
+    from->willMoveToParentViewController(nullptr);
+    container.addChildViewController(to);
+    std::weak_ptr<platform::UIViewController> weak = container.shared();
+    container.transitionFromViewController(
+        from, to, duration, platform::UIViewAnimationOptionTransitionCrossDissolve, {},
+        [weak, from, to, done = std::move(done)](bool) {
+            auto self = weak.lock();
+            from->removeFromParentViewController();
+            if (!self) return;
+            to->didMoveToParentViewController(self.get());
+            if (done) done();
+        });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,12 @@ public:
     void prepareForSegue(platform::UIStoryboardSegue& segue, const platform::Value& sender) override;
     void addChild(const platform::UIViewControllerPtr& vc);
     void swapFromViewController(const platform::UIViewControllerPtr& from, const platform::UIViewControllerPtr& to);
+    // The cross-fade every container swaps its children with: `to` takes frame and
+    // joins container at once, `from` leaves when the fade ends, and then done
+    // runs if container is still there.
+    static void crossFadeChild(platform::UIViewController& container, platform::UIViewControllerPtr from,
+                               platform::UIViewControllerPtr to, platform::CGRect frame, double duration,
+                               std::function<void()> done);
 
     std::string className() const override { return "ZTRContainerViewController"; }
 

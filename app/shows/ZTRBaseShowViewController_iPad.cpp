@@ -2,11 +2,15 @@
 
 #include "common/utilities/ZTRNavigationBarUtility.h"
 #include "platform/ui/RevealViewController.h"
+#include "platform/ui/UIActivityIndicatorView.h"
 #include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UICollectionView.h"
+#include "platform/ui/UICollectionViewCell.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIScreen.h"
 
 void ZTRBaseShowViewController_iPad::viewDidLoad() {
     UIViewController::viewDidLoad();
@@ -20,6 +24,26 @@ void ZTRBaseShowViewController_iPad::viewDidLoad() {
         },
         "revealToggle:");
     navigationItem()->setLeftBarButtonItem(sidebarMenuButton_);
+}
+
+std::shared_ptr<platform::UICollectionView> ZTRBaseShowViewController_iPad::loadCollectionScreen(
+    std::shared_ptr<platform::UICollectionViewLayout> layout, std::initializer_list<const char*> identifiers,
+    PadCellMaker makeCell, long spinnerTag) {
+    auto bounds = platform::UIScreen::mainScreen()->bounds();
+    auto root = std::make_shared<platform::UIView>(bounds);
+    auto collection = std::make_shared<platform::UICollectionView>(bounds, std::move(layout));
+    for (const char* identifier : identifiers) {
+        std::string name = identifier;
+        collection->registerCellFactory(name, [name, makeCell] { return makeCell(name); });
+    }
+    root->addSubview(collection);
+    auto spinner = std::make_shared<platform::UIActivityIndicatorView>();
+    spinner->setTag(spinnerTag);
+    spinner->setHidesWhenStopped(true);
+    spinner->setCenter({bounds.size.width / 2, bounds.size.height / 2});
+    root->addSubview(spinner);
+    setView(root);
+    return collection;
 }
 
 std::shared_ptr<platform::UINavigationBar> ZTRBaseShowViewController_iPad::navigationBar() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,9 @@
 
 namespace platform {
 class UIBarButtonItem;
+class UICollectionView;
+class UICollectionViewCell;
+class UICollectionViewLayout;
 class UINavigationBar;
 }  // namespace platform
 
@@ -27,6 +31,13 @@ public:
     std::string className() const override { return "ZTRBaseShowViewController_iPad"; }
 
 protected:
+    using PadCellMaker = std::shared_ptr<platform::UICollectionViewCell> (*)(const std::string& identifier);
+    // Makes the screen's view: a collection over the whole screen, with a cell
+    // maker per identifier, and a centred spinner tagged spinnerTag above it.
+    std::shared_ptr<platform::UICollectionView> loadCollectionScreen(
+        std::shared_ptr<platform::UICollectionViewLayout> layout, std::initializer_list<const char*> identifiers,
+        PadCellMaker makeCell, long spinnerTag);
+
     std::shared_ptr<platform::UINavigationBar> navigationBar() const;
     // Every direct subview of the bar whose class is exactly the plain image view.
     static void removeBarImageViews(const std::shared_ptr<platform::UINavigationBar>& bar);

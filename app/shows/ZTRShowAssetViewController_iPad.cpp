@@ -9,7 +9,6 @@
 #include "main/ZTRUser.h"
 #include "model_managers/ZTRShowsManager_iPad.h"
 #include "platform/ui/CALayer.h"
-#include "platform/ui/UIActivityViewController.h"
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UIImage.h"
@@ -17,7 +16,6 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationController.h"
-#include "platform/ui/UIPopoverPresentationController.h"
 #include "platform/ui/UIScreen.h"
 #include "shows/ZTRShowCardCell.h"
 
@@ -425,10 +423,6 @@ void ZTRShowAssetViewController_iPad::shareAction(const std::shared_ptr<platform
     Value record = ZTRShowScreens::entryAt(currentList(), *page);
     std::string link = ZTRShowScreens::text(record, "permalink");
     Value options = Value::dictionary({{ZTRSharing::kShareTitle, record["title"]}, {ZTRSharing::kShareImage, record["heroImage"]}});
-    auto sharing = ZTRSharing::sharedController();
-    sharing->shareWithURL(link.empty() ? std::nullopt : platform::URL::parse(link), options);
-    auto sheet = sharing->activityController();
-    if (!sheet) return;
-    if (auto popover = sheet->popoverPresentationController()) popover->setSourceView(sender);
-    presentViewController(sheet, true);
+    ZTRSharing::sharedController()->presentWithURL(*this, sender,
+                                                    link.empty() ? std::nullopt : platform::URL::parse(link), options);
 }

@@ -4,6 +4,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UIView.h"
+#include "shell/ZTRContainerViewController.h"
 
 using platform::Value;
 
@@ -84,16 +85,9 @@ void ZTRShowContainerViewController::swapFromViewController(const platform::UIVi
                                                             const platform::UIViewControllerPtr& newChild) {
     platform::UIViewControllerPtr from = oldChild;
     platform::UIViewControllerPtr to = newChild;
-    to->view()->setFrame(childFrame());
-    from->willMoveToParentViewController(nullptr);
-    addChildViewController(to);
     currentChild_ = to;
-    std::weak_ptr<ZTRShowContainerViewController> weak = shared<ZTRShowContainerViewController>();
-    transitionFromViewController(from, to, kSwapDuration, platform::UIViewAnimationOptionTransitionCrossDissolve, {},
-                                 [weak, from, to](bool) {
-                                     from->removeFromParentViewController();
-                                     if (auto self = weak.lock()) to->didMoveToParentViewController(self.get());
-                                 });
+    // The flag was already cleared by addChild: nothing more when the fade ends.
+    ZTRContainerViewController::crossFadeChild(*this, from, to, childFrame(), kSwapDuration, {});
 }
 
 void ZTRShowContainerViewController::addOverlay(const std::shared_ptr<platform::UIView>& overlay,

@@ -8,10 +8,8 @@
 #include "model_managers/ZTRShowsManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/UIActivityIndicatorView.h"
-#include "platform/ui/UIActivityViewController.h"
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UIImage.h"
-#include "platform/ui/UIPopoverPresentationController.h"
 #include "platform/ui/UIRefreshControl.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UITableViewCell.h"
@@ -319,12 +317,7 @@ void ZTRShowMainFormatViewController::sharePressed(const std::shared_ptr<ZTRButt
     if (!sender->permalink().empty()) url = platform::URL::parse(sender->permalink());
     Value options = Value::dictionary();
     if (!sender->itemTitle().empty()) options.set(ZTRSharing::kShareTitle, sender->itemTitle());
-    auto sharing = ZTRSharing::sharedController();
-    sharing->shareWithURL(url, options);
-    auto sheet = sharing->activityController();
-    if (!sheet) return;
-    if (auto popover = sheet->popoverPresentationController()) popover->setSourceView(sender);
-    presentViewController(sheet, true);
+    ZTRSharing::sharedController()->presentWithURL(*this, sender, url, options);
 }
 
 void ZTRShowMainFormatViewController::bookmarkPressed(const std::shared_ptr<ZTRButton>& sender) {

@@ -9,7 +9,6 @@
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
-#include "platform/ui/UIScreen.h"
 #include "platform/ui/UITableViewCell.h"
 #include "shows/ZTRShowRundownFormatViewController.h"
 
@@ -43,21 +42,8 @@ std::shared_ptr<platform::UICollectionViewCell> rundownPadCell(const std::string
 }  // namespace
 
 void ZTRShowRundownViewController_iPad::loadView() {
-    auto bounds = platform::UIScreen::mainScreen()->bounds();
-    auto root = std::make_shared<platform::UIView>(bounds);
     layout_ = std::make_shared<ZTRShowRundownLayout>();
-    collection_ = std::make_shared<platform::UICollectionView>(bounds, layout_);
-    for (const char* identifier : {"heroCell_P", "titleCell", "cell_Left", "cell_Right"}) {
-        std::string name = identifier;
-        collection_->registerCellFactory(name, [name] { return rundownPadCell(name); });
-    }
-    root->addSubview(collection_);
-    auto spinner = std::make_shared<platform::UIActivityIndicatorView>();
-    spinner->setTag(kSpinnerTag);
-    spinner->setHidesWhenStopped(true);
-    spinner->setCenter({bounds.size.width / 2, bounds.size.height / 2});
-    root->addSubview(spinner);
-    setView(root);
+    collection_ = loadCollectionScreen(layout_, {"heroCell_P", "titleCell", "cell_Left", "cell_Right"}, rundownPadCell, kSpinnerTag);
 }
 
 void ZTRShowRundownViewController_iPad::viewDidLoad() {

@@ -16,7 +16,6 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationItem.h"
-#include "platform/ui/UIScreen.h"
 #include "platform/ui/UIStoryboardSegue.h"
 #include "settings/ZTRSettings.h"
 #include "shows/ZTRShowAssetViewController_iPad.h"
@@ -100,21 +99,8 @@ std::optional<long> ZTRShowViewController_iPad::itemIndexForRow(long row, bool p
 }
 
 void ZTRShowViewController_iPad::loadView() {
-    auto bounds = platform::UIScreen::mainScreen()->bounds();
-    auto root = std::make_shared<platform::UIView>(bounds);
     layout_ = std::make_shared<ZTRShowLayout>();
-    collection_ = std::make_shared<platform::UICollectionView>(bounds, layout_);
-    for (const char* identifier : {"heroCell_P", "mediumCell_P", "topCell_L", "heroCell_L", "mediumCell_L", "smallCell_L", "adCell_L"}) {
-        std::string name = identifier;
-        collection_->registerCellFactory(name, [name] { return showPadCell(name); });
-    }
-    root->addSubview(collection_);
-    auto spinner = std::make_shared<platform::UIActivityIndicatorView>();
-    spinner->setTag(kSpinnerTag);
-    spinner->setHidesWhenStopped(true);
-    spinner->setCenter({bounds.size.width / 2, bounds.size.height / 2});
-    root->addSubview(spinner);
-    setView(root);
+    collection_ = loadCollectionScreen(layout_, {"heroCell_P", "mediumCell_P", "topCell_L", "heroCell_L", "mediumCell_L", "smallCell_L", "adCell_L"}, showPadCell, kSpinnerTag);
 }
 
 void ZTRShowViewController_iPad::viewDidLoad() {
