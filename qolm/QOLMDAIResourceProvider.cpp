@@ -2,11 +2,11 @@
 
 #include <atomic>
 #include <cmath>
-#include <limits>
 
 #include "AVPlayer_QOLM.h"
 #include "QOLMConstants.h"
 #include "QOLMEnums.h"
+#include "QOLMIMAKitSupport.h"
 #include "QOLMInterstitialTimeRange.h"
 #include "QOLMLogger.h"
 #include "QOLMPlayer.h"
@@ -74,12 +74,7 @@ QOLMDAIResourceProvider::QOLMDAIResourceProvider(ConstructionKey key, QOLMResour
     daiResourceConfig_ = std::dynamic_pointer_cast<QOLMDAIResourceConfiguration>(configuration);
     if (daiResourceConfig_ && typeid(*daiResourceConfig_) != typeid(QOLMDAIResourceConfiguration))
         daiResourceConfig_.reset();
-    auto inner = std::make_shared<QOLMPlatformResourceConfiguration>();
-    inner->setPid(daiResourceConfig_ ? daiResourceConfig_->pid() : std::nullopt);
-    inner->setMultiBitRateURLString(daiResourceConfig_ ? daiResourceConfig_->multiBitRateURLString() : std::nullopt);
-    inner->setOverridenAdCallURLString(daiResourceConfig_ ? daiResourceConfig_->overridenAdCallURLString()
-                                                          : std::nullopt);
-    platformResourceProvider_ = QOLMPlatformResourceProvider::create(inner);
+    platformResourceProvider_ = qolm_ima_kit::makeInnerPlatformProvider(daiResourceConfig_.get());
     innerDelegate_ = std::make_shared<InnerDelegate>(this);
     if (platformResourceProvider_) platformResourceProvider_->setDelegate(innerDelegate_);
 }
@@ -196,12 +191,8 @@ void QOLMDAIResourceProvider::initializeIMALibrary() {
     request->setAdTagParameters(encodedAdTagParams());
 
     if (c.usePerAdLoader()) {
-        auto settings = std::make_shared<platform::IMASettings>();
-        settings->setPpid(c.ppid());
-        settings->setLanguage("en");
         qolmLog("Using unique DAI Ads loader for each video call");
-        auto kit = platform::IMAKit::installed();
-        adsLoader_ = kit ? kit->makeAdsLoader(settings) : nullptr;
+        adsLoader_ = qolm_ima_kit::makeOwnAdsLoader(c.ppid());
     } else {
         qolmLog("Using shared DAI Ads loader for each video call");
         auto delegate = this->delegate();
@@ -280,19 +271,10 @@ void QOLMDAIResourceProvider::adsLoadedWithData(platform::IMAAdsLoader&,
     auto self = daiSelf();
     streamManager_ = data->streamManager();
     if (self) streamManager_->setDelegate(std::weak_ptr<platform::IMAStreamManagerDelegate>(self));
-    adsRenderingSettings_ = std::make_shared<platform::IMAAdsRenderingSettings>();
-    if (daiResourceConfig_) {
-        if (!daiResourceConfig_->showAdCountdown())
-            adsRenderingSettings_->setUiElements(std::vector<int>{static_cast<int>(platform::IMAUiElementType::adAttribution)});
-        if (daiResourceConfig_->preferredAdBitrate() > 0) {
-            // The kit takes a 32-bit rate: a larger cap is clamped.
-            std::int64_t rate = std::min<std::int64_t>(daiResourceConfig_->preferredAdBitrate(),
-                                                       std::numeric_limits<std::int32_t>::max());
-            adsRenderingSettings_->setBitrate(static_cast<int>(rate));
-        }
-    }
-    if (self) adsRenderingSettings_->setWebOpenerDelegate(std::weak_ptr<platform::IMAWebOpenerDelegate>(self));
-    adsRenderingSettings_->setWebOpenerPresentingController(adClickThroController_);
+    std::weak_ptr<platform::IMAWebOpenerDelegate> webOpener;
+    if (self) webOpener = std::weak_ptr<platform::IMAWebOpenerDelegate>(self);
+    adsRenderingSettings_ =
+        qolm_ima_kit::makeRenderingSettings(daiResourceConfig_.get(), std::move(webOpener), adClickThroController_);
     streamManager_->initializeWithAdsRenderingSettings(adsRenderingSettings_);
 }
 
@@ -335,21 +317,9 @@ void QOLMDAIResourceProvider::daiRequestedPause() { pause(); }
 // --- Stream events ---
 
 std::shared_ptr<QOLMAdModel> QOLMDAIResourceProvider::adModelFromAd(const platform::IMAAd& ad) const {
-    auto model = std::make_shared<QOLMAdModel>();
-    model->setAdTitle(ad.adTitle);
-    model->setAdDescription(ad.adDescription);
-    model->setAdDuration(ad.duration);
-    model->setAdID(ad.adId);
-    model->setAdWidth(ad.width);
-    model->setAdHeight(ad.height);
-    model->setAdIsLinear(ad.isLinear);
-    model->setAdIsSkippable(ad.isSkippable);
-    if (ad.adPodInfo) {
-        model->setTotalAdsInPod(ad.adPodInfo->totalAds);
-        model->setAdPositionInPod(ad.adPodInfo->adPosition);
-        model->setPodIndex(ad.adPodInfo->podIndex);
-        model->setAdTimeOffset(toContentTime(ad.adPodInfo->timeOffset));
-    }
+    auto model = qolm_ima_kit::adModelFromAd(ad);
+    // Breaks are placed in content time, without the stitched ads before them.
+    if (ad.adPodInfo) model->setAdTimeOffset(toContentTime(ad.adPodInfo->timeOffset));
     return model;
 }
 
@@ -506,11 +476,6 @@ void QOLMDAIResourceProvider::adDidProgressToTime(platform::IMAStreamManager&, d
 }
 
 // --- Web opener ---
-
-void QOLMDAIResourceProvider::postProviderNotification(const char* name) {
-    auto provider = self();
-    platform::NotificationCenter::defaultCenter().post(name, provider ? Value(provider) : Value());
-}
 
 void QOLMDAIResourceProvider::webOpenerWillOpenExternalBrowser(const platform::ObjectPtr&) {
     postProviderNotification(kQOLMIMAAdWebOpenerWillOpenExternalBrowser);

@@ -163,7 +163,6 @@ private:
     void reseekAfterForcedBreak();
     void snapBackTo(const CuepointPtr& cue, double streamTarget, QOLMPlayer& player);
     void resumeSeekCompleted(bool finished);
-    void postProviderNotification(const char* name);
 
     std::weak_ptr<QOLMDAIResourceProviderViewDelegate> viewDelegate_;
     std::weak_ptr<platform::UIViewController> adClickThroController_;

@@ -1,10 +1,8 @@
 #include "QOLMIMAResourceProvider.h"
 
-#include <cstdint>
-#include <limits>
-
 #include "QOLMConstants.h"
 #include "QOLMEnums.h"
+#include "QOLMIMAKitSupport.h"
 #include "QOLMLogger.h"
 #include "QOLMPlayer.h"
 #include "QOLMPlayerItem.h"
@@ -30,12 +28,6 @@ std::string imaPathExtensionOfText(const std::string& text) {
     return dot == std::string::npos || dot == 0 ? std::string() : last.substr(dot + 1);
 }
 
-// The kit takes a 32-bit bitrate; a wider preference is held to its range.
-int imaClampedBitrate(std::int64_t bitrate) {
-    if (bitrate > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    return static_cast<int>(bitrate);
-}
-
 std::string imaNumberText(double value) {
     if (value == static_cast<double>(static_cast<long long>(value))) return std::to_string(static_cast<long long>(value));
     return Value(value).description();
@@ -56,12 +48,7 @@ QOLMIMAResourceProvider::QOLMIMAResourceProvider(ConstructionKey key, QOLMResour
     : QOLMResourceProvider(key, configuration),
       imaResourceConfig_(std::dynamic_pointer_cast<QOLMIMAResourceConfiguration>(configuration)) {
     addProtocolConformanceForIMADelegates();
-    auto inner = std::make_shared<QOLMPlatformResourceConfiguration>();
-    inner->setPid(imaResourceConfig_ ? imaResourceConfig_->pid() : std::nullopt);
-    inner->setMultiBitRateURLString(imaResourceConfig_ ? imaResourceConfig_->multiBitRateURLString() : std::nullopt);
-    inner->setOverridenAdCallURLString(imaResourceConfig_ ? imaResourceConfig_->overridenAdCallURLString()
-                                                          : std::nullopt);
-    platformResourceProvider_ = QOLMPlatformResourceProvider::create(inner);
+    platformResourceProvider_ = qolm_ima_kit::makeInnerPlatformProvider(imaResourceConfig_.get());
 }
 
 QOLMIMAResourceProvider::~QOLMIMAResourceProvider() {
@@ -244,12 +231,8 @@ void QOLMIMAResourceProvider::initializeIMALibrary() {
         Value());
 
     if (imaResourceConfig_ && imaResourceConfig_->usePerAdLoader()) {
-        auto settings = std::make_shared<platform::IMASettings>();
-        settings->setPpid(configuration ? configuration->ppid() : std::nullopt);
-        settings->setLanguage("en");
         qolmLog("Using unique IMA Ads loader for each ad call");
-        auto kit = platform::IMAKit::installed();
-        adsLoader_ = kit ? kit->makeAdsLoader(settings) : nullptr;
+        adsLoader_ = qolm_ima_kit::makeOwnAdsLoader(configuration ? configuration->ppid() : std::nullopt);
     } else {
         qolmLog("Using shared IMA Ads loader for each ad call");
         auto delegate = this->delegate();
@@ -328,16 +311,8 @@ void QOLMIMAResourceProvider::adsLoadedWithData(platform::IMAAdsLoader&,
         for (const Value& point : cuePoints.arrayRef())
             if (point.isNumber() && point.doubleValue() == -1) hasPostRoll_ = true;
 
-    adsRenderingSettings_ = std::make_shared<platform::IMAAdsRenderingSettings>();
-    if (imaResourceConfig_) {
-        if (!imaResourceConfig_->showAdCountdown())
-            adsRenderingSettings_->setUiElements(
-                std::vector<int>{static_cast<int>(platform::IMAUiElementType::adAttribution)});
-        if (imaResourceConfig_->preferredAdBitrate() >= 1)
-            adsRenderingSettings_->setBitrate(imaClampedBitrate(imaResourceConfig_->preferredAdBitrate()));
-    }
-    adsRenderingSettings_->setWebOpenerDelegate(asWebOpenerDelegate());
-    adsRenderingSettings_->setWebOpenerPresentingController(adClickThroController_);
+    adsRenderingSettings_ = qolm_ima_kit::makeRenderingSettings(imaResourceConfig_.get(), asWebOpenerDelegate(),
+                                                                adClickThroController_);
 
     tellDelegate([](QOLMResourceProviderDelegate& d, const Provider& p) { d.resourceProviderDidRequestAd(p); });
     // The delegate may have cleaned this provider up meanwhile.
@@ -468,22 +443,7 @@ void QOLMIMAResourceProvider::adStarted(const platform::IMAAd& ad) {
 }
 
 QOLMAdModelPtr QOLMIMAResourceProvider::adModelFromAd(const platform::IMAAd& ad) const {
-    auto model = std::make_shared<QOLMAdModel>();
-    model->setAdID(ad.adId);
-    model->setAdTitle(ad.adTitle);
-    model->setAdDescription(ad.adDescription);
-    model->setAdDuration(ad.duration);
-    model->setAdWidth(ad.width);
-    model->setAdHeight(ad.height);
-    model->setAdIsLinear(ad.isLinear);
-    model->setAdIsSkippable(ad.isSkippable);
-    if (ad.adPodInfo) {
-        model->setTotalAdsInPod(ad.adPodInfo->totalAds);
-        model->setAdPositionInPod(ad.adPodInfo->adPosition);
-        model->setPodIndex(ad.adPodInfo->podIndex);
-        model->setAdTimeOffset(ad.adPodInfo->timeOffset);
-    }
-    return model;
+    return qolm_ima_kit::adModelFromAd(ad);
 }
 
 void QOLMIMAResourceProvider::adEnded(const char* adText, const char* slotText) {
@@ -536,11 +496,11 @@ void QOLMIMAResourceProvider::adDidProgressToTime(platform::IMAAdsManager&, doub
 }
 
 void QOLMIMAResourceProvider::adsManagerAdPlaybackReady(platform::IMAAdsManager&) {
-    post(kQOLMIMAAdPlaybackReady);
+    postProviderNotification(kQOLMIMAAdPlaybackReady);
 }
 
 void QOLMIMAResourceProvider::adsManagerAdDidStartBuffering(platform::IMAAdsManager&) {
-    post(kQOLMIMAAdDidStartBuffering);
+    postProviderNotification(kQOLMIMAAdDidStartBuffering);
 }
 
 void QOLMIMAResourceProvider::adDidBufferToMediaTime(platform::IMAAdsManager&, double) {}
@@ -548,28 +508,23 @@ void QOLMIMAResourceProvider::adDidBufferToMediaTime(platform::IMAAdsManager&, d
 // --- Web opener ---
 
 void QOLMIMAResourceProvider::webOpenerWillOpenExternalBrowser(const platform::ObjectPtr&) {
-    post(kQOLMIMAAdWebOpenerWillOpenExternalBrowser);
+    postProviderNotification(kQOLMIMAAdWebOpenerWillOpenExternalBrowser);
 }
 
 void QOLMIMAResourceProvider::webOpenerWillOpenInAppBrowser(const platform::ObjectPtr&) {
-    post(kQOLMIMAAdWebOpenerWillOpenInAppBrowser);
+    postProviderNotification(kQOLMIMAAdWebOpenerWillOpenInAppBrowser);
 }
 
 void QOLMIMAResourceProvider::webOpenerDidOpenInAppBrowser(const platform::ObjectPtr&) {
-    post(kQOLMIMAAdWebOpenerDidOpenInAppBrowser);
+    postProviderNotification(kQOLMIMAAdWebOpenerDidOpenInAppBrowser);
 }
 
 void QOLMIMAResourceProvider::webOpenerWillCloseInAppBrowser(const platform::ObjectPtr&) {
-    post(kQOLMIMAAdWebOpenerWillCloseInAppBrowser);
+    postProviderNotification(kQOLMIMAAdWebOpenerWillCloseInAppBrowser);
 }
 
 void QOLMIMAResourceProvider::webOpenerDidCloseInAppBrowser(const platform::ObjectPtr&) {
-    post(kQOLMIMAAdWebOpenerDidCloseInAppBrowser);
-}
-
-void QOLMIMAResourceProvider::post(const char* name) {
-    auto provider = self();
-    platform::NotificationCenter::defaultCenter().post(name, provider ? Value(provider) : Value());
+    postProviderNotification(kQOLMIMAAdWebOpenerDidCloseInAppBrowser);
 }
 
 // --- Content end and clean-up ---

@@ -158,7 +158,6 @@ private:
     void adEnded(const char* adText, const char* slotText);
     void quartile(QOLMQuartileEvent event);
     void findIMAPlayer();
-    void post(const char* name);
     void stopPrerollCancelTimer();
     void releaseLoaderDelegate();
     // This provider as the kit's interfaces, or nothing when the kit does not know them.

@@ -164,10 +164,12 @@ void QOLMResourceProvider::observeNotification(std::string name, Value object,
         platform::NotificationCenter::defaultCenter().addObserver(std::move(name), std::move(object), std::move(block)));
 }
 
-void QOLMResourceProvider::kickOffResourceLoad() {
+void QOLMResourceProvider::postProviderNotification(const char* name) {
     auto provider = self();
-    platform::NotificationCenter::defaultCenter().post(kQOLMReourceLoadKickedOff, provider ? Value(provider) : Value());
+    platform::NotificationCenter::defaultCenter().post(name, provider ? Value(provider) : Value());
 }
+
+void QOLMResourceProvider::kickOffResourceLoad() { postProviderNotification(kQOLMReourceLoadKickedOff); }
 
 std::shared_ptr<QOLMPlayerItem> QOLMResourceProvider::resourcePlayerItem() { return nullptr; }
 

@@ -194,6 +194,8 @@ protected:
         auto provider = self();
         if (delegate && provider) f(*delegate, provider);
     }
+    // Posts the notification with this provider as its sender (none while it is being destroyed).
+    void postProviderNotification(const char* name);
     // Reports a playback failure, unless the provider was cleaned up.
     void reportPlaybackFailure(const platform::ErrorPtr& error);
     // Observes a notification until cleanup(). A sender given here is held

@@ -455,7 +455,7 @@ void ImaScriptedAdsManager::closeInAppBrowser() {
 // --- Loader ---
 
 ImaScriptedAdsLoader::ImaScriptedAdsLoader(std::shared_ptr<IMASettings> settings, std::weak_ptr<ImaScriptedKit> kit)
-    : settings_(std::move(settings)), kit_(std::move(kit)) {}
+    : ImaScriptedLoaderBase(std::move(settings)), kit_(std::move(kit)) {}
 
 ImaScriptedAdsLoader::~ImaScriptedAdsLoader() {
     if (session_) session_->invalidateAndCancel();
@@ -548,7 +548,7 @@ void ImaScriptedAdsLoader::requestStreamWithRequest(std::shared_ptr<IMAStreamReq
     auto kit = kit_.lock();
     if (auto streamLoader = kit ? kit->streamLoader() : nullptr) {
         // The stream side answers whoever asked this loader.
-        streamLoader->setDelegate(delegate_);
+        streamLoader->setDelegate(weakDelegate());
         streamLoader->requestStreamWithRequest(std::move(request));
         return;
     }

@@ -29,6 +29,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/kits/ImaKit.h"
+#include "platform/kits/ImaScriptedLoaderBase.h"
 #include "platform/ui/UIView.h"
 
 namespace platform {
@@ -188,14 +189,11 @@ private:
 };
 
 // A loader: answers each request as scripted (see the file comment).
-class ImaScriptedAdsLoader : public IMAAdsLoader {
+class ImaScriptedAdsLoader : public ImaScriptedLoaderBase {
 public:
     ImaScriptedAdsLoader(std::shared_ptr<IMASettings> settings, std::weak_ptr<class ImaScriptedKit> kit);
     ~ImaScriptedAdsLoader() override;
 
-    std::shared_ptr<IMASettings> settings() const override { return settings_; }
-    std::shared_ptr<IMAAdsLoaderDelegate> delegate() const override { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<IMAAdsLoaderDelegate> delegate) override { delegate_ = std::move(delegate); }
     void requestAdsWithRequest(std::shared_ptr<IMAAdsRequest> request) override;
     // Handed to the kit's stream loader when one is set, else a failure.
     void requestStreamWithRequest(std::shared_ptr<IMAStreamRequest> request) override;
@@ -211,9 +209,7 @@ private:
     void answerFailure(int code, std::string message);
     void fetchAdTag(const std::shared_ptr<IMAAdsRequest>& request);
 
-    std::shared_ptr<IMASettings> settings_;
     std::weak_ptr<class ImaScriptedKit> kit_;
-    std::weak_ptr<IMAAdsLoaderDelegate> delegate_;
     std::vector<std::shared_ptr<IMAAdsRequest>> requests_;
     std::weak_ptr<ImaScriptedAdsManager> lastManager_;
     std::shared_ptr<HTTPSession> session_;

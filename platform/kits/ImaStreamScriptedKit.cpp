@@ -334,7 +334,7 @@ void ImaScriptedStreamManager::sendError(int code, std::string message) {
 // --- The loader ---
 
 ImaStreamScriptedLoader::ImaStreamScriptedLoader(std::shared_ptr<IMASettings> settings)
-    : settings_(settings ? std::move(settings) : std::make_shared<IMASettings>()) {}
+    : ImaScriptedLoaderBase(settings ? std::move(settings) : std::make_shared<IMASettings>()) {}
 
 void ImaStreamScriptedLoader::requestAdsWithRequest(std::shared_ptr<IMAAdsRequest> request) {
     KitRecorder::shared()->record(ImaStreamScriptedKit::kKitName, "requestAdsWithRequest",

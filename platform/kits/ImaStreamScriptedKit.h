@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/kits/ImaKit.h"
+#include "platform/kits/ImaScriptedLoaderBase.h"
 
 namespace platform {
 
@@ -150,13 +151,10 @@ private:
 
 // The loader: stream requests answered from the script; a loader of this
 // kind has no client-side ads (an ads request fails).
-class ImaStreamScriptedLoader : public IMAAdsLoader {
+class ImaStreamScriptedLoader : public ImaScriptedLoaderBase {
 public:
     explicit ImaStreamScriptedLoader(std::shared_ptr<IMASettings> settings);
 
-    std::shared_ptr<IMASettings> settings() const override { return settings_; }
-    std::shared_ptr<IMAAdsLoaderDelegate> delegate() const override { return delegate_.lock(); }
-    void setDelegate(std::weak_ptr<IMAAdsLoaderDelegate> delegate) override { delegate_ = std::move(delegate); }
     void requestAdsWithRequest(std::shared_ptr<IMAAdsRequest> request) override;
     // Without a scripted answer the request fails (the kit has no network).
     void requestStreamWithRequest(std::shared_ptr<IMAStreamRequest> request) override;
@@ -168,8 +166,6 @@ public:
     std::string className() const override { return "ImaStreamScriptedLoader"; }
 
 private:
-    std::shared_ptr<IMASettings> settings_;
-    std::weak_ptr<IMAAdsLoaderDelegate> delegate_;
     std::vector<std::shared_ptr<IMAStreamRequest>> streamRequests_;
     std::weak_ptr<ImaScriptedStreamManager> streamManager_;
 };
