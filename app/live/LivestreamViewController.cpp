@@ -156,22 +156,21 @@ void LivestreamViewController::ccButtonPressed() { showCCConfigView(); }
 
 void LivestreamViewController::liveButtonPressed() { rejoinLiveStream(); }
 
-void LivestreamViewController::latestButtonPressed() {
-    displayActitityIndicator(true);
-    toggleVideoControls(false);
-    std::weak_ptr<LivestreamViewController> weak = shared<LivestreamViewController>();
-    loadLatest([weak] {
-        if (auto self = weak.lock()) self->launchZTRNViewControllerWithStream(kZTRNStreamTypeLatest);
-    });
-}
+void LivestreamViewController::latestButtonPressed() { loadAndLaunchStrip(kZTRNStreamTypeLatest); }
 
-void LivestreamViewController::trendingButtonPressed() {
+void LivestreamViewController::trendingButtonPressed() { loadAndLaunchStrip(kZTRNStreamTypeTrending); }
+
+void LivestreamViewController::loadAndLaunchStrip(ZTRNStreamType type) {
     displayActitityIndicator(true);
     toggleVideoControls(false);
     std::weak_ptr<LivestreamViewController> weak = shared<LivestreamViewController>();
-    loadTrending([weak] {
-        if (auto self = weak.lock()) self->launchZTRNViewControllerWithStream(kZTRNStreamTypeTrending);
-    });
+    auto launch = [weak, type] {
+        if (auto self = weak.lock()) self->launchZTRNViewControllerWithStream(type);
+    };
+    if (type == kZTRNStreamTypeLatest)
+        loadLatest(launch);
+    else
+        loadTrending(launch);
 }
 
 void LivestreamViewController::launchZTRNViewControllerWithStream(ZTRNStreamType type) {

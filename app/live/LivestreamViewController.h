@@ -63,6 +63,8 @@ protected:
 
 private:
     void wireActions();
+    // Loads the list, then opens the strip over the screen on it.
+    void loadAndLaunchStrip(ZTRNStreamType type);
 
     std::vector<std::shared_ptr<platform::UIButton>> topButtons_;
     std::vector<std::shared_ptr<platform::NSLayoutConstraint>> show_;
