@@ -3,6 +3,7 @@
 #include "QOLMConstants.h"
 #include "QOLMHeartbeatAnalyticsProvider.h"
 #include "QOLMIMAResourceConfiguration.h"
+#include "QOLMPlayer.h"
 #include "QOLMIMAResourceProvider.h"
 #include "QOLMSnapshot.h"
 #include "QOLMURLResourceConfiguration.h"
@@ -10,16 +11,23 @@
 #include "QOLMVideoProgressInfo.h"
 #include "common/utilities/ZTRVideoUtility.h"
 #include "common/utilities/ZTRViewUtil.h"
+#include "links/ZTRSharing.h"
 #include "live/ZTRNViewController.h"
 #include "model_managers/ZTRLivestreamManager.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/URL.h"
 #include "platform/kits/AudienceStreamingTag.h"
+#include "platform/media/AVPlayerLayer.h"
 #include "platform/text/UTF16.h"
 #include "platform/ui/NSLayoutConstraint.h"
+#include "platform/ui/UIActivityViewController.h"
 #include "platform/ui/UIAlertController.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
+#include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UIImage.h"
+#include "platform/ui/UIPopoverPresentationController.h"
 #include "settings/ZTRLink.h"
 #include "settings/ZTRSettings.h"
 #include "trackers/ZTRAkamaiTracker.h"
@@ -98,6 +106,9 @@ void LivestreamBaseViewController::configTracking(const QOLMQOLConfigPtr& config
 
 void LivestreamBaseViewController::registerNotifications() {
     QOLMViewController::registerNotifications();
+    observe(platform::UIApplicationWillEnterForegroundNotification,
+            static_cast<Handler>(&LivestreamBaseViewController::resumePlay),
+            Value(platform::UIApplication::sharedApplication()));
 }
 
 void LivestreamBaseViewController::playlistDone(const Notification& notification) {
@@ -113,6 +124,8 @@ void LivestreamBaseViewController::qolmContentStarted(const Notification& notifi
     QOLMViewController::qolmContentStarted(notification);
     kochavaTrackSegmentStart();
     if (ZTRStreamingTag()) ZTRStreamingTag()->playContentPart(ZTRComScoreMetaData(), kContentPartMediaType);
+    updateVideoControlsOnEvent(0, snapshotOf(notification));
+    displayActitityIndicator(false);
 }
 
 void LivestreamBaseViewController::playbackResumedFromStall(const Notification& notification) {
@@ -529,4 +542,199 @@ void LivestreamBaseViewController::kochavaTrackSegmentStart() {
 
 void LivestreamBaseViewController::showCCConfigView() {
     ZTRViewUtil::showAccessiblitySettings(shared<platform::UIViewController>());
+}
+
+// --- The screens' shared controls ---
+
+void LivestreamBaseViewController::connectControls(const std::shared_ptr<platform::UIView>& root) {
+    setView(root);
+    setOutlets(controls_.playPauseButton, controls_.videoPlaceholder, controls_.airplayButton, controls_.videoControls,
+               controls_.bottomControlsView);
+    std::weak_ptr<LivestreamBaseViewController> weak = liveSelf();
+    auto on = [weak](auto handler) {
+        return [weak, handler](platform::UIControl&) {
+            if (auto self = weak.lock()) handler(*self);
+        };
+    };
+    const auto up = platform::UIControlEventTouchUpInside;
+    using Base = LivestreamBaseViewController;
+    controls_.doneButton->addTarget(on([](Base& s) { s.doneButtonPressed(); }), up, "doneButtonPressed:");
+    controls_.playPauseButton->addTarget(on([](Base& s) { s.playPauseButtonTapped(); }), up, "playPauseButtonTapped:");
+    controls_.closedCaptionButton->addTarget(on([](Base& s) { s.showCCConfigView(); }), up, "ccButtonPressed:");
+    std::weak_ptr<platform::UIButton> weakShare = controls_.socialShareButton;
+    controls_.socialShareButton->addTarget(
+        [weak, weakShare](platform::UIControl&) {
+            if (auto self = weak.lock()) self->shareButtonPressed(weakShare.lock());
+        },
+        up, "shareButtonPressed:");
+    controls_.airplayButton->addTarget(
+        [weak](platform::UIControl& sender) {
+            if (auto self = weak.lock())
+                self->airplayButtonPressed(std::static_pointer_cast<platform::UIView>(sender.shared_from_this()));
+        },
+        up, "airplayButtonPressed:");
+}
+
+void LivestreamBaseViewController::setupControls() {
+    displayActitityIndicator(true);
+    controls_.videoControls->setHidden(true);
+    controls_.style(view());
+    std::weak_ptr<LivestreamBaseViewController> weak = liveSelf();
+    controls_.videoPlaceholder->addGestureRecognizer(std::make_shared<platform::UITapGestureRecognizer>(
+        [weak](platform::UIGestureRecognizer&) {
+            if (auto self = weak.lock()) self->tapOnView();
+        },
+        "tapOnView:"));
+}
+
+void LivestreamBaseViewController::configureAVPlayerLayer() {
+    if (videoLayer()) return;
+    auto layer = std::make_shared<platform::AVPlayerLayer>();
+    layer->frame = controls_.videoPlaceholder->bounds();
+    controls_.videoPlaceholder->layer()->addSublayer(layer);
+    setVideoLayer(layer);
+    observe(kQOLMVideoProgress, &QOLMViewController::videoProgressEvent);
+}
+
+void LivestreamBaseViewController::updatePlayerSkin() {
+    controls_.showNowPlaying(vidSeg(), curContentType() == kContentTypeLive);
+    if (airplayView()) airplayView()->setHidden(curStreamType() != kZTRNStreamTypeLive);
+}
+
+void LivestreamBaseViewController::displayActitityIndicator(bool show) { controls_.displayActivityIndicator(show); }
+
+void LivestreamBaseViewController::showPlayhead(double seconds) {
+    setTimeSliderValue(seconds);
+    controls_.currentTimeLabel->setText(timeStringFromTimeInterval(seconds));
+}
+
+void LivestreamBaseViewController::setTimeSliderValue(double value) { controls_.setTimeSliderValue(value, seeking()); }
+
+void LivestreamBaseViewController::qolmAdEnded(const Notification& notification) {
+    QOLMViewController::qolmAdEnded(notification);
+    ZTRTrackingUtility::kochavaTrackingEvent("VideoAdViewable");
+}
+
+void LivestreamBaseViewController::qolmAdslotEnded(const Notification& notification) {
+    QOLMViewController::qolmAdslotEnded(notification);
+}
+
+void LivestreamBaseViewController::playbackStalled(const Notification& notification) {
+    QOLMViewController::playbackStalled(notification);
+    auto snapshot = snapshotOf(notification);
+    ZTR_LOG(DEBUG, "Playback Stalled - %@", snapshot ? Value(snapshot) : Value());
+}
+
+void LivestreamBaseViewController::playbackFailed(const Notification& notification) {
+    auto snapshot = snapshotOf(notification);
+    ZTR_LOG(DEBUG, "Playback Failed - %@", snapshot ? Value(snapshot) : Value());
+}
+
+void LivestreamBaseViewController::qolmImaAdPlaybackReady(const Notification&) { ZTR_LOG(DEBUG, "IMA Playback Ready"); }
+
+void LivestreamBaseViewController::qolmImaAdBuffering(const Notification&) {
+    ZTR_LOG(DEBUG, "IMA Buffering");
+    if (manager()) manager()->resume();
+}
+
+void LivestreamBaseViewController::playPauseButtonTapped() {
+    auto player = nPlayer();
+    if (player && player->rate() > 0) {
+        if (manager()) manager()->pause();
+        updatePlayPauseButtonOnEvent(1);
+        return;
+    }
+    updatePlayPauseButtonOnEvent(0);
+    // A paused live stream restarts at the live edge; a segment resumes.
+    if (curContentType() == kContentTypeDVR) {
+        if (manager()) manager()->resume();
+    } else {
+        rejoinLiveStream();
+    }
+}
+
+void LivestreamBaseViewController::doneButtonPressed() {
+    if (auto heartbeat = heartbeatAnalyticsProvider()) heartbeat->markUnload();
+    setFullplaybackDone(false);
+    clearVideo();
+}
+
+void LivestreamBaseViewController::shareButtonPressed(const std::shared_ptr<platform::UIView>& sender) {
+    if (manager()) manager()->pause();
+    Value segment = vidSeg();
+    Value options = Value::dictionary();
+    if (segment.isDictionary() && segment["headline"].isString()) options.set(ZTRSharing::kShareTitle, segment["headline"]);
+    if (promoImagePath_.isString()) options.set(ZTRSharing::kShareImage, promoImagePath_);
+    std::optional<platform::URL> url;
+    if (segment.isDictionary() && segment["shareURL"].isString()) url = platform::URL::parse(segment["shareURL"].string());
+    auto sharing = ZTRSharing::sharedController();
+    sharing->shareWithURL(url, options);
+    auto sheet = sharing->activityController();
+    if (!sheet) return;
+    if (auto popover = sheet->popoverPresentationController(); popover && sender) popover->setSourceView(sender);
+    presentViewController(sheet, true);
+}
+
+void LivestreamBaseViewController::resumePlay(const Notification&) {
+    if (isAdPlaying()) {
+        if (manager()) manager()->resume();
+    } else {
+        updatePlayPauseButtonOnEvent(1);
+    }
+}
+
+void LivestreamBaseViewController::tapOnView() { toggleVideoControls(true); }
+
+void LivestreamBaseViewController::toggleVideoControls(bool show) {
+    if (isTransitioning()) return;
+    setTransitioning(true);
+    std::weak_ptr<LivestreamBaseViewController> weak = liveSelf();
+    if (isVideoControlHidden() && show) {
+        platform::UIView::animate(
+            kControlsAnimation,
+            [weak] {
+                auto self = weak.lock();
+                if (!self) return;
+                self->controls_.videoControls->setAlpha(1);
+                self->fadeTopControls(true);
+            },
+            [weak](bool) {
+                auto self = weak.lock();
+                if (!self) return;
+                self->setTransitioning(false);
+                self->setVideoControlHidden(false);
+                // The delayed hide holds the screen until it runs.
+                auto keep = self;
+                platform::DispatchQueue::main()->after(self->controlsAutoHideDelay(),
+                                                       [keep] { keep->toggleVideoControls(false); });
+            });
+        return;
+    }
+    platform::UIView::animate(
+        kControlsAnimation,
+        [weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->controls_.videoControls->setAlpha(0);
+            self->fadeTopControls(false);
+        },
+        [weak](bool) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->setTransitioning(false);
+            self->setVideoControlHidden(true);
+        });
+    videoControlsHiding();
+}
+
+void LivestreamBaseViewController::finishVideoControlsOnEvent(long event) {
+    controls_.playPauseButton->setImage(platform::UIImage::imageNamed(kPauseImage), platform::UIControlStateNormal);
+    setVideoControlHidden(true);
+    if (event == 0) {
+        toggleVideoControls(true);
+        controls_.playPauseButton->setEnabled(true);
+    } else if (event == 1) {
+        toggleVideoControls(false);
+        controls_.playPauseButton->setEnabled(false);
+    }
 }

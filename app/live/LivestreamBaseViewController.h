@@ -6,6 +6,7 @@
 
 #include "QOLMResourceConfiguration.h"
 #include "links/ZTRLinkDestination.h"
+#include "live/LivestreamControls.h"
 #include "live/ZTRNViewControllerDelegate.h"
 #include "player/AirplayViewController.h"
 #include "player/QOLMViewController.h"
@@ -19,7 +20,8 @@
 // three lists, plays recorded segments with a pre-roll on the first play and
 // every fourth after it, rolls over to the next segment of the same list and
 // back to live after the last, and posts what the segment strip follows.
-// The screens add their controls.
+// The screens build the shared controls and add their own; the handlers both
+// screens give the controls the same way live here.
 class LivestreamBaseViewController : public QOLMViewController,
                                      public ZTRNViewControllerDelegate,
                                      public ZTRLiveLinkDestination {
@@ -39,6 +41,7 @@ public:
     static constexpr const char* kSegmentEndEvent = "kQOLMDWEventSegmentEnd";
     static constexpr const char* kPlayImage = "qol-play";
     static constexpr const char* kPauseImage = "qol-pause";
+    static constexpr double kControlsAnimation = 0.5;
 
     LivestreamBaseViewController();
     ~LivestreamBaseViewController() override;
@@ -71,6 +74,9 @@ public:
     std::shared_ptr<platform::UIView> videoControls() const { return videoControls_.lock(); }
     std::shared_ptr<platform::UIView> bottomControlsView() const { return bottomControlsView_.lock(); }
     const std::shared_ptr<AirplayView>& airplayView() const { return airplayView_; }
+    const platform::Value& promoImagePath() const { return promoImagePath_; }
+    void setPromoImagePath(platform::Value path) { promoImagePath_ = std::move(path); }
+    const LivestreamControls& controls() const { return controls_; }
 
     // --- Overrides of the host ---
     void viewDidLoad() override;
@@ -84,6 +90,13 @@ public:
     void videoProgressEvent(const platform::Notification& notification) override;
     void playbackResumedFromStall(const platform::Notification& notification) override;
     platform::Value akamaiCustomData() const override;
+    void configureAVPlayerLayer() override;
+    void qolmAdEnded(const platform::Notification& notification) override;
+    void qolmAdslotEnded(const platform::Notification& notification) override;
+    void playbackStalled(const platform::Notification& notification) override;
+    void playbackFailed(const platform::Notification& notification) override;
+    void qolmImaAdPlaybackReady(const platform::Notification& notification) override;
+    void qolmImaAdBuffering(const platform::Notification& notification) override;
 
     // --- Operations ---
     void setupNotification();
@@ -118,11 +131,23 @@ public:
     // The not-found marker when no element's "sequence" equals the segment's.
     static constexpr long kNotFound = -1;
     long indexOfSegment(const platform::Value& segment, const platform::Value& list) const;
-    virtual void displayActitityIndicator(bool show) {}
-    virtual void updatePlayerSkin() {}
+    virtual void displayActitityIndicator(bool show);
+    virtual void updatePlayerSkin();
     // The playhead of a progress report, for the screen's scrubber and time label.
-    virtual void showPlayhead(double) {}
+    virtual void showPlayhead(double seconds);
     void showCCConfigView();
+
+    // --- The screens' shared controls ---
+    void playPauseButtonTapped();
+    void doneButtonPressed();
+    void shareButtonPressed(const std::shared_ptr<platform::UIView>& sender);
+    void resumePlay(const platform::Notification& notification);
+    void tapOnView();
+    void setTimeSliderValue(double value);
+    // Fades the bar and the screen's top row in (then out again after the
+    // screen's delay) or out; one fade at a time.
+    void toggleVideoControls(bool show);
+    virtual void updateVideoControlsOnEvent(long event, const QOLMSnapshotPtr& snapshot) = 0;
     std::shared_ptr<platform::UIView> adViewForIMAResourceProvider() const { return videoPlaceholder(); }
 
     // --- The strip's questions ---
@@ -143,6 +168,20 @@ protected:
                     const std::shared_ptr<platform::UIView>& bottomControls);
     std::shared_ptr<LivestreamBaseViewController> liveSelf();
     void postLive(const char* name);
+    // Connects the outlets to the shared controls and wires their shared actions.
+    void connectControls(const std::shared_ptr<platform::UIView>& root);
+    // setupView's shared steps: loading, the bar hidden, the styling, the tap on the video.
+    void setupControls();
+    // The end of an event's update: the pause image, then the bar shown on a
+    // start (0) and hidden on an end (1).
+    void finishVideoControlsOnEvent(long event);
+    // The screen's part of a controls fade, run inside its animation.
+    virtual void fadeTopControls(bool show) = 0;
+    // A hide fade has begun.
+    virtual void videoControlsHiding() {}
+    virtual double controlsAutoHideDelay() const = 0;
+
+    LivestreamControls controls_;
 
 private:
     // What the configuration's arrival starts: the linked segment or the live list.
@@ -170,4 +209,5 @@ private:
     std::weak_ptr<platform::UIView> bottomControlsView_;
     std::shared_ptr<AirplayView> airplayView_;
     platform::ObserverToken playStatusObserver_;
+    platform::Value promoImagePath_;
 };

@@ -33,9 +33,7 @@ void LivestreamViewController::loadView() {
     streamsButton_ = std::make_shared<platform::UIButton>(platform::CGRectMake(bar.size.width - 300, 15, 80, 30));
     streamsButton_->setTitle("STREAMS", platform::UIControlStateNormal);
     controls_.bottomControlsView->addSubview(streamsButton_);
-    setView(root);
-    setOutlets(controls_.playPauseButton, controls_.videoPlaceholder, controls_.airplayButton, controls_.videoControls,
-               controls_.bottomControlsView);
+    connectControls(root);
     wireActions();
 }
 
@@ -47,31 +45,13 @@ void LivestreamViewController::wireActions() {
         };
     };
     const auto up = platform::UIControlEventTouchUpInside;
-    controls_.doneButton->addTarget(on([](LivestreamViewController& s) { s.doneButtonPressed(); }), up, "doneButtonPressed:");
     controls_.liveButton->addTarget(on([](LivestreamViewController& s) { s.liveButtonPressed(); }), up, "liveButtonPressed:");
     controls_.latestButton->addTarget(on([](LivestreamViewController& s) { s.latestButtonPressed(); }), up,
                                       "latestButtonPressed:");
     controls_.trendingButton->addTarget(on([](LivestreamViewController& s) { s.trendingButtonPressed(); }), up,
                                         "trendingButtonPressed:");
-    controls_.playPauseButton->addTarget(on([](LivestreamViewController& s) { s.playPauseButtonTapped(); }), up,
-                                         "playPauseButtonTapped:");
     streamsButton_->addTarget(on([](LivestreamViewController& s) { s.streamsButtonPressed(); }), up,
                               "streamsButtonPressed:");
-    controls_.closedCaptionButton->addTarget(on([](LivestreamViewController& s) { s.ccButtonPressed(); }), up,
-                                             "ccButtonPressed:");
-    auto share = controls_.socialShareButton;
-    std::weak_ptr<platform::UIButton> weakShare = share;
-    share->addTarget(
-        [weak, weakShare](platform::UIControl&) {
-            if (auto self = weak.lock()) self->shareButtonPressed(weakShare.lock());
-        },
-        up, "shareButtonPressed:");
-    controls_.airplayButton->addTarget(
-        [weak](platform::UIControl& sender) {
-            if (auto self = weak.lock())
-                self->airplayButtonPressed(std::static_pointer_cast<platform::UIView>(sender.shared_from_this()));
-        },
-        up, "airplayButtonPressed:");
     controls_.timeSlider->addTarget(on([](LivestreamViewController& s) { s.timeSliderTouchDown(); }),
                                     platform::UIControlEventTouchDown, "timeSliderTouchDown:");
     controls_.timeSlider->addTarget(on([](LivestreamViewController& s) { s.timeSliderTouchUp(); }),
@@ -86,18 +66,9 @@ void LivestreamViewController::viewDidLoad() {
 }
 
 void LivestreamViewController::setupView() {
-    displayActitityIndicator(true);
-    controls_.videoControls->setHidden(true);
-    controls_.style(view());
+    setupControls();
     topButtons_ = {controls_.doneButton, controls_.liveButton, controls_.latestButton, controls_.trendingButton};
     addConstraints();
-    std::weak_ptr<LivestreamViewController> weak = shared<LivestreamViewController>();
-    auto tap = std::make_shared<platform::UITapGestureRecognizer>(
-        [weak](platform::UIGestureRecognizer&) {
-            if (auto self = weak.lock()) self->tapOnView();
-        },
-        "tapOnView:");
-    controls_.videoPlaceholder->addGestureRecognizer(tap);
 }
 
 void LivestreamViewController::addConstraints() {
@@ -147,41 +118,11 @@ void LivestreamViewController::showDoneButton() {
     view()->layoutIfNeeded();
 }
 
-void LivestreamViewController::registerNotifications() {
-    LivestreamBaseViewController::registerNotifications();
-    observe(platform::UIApplicationWillEnterForegroundNotification,
-            static_cast<Handler>(&LivestreamViewController::resumePlay),
-            Value(platform::UIApplication::sharedApplication()));
-}
-
-void LivestreamViewController::configureAVPlayerLayer() {
-    if (videoLayer()) return;
-    auto layer = std::make_shared<platform::AVPlayerLayer>();
-    layer->frame = controls_.videoPlaceholder->bounds();
-    controls_.videoPlaceholder->layer()->addSublayer(layer);
-    setVideoLayer(layer);
-    observe(kQOLMVideoProgress, &QOLMViewController::videoProgressEvent);
-}
-
 void LivestreamViewController::updatePlayerSkin() {
-    controls_.showNowPlaying(vidSeg(), curContentType() == kContentTypeLive);
+    LivestreamBaseViewController::updatePlayerSkin();
     controls_.liveButton->setSelected(curStreamType() == kZTRNStreamTypeLive);
     controls_.latestButton->setSelected(curStreamType() == kZTRNStreamTypeLatest);
     controls_.trendingButton->setSelected(curStreamType() == kZTRNStreamTypeTrending);
-    if (airplayView()) airplayView()->setHidden(curStreamType() != kZTRNStreamTypeLive);
-}
-
-void LivestreamViewController::displayActitityIndicator(bool show) { controls_.displayActivityIndicator(show); }
-
-void LivestreamViewController::showPlayhead(double seconds) {
-    setTimeSliderValue(seconds);
-    controls_.currentTimeLabel->setText(timeStringFromTimeInterval(seconds));
-}
-
-void LivestreamViewController::qolmContentStarted(const Notification& notification) {
-    LivestreamBaseViewController::qolmContentStarted(notification);
-    updateVideoControlsOnEvent(0, snapshotOf(notification));
-    displayActitityIndicator(false);
 }
 
 void LivestreamViewController::qolmContentEnded(const Notification& notification) {
@@ -200,36 +141,9 @@ void LivestreamViewController::qolmAdStarted(const Notification& notification) {
     ZTRTrackingUtility::kochavaTrackingEvent("VideoAdStarted");
 }
 
-void LivestreamViewController::qolmAdEnded(const Notification& notification) {
-    QOLMViewController::qolmAdEnded(notification);
-    ZTRTrackingUtility::kochavaTrackingEvent("VideoAdViewable");
-}
-
 void LivestreamViewController::qolmAdslotStarted(const Notification& notification) {
     QOLMViewController::qolmAdslotStarted(notification);
     ZTRTrackingUtility::kochavaTrackingEvent("VideoAdStarted");
-}
-
-void LivestreamViewController::qolmAdslotEnded(const Notification& notification) {
-    QOLMViewController::qolmAdslotEnded(notification);
-}
-
-void LivestreamViewController::playbackStalled(const Notification& notification) {
-    QOLMViewController::playbackStalled(notification);
-    auto snapshot = snapshotOf(notification);
-    ZTR_LOG(DEBUG, "Playback Stalled - %@", snapshot ? Value(snapshot) : Value());
-}
-
-void LivestreamViewController::playbackFailed(const Notification& notification) {
-    auto snapshot = snapshotOf(notification);
-    ZTR_LOG(DEBUG, "Playback Failed - %@", snapshot ? Value(snapshot) : Value());
-}
-
-void LivestreamViewController::qolmImaAdPlaybackReady(const Notification&) { ZTR_LOG(DEBUG, "IMA Playback Ready"); }
-
-void LivestreamViewController::qolmImaAdBuffering(const Notification&) {
-    ZTR_LOG(DEBUG, "IMA Buffering");
-    if (manager()) manager()->resume();
 }
 
 void LivestreamViewController::resetAppForWillResign(const Notification& notification) {
@@ -238,64 +152,25 @@ void LivestreamViewController::resetAppForWillResign(const Notification& notific
 
 // --- Actions ---
 
-void LivestreamViewController::playPauseButtonTapped() {
-    auto player = nPlayer();
-    if (player && player->rate() > 0) {
-        if (manager()) manager()->pause();
-        updatePlayPauseButtonOnEvent(1);
-        return;
-    }
-    updatePlayPauseButtonOnEvent(0);
-    // A paused live stream restarts at the live edge; a segment resumes.
-    if (curContentType() == kContentTypeDVR) {
-        if (manager()) manager()->resume();
-    } else {
-        rejoinLiveStream();
-    }
-}
-
-void LivestreamViewController::doneButtonPressed() {
-    if (auto heartbeat = heartbeatAnalyticsProvider()) heartbeat->markUnload();
-    setFullplaybackDone(false);
-    clearVideo();
-}
-
 void LivestreamViewController::ccButtonPressed() { showCCConfigView(); }
-
-void LivestreamViewController::shareButtonPressed(const std::shared_ptr<platform::UIView>& sender) {
-    if (manager()) manager()->pause();
-    Value segment = vidSeg();
-    Value options = Value::dictionary();
-    if (segment.isDictionary() && segment["headline"].isString()) options.set(ZTRSharing::kShareTitle, segment["headline"]);
-    if (promoImagePath_.isString()) options.set(ZTRSharing::kShareImage, promoImagePath_);
-    std::optional<platform::URL> url;
-    if (segment.isDictionary() && segment["shareURL"].isString()) url = platform::URL::parse(segment["shareURL"].string());
-    auto sharing = ZTRSharing::sharedController();
-    sharing->shareWithURL(url, options);
-    auto sheet = sharing->activityController();
-    if (!sheet) return;
-    if (auto popover = sheet->popoverPresentationController(); popover && sender) popover->setSourceView(sender);
-    presentViewController(sheet, true);
-}
 
 void LivestreamViewController::liveButtonPressed() { rejoinLiveStream(); }
 
-void LivestreamViewController::latestButtonPressed() {
-    displayActitityIndicator(true);
-    toggleVideoControls(false);
-    std::weak_ptr<LivestreamViewController> weak = shared<LivestreamViewController>();
-    loadLatest([weak] {
-        if (auto self = weak.lock()) self->launchZTRNViewControllerWithStream(kZTRNStreamTypeLatest);
-    });
-}
+void LivestreamViewController::latestButtonPressed() { loadAndLaunchStrip(kZTRNStreamTypeLatest); }
 
-void LivestreamViewController::trendingButtonPressed() {
+void LivestreamViewController::trendingButtonPressed() { loadAndLaunchStrip(kZTRNStreamTypeTrending); }
+
+void LivestreamViewController::loadAndLaunchStrip(ZTRNStreamType type) {
     displayActitityIndicator(true);
     toggleVideoControls(false);
     std::weak_ptr<LivestreamViewController> weak = shared<LivestreamViewController>();
-    loadTrending([weak] {
-        if (auto self = weak.lock()) self->launchZTRNViewControllerWithStream(kZTRNStreamTypeTrending);
-    });
+    auto launch = [weak, type] {
+        if (auto self = weak.lock()) self->launchZTRNViewControllerWithStream(type);
+    };
+    if (type == kZTRNStreamTypeLatest)
+        loadLatest(launch);
+    else
+        loadTrending(launch);
 }
 
 void LivestreamViewController::launchZTRNViewControllerWithStream(ZTRNStreamType type) {
@@ -325,60 +200,6 @@ void LivestreamViewController::timeSliderValueChanged() {
     setSeeking(false);
 }
 
-void LivestreamViewController::setTimeSliderValue(double value) { controls_.setTimeSliderValue(value, seeking()); }
-
-void LivestreamViewController::resumePlay(const Notification&) {
-    if (isAdPlaying()) {
-        if (manager()) manager()->resume();
-    } else {
-        updatePlayPauseButtonOnEvent(1);
-    }
-}
-
-void LivestreamViewController::tapOnView() { toggleVideoControls(true); }
-
-void LivestreamViewController::toggleVideoControls(bool show) {
-    if (isTransitioning()) return;
-    setTransitioning(true);
-    std::weak_ptr<LivestreamViewController> weak = shared<LivestreamViewController>();
-    if (isVideoControlHidden() && show) {
-        platform::UIView::animate(
-            kControlsAnimation,
-            [weak] {
-                auto self = weak.lock();
-                if (!self) return;
-                self->controls_.videoControls->setAlpha(1);
-                self->controls_.topContainerView->setAlpha(1);
-                self->showTopControlButtons(true);
-            },
-            [weak](bool) {
-                auto self = weak.lock();
-                if (!self) return;
-                self->setTransitioning(false);
-                self->setVideoControlHidden(false);
-                // The delayed hide holds the screen until it runs.
-                auto keep = self;
-                platform::DispatchQueue::main()->after(kAutoHideDelay, [keep] { keep->toggleVideoControls(false); });
-            });
-        return;
-    }
-    platform::UIView::animate(
-        kControlsAnimation,
-        [weak] {
-            auto self = weak.lock();
-            if (!self) return;
-            self->controls_.videoControls->setAlpha(0);
-            self->showTopControlButtons(false);
-        },
-        [weak](bool) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->setTransitioning(false);
-            self->setVideoControlHidden(true);
-        });
-    if (auto popover = airplayController()) popover->dismissViewControllerAnimated(true);
-}
-
 void LivestreamViewController::updateVideoControlsOnEvent(long event, const QOLMSnapshotPtr& snapshot) {
     displayActitityIndicator(false);
     controls_.topContainerView->setAlpha(1);
@@ -386,15 +207,16 @@ void LivestreamViewController::updateVideoControlsOnEvent(long event, const QOLM
     controls_.videoControls->setHidden(false);
     controls_.videoPlaceholder->bringSubviewToFront(controls_.videoControls);
     controls_.showTimes(snapshot);
-    controls_.playPauseButton->setImage(platform::UIImage::imageNamed(kPauseImage), platform::UIControlStateNormal);
-    setVideoControlHidden(true);
-    if (event == 0) {
-        toggleVideoControls(true);
-        controls_.playPauseButton->setEnabled(true);
-    } else if (event == 1) {
-        toggleVideoControls(false);
-        controls_.playPauseButton->setEnabled(false);
-    }
+    finishVideoControlsOnEvent(event);
+}
+
+void LivestreamViewController::fadeTopControls(bool show) {
+    if (show) controls_.topContainerView->setAlpha(1);
+    showTopControlButtons(show);
+}
+
+void LivestreamViewController::videoControlsHiding() {
+    if (auto popover = airplayController()) popover->dismissViewControllerAnimated(true);
 }
 
 void LivestreamViewController::streamsButtonPressed() {

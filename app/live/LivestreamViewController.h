@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "live/LivestreamBaseViewController.h"
-#include "live/LivestreamControls.h"
 #include "platform/ui/NSLayoutConstraint.h"
 
 class ZTRNViewController;
@@ -16,15 +15,11 @@ class ZTRStreamMenuViewController;
 // trending open the segment strip over the screen.
 class LivestreamViewController : public LivestreamBaseViewController {
 public:
-    static constexpr double kControlsAnimation = 0.5;
     static constexpr double kAutoHideDelay = 5.0;
     static constexpr double kTopRowAnimation = 0.2;
     static constexpr double kTopRowStagger = 0.1;
     static constexpr double kStripBackgroundAlpha = 0.8;
 
-    const platform::Value& promoImagePath() const { return promoImagePath_; }
-    void setPromoImagePath(platform::Value path) { promoImagePath_ = std::move(path); }
-    const LivestreamControls& controls() const { return controls_; }
     const std::shared_ptr<platform::UIButton>& streamsButton() const { return streamsButton_; }
     const std::vector<std::shared_ptr<platform::UIButton>>& topControlButtonCollection() const { return topButtons_; }
     const std::vector<std::shared_ptr<platform::NSLayoutConstraint>>& topButtonShowConstrainsArray() const { return show_; }
@@ -34,29 +29,15 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
-    void registerNotifications() override;
-    void configureAVPlayerLayer() override;
     void updatePlayerSkin() override;
-    void displayActitityIndicator(bool show) override;
-    void showPlayhead(double seconds) override;
-    void qolmContentStarted(const platform::Notification& notification) override;
     void qolmContentEnded(const platform::Notification& notification) override;
     void qolmAdStarted(const platform::Notification& notification) override;
-    void qolmAdEnded(const platform::Notification& notification) override;
     void qolmAdslotStarted(const platform::Notification& notification) override;
-    void qolmAdslotEnded(const platform::Notification& notification) override;
-    void playbackStalled(const platform::Notification& notification) override;
-    void playbackFailed(const platform::Notification& notification) override;
-    void qolmImaAdPlaybackReady(const platform::Notification& notification) override;
-    void qolmImaAdBuffering(const platform::Notification& notification) override;
     void resetAppForWillResign(const platform::Notification& notification) override;
 
     void setupView();
     void addConstraints();
-    void playPauseButtonTapped();
-    void doneButtonPressed();
     void ccButtonPressed();
-    void shareButtonPressed(const std::shared_ptr<platform::UIView>& sender);
     void liveButtonPressed();
     void latestButtonPressed();
     void trendingButtonPressed();
@@ -68,21 +49,23 @@ public:
     void timeSliderTouchDown();
     void timeSliderTouchUp();
     void timeSliderValueChanged();
-    void setTimeSliderValue(double value);
-    void resumePlay(const platform::Notification& notification);
-    void tapOnView();
-    void toggleVideoControls(bool show);
-    void updateVideoControlsOnEvent(long event, const QOLMSnapshotPtr& snapshot);
+    void updateVideoControlsOnEvent(long event, const QOLMSnapshotPtr& snapshot) override;
     void showTopControlButtons(bool show);
     void showDoneButton();
 
     std::string className() const override { return "LivestreamViewController"; }
 
+protected:
+    void fadeTopControls(bool show) override;
+    // The AirPlay picker goes with the controls.
+    void videoControlsHiding() override;
+    double controlsAutoHideDelay() const override { return kAutoHideDelay; }
+
 private:
     void wireActions();
+    // Loads the list, then opens the strip over the screen on it.
+    void loadAndLaunchStrip(ZTRNStreamType type);
 
-    platform::Value promoImagePath_;
-    LivestreamControls controls_;
     std::vector<std::shared_ptr<platform::UIButton>> topButtons_;
     std::vector<std::shared_ptr<platform::NSLayoutConstraint>> show_;
     std::vector<std::shared_ptr<platform::NSLayoutConstraint>> hidden_;

@@ -72,37 +72,17 @@ void LivestreamViewController_iPad::loadView() {
         video, NSLayoutAttribute::Bottom, NSLayoutRelation::Equal, root, NSLayoutAttribute::Bottom, 1, 0);
     for (const auto& c : {videoTopConstraint_, videoBottomRegularConstraint_}) c->setActive(true);
     for (const auto& c : {videoCenterConstraint_, videoBottomFullScreenContaint_}) c->setActive(false);
-    setView(root);
-    setOutlets(controls_.playPauseButton, controls_.videoPlaceholder, controls_.airplayButton, controls_.videoControls,
-               controls_.bottomControlsView);
+    connectControls(root);
     wireActions();
 }
 
 void LivestreamViewController_iPad::wireActions() {
     std::weak_ptr<LivestreamViewController_iPad> weak = shared<LivestreamViewController_iPad>();
-    auto on = [weak](auto handler) {
-        return [weak, handler](platform::UIControl&) {
-            if (auto self = weak.lock()) handler(*self);
-        };
-    };
-    const auto up = platform::UIControlEventTouchUpInside;
-    using Pad = LivestreamViewController_iPad;
-    controls_.doneButton->addTarget(on([](Pad& s) { s.doneButtonPressed(); }), up, "doneButtonPressed:");
-    controls_.playPauseButton->addTarget(on([](Pad& s) { s.playPauseButtonTapped(); }), up, "playPauseButtonTapped:");
-    controls_.closedCaptionButton->addTarget(on([](Pad& s) { s.showCCConfigView(); }), up, "ccButtonPressed:");
-    fullScreenButton_->addTarget(on([](Pad& s) { s.fullScreenButtonPressed(); }), up, "fullScreenButtonPressed:");
-    std::weak_ptr<platform::UIButton> weakShare = controls_.socialShareButton;
-    controls_.socialShareButton->addTarget(
-        [weak, weakShare](platform::UIControl&) {
-            if (auto self = weak.lock()) self->shareButtonPressed(weakShare.lock());
+    fullScreenButton_->addTarget(
+        [weak](platform::UIControl&) {
+            if (auto self = weak.lock()) self->fullScreenButtonPressed();
         },
-        up, "shareButtonPressed:");
-    controls_.airplayButton->addTarget(
-        [weak](platform::UIControl& sender) {
-            if (auto self = weak.lock())
-                self->airplayButtonPressed(std::static_pointer_cast<platform::UIView>(sender.shared_from_this()));
-        },
-        up, "airplayButtonPressed:");
+        platform::UIControlEventTouchUpInside, "fullScreenButtonPressed:");
 }
 
 void LivestreamViewController_iPad::viewDidLoad() {
@@ -113,16 +93,8 @@ void LivestreamViewController_iPad::viewDidLoad() {
 }
 
 void LivestreamViewController_iPad::setupView() {
-    displayActitityIndicator(true);
-    controls_.videoControls->setHidden(true);
+    setupControls();
     liveBugButton_->setHidden(true);
-    controls_.style(view());
-    std::weak_ptr<LivestreamViewController_iPad> weak = shared<LivestreamViewController_iPad>();
-    controls_.videoPlaceholder->addGestureRecognizer(std::make_shared<platform::UITapGestureRecognizer>(
-        [weak](platform::UIGestureRecognizer&) {
-            if (auto self = weak.lock()) self->tapOnView();
-        },
-        "tapOnView:"));
     regular_ = {videoTopConstraint_, videoBottomRegularConstraint_};
     full_ = {videoCenterConstraint_, videoBottomFullScreenContaint_};
 }
@@ -149,29 +121,6 @@ void LivestreamViewController_iPad::prepareForSegue(platform::UIStoryboardSegue&
     strip->setDelegate(std::static_pointer_cast<ZTRNViewControllerDelegate>(shared<LivestreamBaseViewController>()));
     strip_ = strip;
 }
-
-void LivestreamViewController_iPad::registerNotifications() {
-    LivestreamBaseViewController::registerNotifications();
-    observe(platform::UIApplicationWillEnterForegroundNotification,
-            static_cast<Handler>(&LivestreamViewController_iPad::resumePlay),
-            Value(platform::UIApplication::sharedApplication()));
-}
-
-void LivestreamViewController_iPad::configureAVPlayerLayer() {
-    if (videoLayer()) return;
-    auto layer = std::make_shared<platform::AVPlayerLayer>();
-    layer->frame = controls_.videoPlaceholder->bounds();
-    controls_.videoPlaceholder->layer()->addSublayer(layer);
-    setVideoLayer(layer);
-    observe(kQOLMVideoProgress, &QOLMViewController::videoProgressEvent);
-}
-
-void LivestreamViewController_iPad::updatePlayerSkin() {
-    controls_.showNowPlaying(vidSeg(), curContentType() == kContentTypeLive);
-    if (airplayView()) airplayView()->setHidden(curStreamType() != kZTRNStreamTypeLive);
-}
-
-void LivestreamViewController_iPad::displayActitityIndicator(bool show) { controls_.displayActivityIndicator(show); }
 
 void LivestreamViewController_iPad::handleLoadError(const platform::ErrorPtr& error) {
     // One "Request Error" at a time: the refresh goes on behind it.
@@ -223,15 +172,8 @@ Value LivestreamViewController_iPad::fetchLiveSegment(const Value& list) const {
 
 // --- Events ---
 
-void LivestreamViewController_iPad::showPlayhead(double seconds) {
-    setTimeSliderValue(seconds);
-    controls_.currentTimeLabel->setText(timeStringFromTimeInterval(seconds));
-}
-
 void LivestreamViewController_iPad::qolmContentStarted(const Notification& notification) {
     LivestreamBaseViewController::qolmContentStarted(notification);
-    updateVideoControlsOnEvent(0, snapshotOf(notification));
-    displayActitityIndicator(false);
     segmentUpdateNotification();
 }
 
@@ -250,39 +192,10 @@ void LivestreamViewController_iPad::qolmAdStarted(const Notification& notificati
     ZTRTrackingUtility::kochavaTrackingEvent("VideoAdStarted");
 }
 
-void LivestreamViewController_iPad::qolmAdEnded(const Notification& notification) {
-    QOLMViewController::qolmAdEnded(notification);
-    ZTRTrackingUtility::kochavaTrackingEvent("VideoAdViewable");
-}
-
 void LivestreamViewController_iPad::qolmAdslotStarted(const Notification&) {
     // The host's ad-slot handling is left out: its ad flag rises with the first ad itself.
     liveBugButton_->setHidden(true);
     ZTRTrackingUtility::kochavaTrackingEvent("VideoAdStarted");
-}
-
-void LivestreamViewController_iPad::qolmAdslotEnded(const Notification& notification) {
-    QOLMViewController::qolmAdslotEnded(notification);
-}
-
-void LivestreamViewController_iPad::playbackStalled(const Notification& notification) {
-    QOLMViewController::playbackStalled(notification);
-    auto snapshot = snapshotOf(notification);
-    ZTR_LOG(DEBUG, "Playback Stalled - %@", snapshot ? Value(snapshot) : Value());
-}
-
-void LivestreamViewController_iPad::playbackFailed(const Notification& notification) {
-    auto snapshot = snapshotOf(notification);
-    ZTR_LOG(DEBUG, "Playback Failed - %@", snapshot ? Value(snapshot) : Value());
-}
-
-void LivestreamViewController_iPad::qolmImaAdPlaybackReady(const Notification&) {
-    ZTR_LOG(DEBUG, "IMA Playback Ready");
-}
-
-void LivestreamViewController_iPad::qolmImaAdBuffering(const Notification&) {
-    ZTR_LOG(DEBUG, "IMA Buffering");
-    if (manager()) manager()->resume();
 }
 
 // --- Controls ---
@@ -307,22 +220,6 @@ void LivestreamViewController_iPad::fullScreenButtonPressed() {
     });
 }
 
-void LivestreamViewController_iPad::shareButtonPressed(const std::shared_ptr<platform::UIView>& sender) {
-    if (manager()) manager()->pause();
-    Value segment = vidSeg();
-    Value options = Value::dictionary();
-    if (segment.isDictionary() && segment["headline"].isString()) options.set(ZTRSharing::kShareTitle, segment["headline"]);
-    if (promoImagePath_.isString()) options.set(ZTRSharing::kShareImage, promoImagePath_);
-    std::optional<platform::URL> url;
-    if (segment.isDictionary() && segment["shareURL"].isString()) url = platform::URL::parse(segment["shareURL"].string());
-    auto sharing = ZTRSharing::sharedController();
-    sharing->shareWithURL(url, options);
-    auto sheet = sharing->activityController();
-    if (!sheet) return;
-    if (auto popover = sheet->popoverPresentationController(); popover && sender) popover->setSourceView(sender);
-    presentViewController(sheet, true);
-}
-
 void LivestreamViewController_iPad::showDoneButton() {
     controls_.doneButton->setAlpha(1);
     controls_.doneButton->setHidden(false);
@@ -334,45 +231,6 @@ void LivestreamViewController_iPad::hideDoneButton() {
     controls_.topContainerView->setHidden(true);
 }
 
-void LivestreamViewController_iPad::toggleVideoControls(bool show) {
-    if (isTransitioning()) return;
-    setTransitioning(true);
-    std::weak_ptr<LivestreamViewController_iPad> weak = shared<LivestreamViewController_iPad>();
-    if (isVideoControlHidden() && show) {
-        platform::UIView::animate(
-            kControlsAnimation,
-            [weak] {
-                if (auto self = weak.lock()) {
-                    self->controls_.videoControls->setAlpha(1);
-                    self->showDoneButton();
-                }
-            },
-            [weak](bool) {
-                auto self = weak.lock();
-                if (!self) return;
-                self->setTransitioning(false);
-                self->setVideoControlHidden(false);
-                auto keep = self;
-                platform::DispatchQueue::main()->after(kAutoHideDelay, [keep] { keep->toggleVideoControls(false); });
-            });
-        return;
-    }
-    platform::UIView::animate(
-        kControlsAnimation,
-        [weak] {
-            if (auto self = weak.lock()) {
-                self->controls_.videoControls->setAlpha(0);
-                self->hideDoneButton();
-            }
-        },
-        [weak](bool) {
-            auto self = weak.lock();
-            if (!self) return;
-            self->setTransitioning(false);
-            self->setVideoControlHidden(true);
-        });
-}
-
 void LivestreamViewController_iPad::updateVideoControlsOnEvent(long event, const QOLMSnapshotPtr& snapshot) {
     displayActitityIndicator(false);
     showDoneButton();
@@ -382,46 +240,12 @@ void LivestreamViewController_iPad::updateVideoControlsOnEvent(long event, const
     bool live = snapshot && snapshot->isLive();
     liveBugButton_->setHidden(!live);
     if (!controls_.showTimes(snapshot)) controls_.videoPlaceholder->bringSubviewToFront(liveBugButton_);
-    controls_.playPauseButton->setImage(platform::UIImage::imageNamed(kPauseImage), platform::UIControlStateNormal);
-    setVideoControlHidden(true);
-    if (event == 0) {
-        toggleVideoControls(true);
-        controls_.playPauseButton->setEnabled(true);
-    } else if (event == 1) {
-        toggleVideoControls(false);
-        controls_.playPauseButton->setEnabled(false);
-    }
+    finishVideoControlsOnEvent(event);
 }
 
-void LivestreamViewController_iPad::playPauseButtonTapped() {
-    auto player = nPlayer();
-    if (player && player->rate() > 0) {
-        if (manager()) manager()->pause();
-        updatePlayPauseButtonOnEvent(1);
-        return;
-    }
-    updatePlayPauseButtonOnEvent(0);
-    if (curContentType() == kContentTypeDVR) {
-        if (manager()) manager()->resume();
-    } else {
-        rejoinLiveStream();
-    }
+void LivestreamViewController_iPad::fadeTopControls(bool show) {
+    if (show)
+        showDoneButton();
+    else
+        hideDoneButton();
 }
-
-void LivestreamViewController_iPad::doneButtonPressed() {
-    if (auto heartbeat = heartbeatAnalyticsProvider()) heartbeat->markUnload();
-    setFullplaybackDone(false);
-    clearVideo();
-}
-
-void LivestreamViewController_iPad::resumePlay(const Notification&) {
-    if (isAdPlaying()) {
-        if (manager()) manager()->resume();
-    } else {
-        updatePlayPauseButtonOnEvent(1);
-    }
-}
-
-void LivestreamViewController_iPad::tapOnView() { toggleVideoControls(true); }
-
-void LivestreamViewController_iPad::setTimeSliderValue(double value) { controls_.setTimeSliderValue(value, seeking()); }

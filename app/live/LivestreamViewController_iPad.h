@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "live/LivestreamBaseViewController.h"
-#include "live/LivestreamControls.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NSLayoutConstraint.h"
 
@@ -18,7 +17,6 @@ class LivestreamViewController_iPad : public LivestreamBaseViewController {
 public:
     static constexpr double kRefreshInterval = 10.0;
     static constexpr double kSegmentUpdateDelay = 0.1;
-    static constexpr double kControlsAnimation = 0.5;
     static constexpr double kAutoHideDelay = 4.0;
     static constexpr double kFullScreenAnimation = 1.0;
     static constexpr long kStripContainerTag = 900;
@@ -26,10 +24,7 @@ public:
     ~LivestreamViewController_iPad() override;
 
     const std::shared_ptr<platform::Timer>& liveUpdateTimer() const { return liveUpdateTimer_; }
-    const platform::Value& promoImagePath() const { return promoImagePath_; }
-    void setPromoImagePath(platform::Value path) { promoImagePath_ = std::move(path); }
     bool isFullScreenMode() const { return fullScreenMode_; }
-    const LivestreamControls& controls() const { return controls_; }
     const std::shared_ptr<platform::UIButton>& liveBugButton() const { return liveBugButton_; }
     const std::shared_ptr<platform::UIButton>& fullScreenButton() const { return fullScreenButton_; }
     const std::vector<std::shared_ptr<platform::NSLayoutConstraint>>& regularScreenConstraints() const { return regular_; }
@@ -42,22 +37,11 @@ public:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void prepareForSegue(platform::UIStoryboardSegue& segue, const platform::Value& sender) override;
-    void registerNotifications() override;
-    void configureAVPlayerLayer() override;
-    void updatePlayerSkin() override;
-    void displayActitityIndicator(bool show) override;
     void handleLoadError(const platform::ErrorPtr& error) override;
-    void showPlayhead(double seconds) override;
     void qolmContentStarted(const platform::Notification& notification) override;
     void qolmContentEnded(const platform::Notification& notification) override;
     void qolmAdStarted(const platform::Notification& notification) override;
-    void qolmAdEnded(const platform::Notification& notification) override;
     void qolmAdslotStarted(const platform::Notification& notification) override;
-    void qolmAdslotEnded(const platform::Notification& notification) override;
-    void playbackStalled(const platform::Notification& notification) override;
-    void playbackFailed(const platform::Notification& notification) override;
-    void qolmImaAdPlaybackReady(const platform::Notification& notification) override;
-    void qolmImaAdBuffering(const platform::Notification& notification) override;
 
     void setupView();
     void latestUpdate();
@@ -65,26 +49,21 @@ public:
     void segmentUpdateNotification();
     platform::Value fetchLiveSegment(const platform::Value& list) const;
     void fullScreenButtonPressed();
-    void shareButtonPressed(const std::shared_ptr<platform::UIView>& sender);
-    void toggleVideoControls(bool show);
     void showDoneButton();
     void hideDoneButton();
-    void updateVideoControlsOnEvent(long event, const QOLMSnapshotPtr& snapshot);
-    void playPauseButtonTapped();
-    void doneButtonPressed();
-    void resumePlay(const platform::Notification& notification);
-    void tapOnView();
-    void setTimeSliderValue(double value);
+    void updateVideoControlsOnEvent(long event, const QOLMSnapshotPtr& snapshot) override;
 
     std::string className() const override { return "LivestreamViewController_iPad"; }
+
+protected:
+    void fadeTopControls(bool show) override;
+    double controlsAutoHideDelay() const override { return kAutoHideDelay; }
 
 private:
     void wireActions();
 
     std::shared_ptr<platform::Timer> liveUpdateTimer_;
-    platform::Value promoImagePath_;
     bool fullScreenMode_ = false;
-    LivestreamControls controls_;
     std::shared_ptr<platform::UIButton> liveBugButton_;
     std::shared_ptr<platform::UIButton> fullScreenButton_;
     std::shared_ptr<platform::NSLayoutConstraint> videoTopConstraint_, videoBottomRegularConstraint_;
