@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/e2e/ProgramSession.h"
+#include "tests/support/CollectorLines.h"
 
 using namespace ztr::e2e;
 
@@ -20,16 +21,6 @@ std::string videoSessionSteadyTimes(std::string screens) {
     screens = std::regex_replace(screens, std::regex(R"(\[slider [0-9]\.[0-9]{2}\])"), "[slider S]");
     screens = std::regex_replace(screens, std::regex(R"(00:0[0-9] / 00:30)"), "00:0S / 00:30");
     return screens;
-}
-
-// The value of one key in a collector line ("GET /levt/event?ts=...&event=start&... -> 200 levt/ok.txt").
-std::string videoTrackingValue(const std::string& line, const std::string& key) {
-    auto at = line.find("&" + key + "=");
-    if (at == std::string::npos) at = line.find("?" + key + "=");
-    if (at == std::string::npos) return "";
-    auto start = at + key.size() + 2;
-    auto end = line.find_first_of("& ", start);
-    return line.substr(start, end - start);
 }
 
 std::vector<std::string> videoTrackingLines(const std::string& text, const std::string& part) {
@@ -119,9 +110,9 @@ TEST_F(VideoSessionTest, AWatchedVideoSendsItsBeaconsAndHeartbeatCalls) {
     bool adStart = false, contentStart = false;
     for (const auto& line : lines) {
         EXPECT_NE(line.find(" -> 200 levt/ok.txt"), std::string::npos) << line;
-        EXPECT_EQ(videoTrackingValue(line, "siteid"), "431") << line;
-        std::string event = videoTrackingValue(line, "event");
-        if (event == "start") (videoTrackingValue(line, "adid").empty() ? contentStart : adStart) = true;
+        EXPECT_EQ(ztr::test::collectedValue(line, "siteid"), "431") << line;
+        std::string event = ztr::test::collectedValue(line, "event");
+        if (event == "start") (ztr::test::collectedValue(line, "adid").empty() ? contentStart : adStart) = true;
         if (event != "play") events.push_back(event);
     }
     EXPECT_TRUE(adStart);

@@ -16,21 +16,12 @@
 #include "QOLMTrackingSettings.h"
 #include "platform/kits/KitRecorder.h"
 #include "tests/qolm/QOLMFeedServerTestSupport.h"
+#include "tests/support/CollectorLines.h"
 
 using platform::Value;
 
 namespace ztr::test {
 namespace video_trackers_end_to_end {
-
-// The value of one key in a collector line ("GET /levt/event?ts=...&event=start&... -> 200 levt/ok.txt").
-std::string collectedValue(const std::string& line, const std::string& key) {
-    auto at = line.find("&" + key + "=");
-    if (at == std::string::npos) at = line.find("?" + key + "=");
-    if (at == std::string::npos) return "";
-    auto start = at + key.size() + 2;
-    auto end = line.find_first_of("& ", start);
-    return line.substr(start, end - start);
-}
 
 // A video of the sample feeds played by the framework from the embedded
 // feed server, with both trackers made as the player host makes them and the
