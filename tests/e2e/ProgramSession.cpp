@@ -1,5 +1,6 @@
 #include "tests/e2e/ProgramSession.h"
 
+#include <regex>
 #include <sstream>
 
 #include "platform/foundation/FileManager.h"
@@ -58,7 +59,11 @@ void expectGolden(const RunResult& run, const std::string& name, const std::stri
     if (port > 0) screens = replaceAll(screens, "127.0.0.1:" + std::to_string(port), "127.0.0.1:PORT");
     std::string golden = std::string(ZTR_TEST_FIXTURES_DIR) + "/e2e/" + name;
     if (std::getenv("ZTR_UPDATE_GOLDEN")) std::ofstream(golden) << screens;
-    EXPECT_EQ(screens, readFile(golden));
+    // Sessions that play on the program's real clock print a slider a player
+    // tick a few milliseconds late may have moved: they compare to a tenth.
+    static const std::regex kSliderHundredths(R"(\[slider ([0-9]+\.[0-9])[0-9]\])");
+    auto tenths = [](const std::string& text) { return std::regex_replace(text, kSliderHundredths, "[slider $1]"); };
+    EXPECT_EQ(tenths(screens), tenths(readFile(golden)));
 }
 
 RunResult expectGoldenSession(const std::string& name,
