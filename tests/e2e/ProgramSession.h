@@ -34,11 +34,13 @@ struct RunResult {
 class ProgramProcess {
 public:
     // Standard error goes to `errorFile` when one is given, else with the output.
-    explicit ProgramProcess(const std::vector<std::string>& arguments, const std::string& errorFile = "") {
+    // `programPath` is relative to the build tree (the app by default).
+    explicit ProgramProcess(const std::vector<std::string>& arguments, const std::string& errorFile = "",
+                            const std::string& programPath = "app/ztrnews") {
         signal(SIGPIPE, SIG_IGN);
         int in[2], out[2];
         if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
-        std::string program = std::string(ZTR_BINARY_DIR) + "/app/ztrnews";
+        std::string program = std::string(ZTR_BINARY_DIR) + "/" + programPath;
         std::vector<char*> argv;
         argv.push_back(program.data());
         std::vector<std::string> args = arguments;
@@ -81,11 +83,32 @@ public:
         if (input_ >= 0) close(input_);
         input_ = -1;
     }
+    // Reads the output until it holds `text` after what was read before this
+    // call; false when the program ends or `guardSeconds` (real time) pass first.
+    bool waitForOutput(const std::string& text, double guardSeconds) {
+        std::size_t from = printed_.size();
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(guardSeconds);
+        char buffer[4096];
+        while (printed_.find(text, from) == std::string::npos) {
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd ready{output_, POLLIN, 0};
+            if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+            ssize_t n = read(output_, buffer, sizeof buffer);
+            if (n <= 0) return false;
+            printed_.append(buffer, static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+    // What the program printed so far.
+    const std::string& output() const { return printed_; }
     // Collects the output until the program ends; a program still running
     // after `guardSeconds` (real time) is killed and reported as timed out.
     RunResult finish(double guardSeconds) {
         RunResult result;
         if (pid_ <= 0) return result;
+        result.output = printed_;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(guardSeconds);
         char buffer[4096];
         while (true) {
@@ -113,6 +136,7 @@ private:
     pid_t pid_ = -1;
     int input_ = -1;
     int output_ = -1;
+    std::string printed_;
     bool reaped_ = false;
 };
 

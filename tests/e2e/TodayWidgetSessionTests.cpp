@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,68 @@ TEST(TodayWidgetSessionTest, TheWidgetShowsTheRundownInBothModesAndHandsItsLinks
     named.output = replaceAll(named.output, appHome.path(), "APPHOME");
     named.output = replaceAll(named.output, appBundle.path(), "APPBUNDLE");
     expectGolden(named, "today_widget_open.txt", widgetHome.path(), widgetBundle.path(), feeds.port());
+}
+
+// A rundown that fails or hangs blocks nothing: a failed update keeps the rows
+// on screen, commands are answered while an update waits, and quit ends the
+// host with the rundown still hanging.
+TEST(TodayWidgetSessionTest, TheHostAnswersWhileTheRundownHangsAndAFailedUpdateKeepsTheRows) {
+    ztr::test::LoopbackServer server;
+    std::string rundown = replaceAll(readFile(std::string(ZTR_SOURCE_DIR) + "/fixtures/feeds/today/rundown.json"),
+                                     "127.0.0.1:8765", "127.0.0.1:" + std::to_string(server.port()));
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    // The first rundown comes, the second loses its connection, the later ones hang.
+    server.get("/1.3/rundown/?device=phone&platform=ios", [asked, rundown](const ztr::test::RecordedRequest&) {
+        int n = ++*asked;
+        if (n == 1) return ztr::test::Reply::json(rundown);
+        if (n == 2) return ztr::test::Reply::dropped();
+        return ztr::test::Reply::dropped().hold();
+    });
+    ztr::test::TempDir widgetHome, widgetBundle, logs;
+    writeWidgetBundle(server.port(), widgetBundle);
+    ProgramProcess host({"--bundle", widgetBundle.path(), "--home", widgetHome.path(), "--clock", "2026-12-16T23:10:00Z"},
+                        logs.file("stderr.txt"), "widget/ztrnews-today");
+    const double guard = 20;
+    ASSERT_TRUE(host.waitForOutput("ztrnews-today: ready", guard)) << host.output();
+
+    host.type("update\n");
+    ASSERT_TRUE(host.waitForOutput("Update: new data", guard)) << host.output();
+    host.type("update\n");
+    ASSERT_TRUE(host.waitForOutput("Update: no data", guard)) << host.output();
+    host.type("expanded\n");
+    ASSERT_TRUE(host.waitForOutput("Evening Desk: Harbor Town's footbridge vote, explained", guard)) << host.output();
+
+    host.type("update\n");
+    ASSERT_TRUE(server.waitForHeld(1, guard));
+    std::size_t hangStarts = host.output().size();
+    host.type("size 200\n");
+    ASSERT_TRUE(host.waitForOutput("-- LATEST NEWS\n[2]", guard)) << host.output();
+    std::string duringHang = host.output().substr(hangStarts);
+    EXPECT_NE(duringHang.find("The Evening Desk: Lantern Festival lights up Orsett"), std::string::npos) << duringHang;
+    EXPECT_EQ(duringHang.find("Update:"), std::string::npos) << duringHang;
+
+    host.type("quit\n");
+    auto run = host.finish(guard);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 0) << run.output;
+    // The host ended while the rundown was still hanging.
+    EXPECT_EQ(server.heldCount(), 1u);
+    EXPECT_EQ(asked->load(), 3);
+    server.release();
+}
+
+// The run script builds the widget's host and module with the app, and the
+// README's run section names the host.
+TEST(TodayWidgetSessionTest, TheRunScriptBuildsTheWidgetHostAndTheReadmeNamesIt) {
+    std::string run = readFile(std::string(ZTR_SOURCE_DIR) + "/scripts/run");
+    std::string buildLine = run.substr(run.find("/scripts/build\""));
+    buildLine = buildLine.substr(0, buildLine.find('\n'));
+    for (const char* target : {" ztrnews ", " ztr-feed-server ", " ztrnews-today ", " ztrnews_today "})
+        EXPECT_NE(buildLine.find(target), std::string::npos) << target << " in " << buildLine;
+
+    std::string readme = readFile(std::string(ZTR_SOURCE_DIR) + "/README.md");
+    std::string runSection = readme.substr(0, readme.find("\n## Layout"));
+    EXPECT_NE(runSection.find("`build/main/widget/ztrnews-today`"), std::string::npos) << runSection;
 }
 
 }  // namespace today_widget_session

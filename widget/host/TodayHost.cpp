@@ -21,6 +21,7 @@
 #include "platform/net/HTTPImageLoader.h"
 #include "platform/ui/FrontEnd.h"
 #include "platform/ui/NCWidget.h"
+#include "platform/ui/TextRenderer.h"
 #include "platform/ui/UIControl.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
@@ -175,7 +176,7 @@ std::string TodayHost::usage() {
            "  expanded         the reader shows more (480 points high)\n"
            "  size HEIGHT      the widget's height changes\n"
            "  more             taps the more-stories button\n"
-           "  tap N            taps the element numbered N (a row opens its link)\n"
+           "  tap N            taps the element numbered N (the live row and recorded segments open the app)\n"
            "  wait SECONDS, wait-idle [SECONDS], quit\n";
 }
 
@@ -241,7 +242,9 @@ int TodayHost::main(int argc, char** argv) {
     // What the widget opens: printed, and with --open handed to the app once this command is done.
     auto handOffURL = std::make_shared<std::string>();
     auto context = std::make_shared<platform::NSExtensionContext>();
-    context->setOpener([&options, handOffURL](const std::string& url) {
+    auto opened = std::make_shared<int>(0);
+    context->setOpener([&options, handOffURL, opened](const std::string& url) {
+        ++*opened;
         std::cout << "Opens " << url << "\n";
         if (options.open && handOffURL->empty()) *handOffURL = url;
     });
@@ -251,11 +254,42 @@ int TodayHost::main(int argc, char** argv) {
     window->setRootViewController(controller);
     window->makeKeyAndVisible();
 
+    // A script waits for the loads each command starts (at most 10 s), so that
+    // what it prints does not depend on the network's speed. At the terminal
+    // every command answers at once, and what lands later (a slow rundown, the
+    // rows' pictures) is printed once it has settled. The widget's taps start
+    // no loads: only the host's own commands wait.
+    const bool interactive = options.script.empty();
     platform::FrontEnd::Options frontEndOptions;
     frontEndOptions.columns = 60;
-    frontEndOptions.loadSeconds = 10;
     auto frontEnd = std::make_shared<platform::FrontEnd>(std::cout, frontEndOptions);
-    bool echo = !options.script.empty();
+    bool echo = !interactive;
+
+    platform::TextRenderer renderer({frontEndOptions.columns});
+    auto watching = std::make_shared<int>(0);
+    // Looks at the screen four times a second for a while; prints it when it
+    // differs from the last one printed and held still between two looks.
+    std::function<void(int, int, std::string)> look = [&](int watch, int turns, std::string before) {
+        if (watch != *watching) return;
+        std::string now = renderer.render().text;
+        if (now != frontEnd->lastScreen().text && now == before) {
+            frontEnd->showScreen();
+            return;
+        }
+        if (turns > 0)
+            platform::RunLoop::main().scheduleAfter(0.25, [&look, watch, turns, now] { look(watch, turns - 1, now); });
+    };
+    auto watchScreen = [&] {
+        if (interactive) look(++*watching, 40, std::string());
+    };
+    auto show = [&] {
+        // The rows ask for their pictures before the wait.
+        window->layoutIfNeeded();
+        if (!interactive) return frontEnd->execute("wait-idle 10");
+        frontEnd->showScreen();
+        watchScreen();
+        return true;
+    };
 
     auto resize = [window, controller](double height) {
         window->setFrame(platform::CGRectMake(0, 0, kWidgetWidth, height));
@@ -263,19 +297,24 @@ int TodayHost::main(int argc, char** argv) {
         controller->view()->setFrame(platform::CGRectMake(0, 0, kWidgetWidth, height));
         window->layoutIfNeeded();
     };
-    auto update = [widget, frontEnd]() {
-        auto result = std::make_shared<std::atomic<int>>(-1);
-        widget->widgetPerformUpdateWithCompletionHandler(
-            [result](platform::NCUpdateResult outcome) { result->store(static_cast<int>(outcome)); });
-        platform::RunLoop::main().runUntil([result] { return result->load() >= 0; }, 60);
-        std::cout << (result->load() == static_cast<int>(platform::NCUpdateResult::NewData) ? "Update: new data\n"
-                                                                                          : "Update: no data\n");
+    // The update runs on while commands are answered: its outcome is printed
+    // when the rundown has come or failed, and a slow rundown blocks nothing.
+    auto update = [&] {
+        widget->widgetPerformUpdateWithCompletionHandler([&](platform::NCUpdateResult outcome) {
+            platform::RunLoop::main().post([&, outcome] {
+                std::cout << (outcome == platform::NCUpdateResult::NewData ? "Update: new data\n"
+                                                                           : "Update: no data\n");
+                std::cout.flush();
+                window->layoutIfNeeded();
+                watchScreen();
+            });
+        });
     };
     // The system's first showing: compact, then an update.
     widget->widgetActiveDisplayModeDidChange(platform::NCWidgetDisplayMode::Compact, {kWidgetWidth, kCompactHeight});
     resize(kCompactHeight);
     // The first screen with the pictures its rows asked for.
-    frontEnd->execute("wait-idle 10");
+    show();
 
     // Runs one command on the main thread; false when the session ends.
     auto run = [&](const std::string& raw) -> bool {
@@ -320,10 +359,18 @@ int TodayHost::main(int argc, char** argv) {
             }
             found->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
         } else {
+            int openedBefore = *opened;
+            bool row = command == "tap" && frontEnd->lastScreen().target(std::atoi(argument.c_str())) &&
+                       argument.find_first_not_of("0123456789") == std::string::npos;
             bool more = frontEnd->execute(line);
+            // Only the live row and recorded segments lead into the app: say
+            // so rather than leave a tap on any other row unanswered.
+            if (row && *opened == openedBefore)
+                std::cout << "Nothing opens: only the live row and recorded segments open the app.\n";
+            watchScreen();
             return more;
         }
-        return frontEnd->execute("wait-idle 10");
+        return show();
     };
 
     std::vector<std::string> rest;
