@@ -16,6 +16,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -517,6 +518,116 @@ TEST(FeedManifestTest, BundledFeedsLoadAndNameOnlyExistingFiles) {
         }
     }
     EXPECT_GT(feed.valueForKeyPath("response.shows").count(), 0u);
+}
+
+// What a person meets on the sample screens leads somewhere: every story,
+// collection and media id the sample feeds name, every address on this server
+// and every story link in a body answers 200, and a gallery's photo count is
+// the number of photos it opens with.
+class SampleLinks {
+public:
+    explicit SampleLinks(httplib::Client& client) : client_(client) {}
+
+    void walk(const platform::Value& value, const std::string& file) {
+        if (value.isArray()) {
+            for (const auto& element : value.arrayRef()) walk(element, file);
+            return;
+        }
+        if (value.isString()) {
+            links(value.stringValue(), file);
+            return;
+        }
+        if (!value.isDictionary()) return;
+        std::string type = value["typeName"].stringValue();
+        std::string slug = value["slug"].stringValue();
+        if (!slug.empty()) {
+            if (type == "collection") collection(slug, file);
+            for (const auto& [kind, prefix] : kServices)
+                if (type == kind) expect(prefix + slug + "?" + kPhone, file);
+            if (type == "content_video") {
+                for (const char* path : {"mpxPublicId", "quickView.files.data.mpxPublicId", "files.data.mpxPublicId"}) {
+                    std::string media = value.valueForKeyPath(path).stringValue();
+                    // The player's media-platform call for the id.
+                    if (!media.empty()) expect("/s/Wq7Tzk/" + media + "?format=SMIL&Tracking=true&mbr=true", file);
+                }
+            }
+            auto photos = value.valueForKeyPath("metaData.galleryCount");
+            if (type == "content_gallery" && !photos.isNone()) galleryCount(slug, photos, file);
+        }
+        std::string inDepth = value.valueForKeyPath("primaryCollection.slug").stringValue();
+        if (!inDepth.empty()) collection(inDepth, file);
+        for (const auto& [key, element] : value.dictRef()) walk(element, file);
+    }
+
+private:
+    static constexpr const char* kPhone = "app=ztrnews&platform=ios&size=phone&device=iPhone+6";
+    static constexpr const char* kTabletDeepStory = "app=ztrnews&platform=ios&size=tablet&device=iPad+Pro&limit=6&start=0";
+    static constexpr std::pair<const char*, const char*> kServices[] = {
+        {"content_article", "/api/v1/article/"},       {"content_video", "/api/v1/video/"},
+        {"content_gallery", "/api/v1/gallery/"},       {"content_media_post", "/api/v1/mediapost/"},
+        {"content_mediapost", "/api/v1/mediapost/"},
+    };
+
+    void collection(const std::string& slug, const std::string& file) {
+        expect("/api/v1/deepstory/" + slug + "/?" + kPhone + "&limit=6&start=0", file);
+        expect("/api/v1/deepstory/" + slug + "/?" + kTabletDeepStory, file);
+    }
+
+    // Addresses on this server, and story links in bodies (followed inside the app).
+    void links(const std::string& text, const std::string& file) {
+        const std::string local = "http://127.0.0.1:8765/";
+        const std::string story = "href=\"https://www.ztrnews.example/news/";
+        for (auto at = text.find(local); at != std::string::npos; at = text.find(local, at + 1)) {
+            auto from = at + local.size() - 1;
+            auto end = text.find_first_of("\"' <>)", from);
+            expect(text.substr(from, end == std::string::npos ? end : end - from), file);
+        }
+        for (auto at = text.find(story); at != std::string::npos; at = text.find(story, at + 1)) {
+            auto start = at + story.size();
+            expect("/api/v1/article/" + text.substr(start, text.find('"', start) - start) + "?qol=true", file);
+        }
+    }
+
+    void galleryCount(const std::string& slug, const platform::Value& photos, const std::string& file) {
+        auto response = client_.Get(("/api/v1/gallery/" + slug + "?" + kPhone).c_str());
+        if (!response || response->status != 200) return;  // reported by expect()
+        auto gallery = platform::json::parse(response->body);
+        EXPECT_EQ(static_cast<long long>(gallery.valueForKeyPath("response.data.items.data").count()),
+                  photos.integerValue())
+            << slug << " in " << file;
+    }
+
+    void expect(const std::string& target, const std::string& file) {
+        if (!checked_.insert(target).second) return;
+        auto response = client_.Get(target.c_str());
+        EXPECT_TRUE(response && response->status == 200) << target << " (named in " << file << ")";
+    }
+
+    httplib::Client& client_;
+    std::set<std::string> checked_;
+};
+
+TEST_F(FeedServerTest, EveryLinkTheSampleFeedsNameAnswers) {
+    const std::string root = std::string(ZTR_SOURCE_DIR) + "/fixtures/feeds";
+    std::string error;
+    auto manifest = FeedManifest::load(root, &error);
+    ASSERT_TRUE(manifest) << error;
+    server = std::make_unique<FeedServer>(std::move(*manifest));
+    ASSERT_TRUE(server->start(0, &error)) << error;
+    client = std::make_unique<httplib::Client>(FeedServer::kHost, server->port());
+    client->set_url_encode(false);
+
+    SampleLinks links(*client);
+    std::size_t feeds = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json" || entry.path().filename() == "manifest.json")
+            continue;
+        auto text = platform::files::read(entry.path().string());
+        ASSERT_TRUE(text);
+        links.walk(platform::json::parse(*text), fs::relative(entry.path(), root).string());
+        ++feeds;
+    }
+    EXPECT_GT(feeds, 0u);
 }
 
 // --- The program itself -------------------------------------------------------

@@ -266,11 +266,11 @@ int TodayHost::main(int argc, char** argv) {
     bool echo = !interactive;
 
     platform::TextRenderer renderer({frontEndOptions.columns});
-    auto watching = std::make_shared<int>(0);
+    int watching = 0;
     // Looks at the screen four times a second for a while; prints it when it
     // differs from the last one printed and held still between two looks.
     std::function<void(int, int, std::string)> look = [&](int watch, int turns, std::string before) {
-        if (watch != *watching) return;
+        if (watch != watching) return;
         std::string now = renderer.render().text;
         if (now != frontEnd->lastScreen().text && now == before) {
             frontEnd->showScreen();
@@ -280,7 +280,7 @@ int TodayHost::main(int argc, char** argv) {
             platform::RunLoop::main().scheduleAfter(0.25, [&look, watch, turns, now] { look(watch, turns - 1, now); });
     };
     auto watchScreen = [&] {
-        if (interactive) look(++*watching, 40, std::string());
+        if (interactive) look(++watching, 40, std::string());
     };
     auto show = [&] {
         // The rows ask for their pictures before the wait.

@@ -391,7 +391,7 @@ TEST_F(ListDoorsTest, PhonePhotosCardsTitlesAdAndSegue) {
     }
     setWidth(375, 667);
     auto card = screen->cellForRowAtIndexPath(*table, IndexPath::indexPathForRow(0, 0));
-    EXPECT_EQ(labelText(card, ZTRPhotosViewController::kCountTag), "12 Photos");
+    EXPECT_EQ(labelText(card, ZTRPhotosViewController::kCountTag), "3 Photos");
     auto ad = screen->cellForRowAtIndexPath(*table, IndexPath::indexPathForRow(5, 0));
     advance(1);
     auto banner = bannerIn(ad->viewWithTag(ZTRPhotosViewController::kAdContainerTag));
