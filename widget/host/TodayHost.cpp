@@ -282,10 +282,18 @@ int TodayHost::main(int argc, char** argv) {
     auto watchScreen = [&] {
         if (interactive) look(++watching, 40, std::string());
     };
+    // Updates still waiting for the rundown; once one has outlasted its
+    // command's wait, a script's later commands no longer wait on it.
+    int updating = 0;
+    bool overdue = false;
     auto show = [&] {
         // The rows ask for their pictures before the wait.
         window->layoutIfNeeded();
-        if (!interactive) return frontEnd->execute("wait-idle 10");
+        if (!interactive && !overdue) {
+            bool more = frontEnd->execute("wait-idle 10");
+            overdue = updating > 0;
+            return more;
+        }
         frontEnd->showScreen();
         watchScreen();
         return true;
@@ -300,8 +308,10 @@ int TodayHost::main(int argc, char** argv) {
     // The update runs on while commands are answered: its outcome is printed
     // when the rundown has come or failed, and a slow rundown blocks nothing.
     auto update = [&] {
+        ++updating;
         widget->widgetPerformUpdateWithCompletionHandler([&](platform::NCUpdateResult outcome) {
             platform::RunLoop::main().post([&, outcome] {
+                overdue = --updating > 0 && overdue;
                 std::cout << (outcome == platform::NCUpdateResult::NewData ? "Update: new data\n"
                                                                            : "Update: no data\n");
                 std::cout.flush();
