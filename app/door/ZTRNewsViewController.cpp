@@ -475,22 +475,7 @@ std::shared_ptr<platform::UITableViewCell> ZTRNewsViewController::conditionalPro
     }
     cell->setHidden(false);
     auto promoView = cell->conditionalPromoView();
-    if (!conditionalPromo_ || !promoView) return cell;
-    if (auto label = promoView->promoLabel()) {
-        label->setText("");
-        label->setHidden(true);
-    }
-    if (auto headline = promoView->promoHealine()) {
-        const std::string* text = conditionalPromo_->headlineShort().asString();
-        std::string upper = text ? *text : "";
-        std::transform(upper.begin(), upper.end(), upper.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        headline->setText(upper);
-    }
-    if (auto image = promoView->promoImage()) image->setImage(conditionalPromo_->image());
-    auto content = cell->contentView();
-    content->setBackgroundColor(conditionalPromo_->backgroundColor());
-    content->setAlpha(0.95);
+    if (conditionalPromo_ && promoView) promoView->showOnPhone(*conditionalPromo_, cell->contentView().get());
     return cell;
 }
 

@@ -89,7 +89,7 @@ protected:
         if (promo) {
             Value info = response["response"]["info"]["topic"];
             info.set("conditionalPromoLabel", "Election Guide");
-            info.set("conditionalPromoHeadlineShort", "The race");
+            info.set("conditionalPromoHeadlineShort", "The café race");
         }
         return *platform::json::serialize(response);
     }
@@ -647,7 +647,8 @@ TEST_F(NewsDoorScreenTest, TheSectionsPromoRowShowsItsShortHeadlineInCapitals) {
     auto promo = std::dynamic_pointer_cast<ZTRConditionalPromoTableViewCell>(cell(3));
     ASSERT_TRUE(promo);
     auto view = promo->conditionalPromoView();
-    EXPECT_EQ(view->promoHealine()->text(), "THE RACE");
+    // Letters beyond ASCII are upper-cased too.
+    EXPECT_EQ(view->promoHealine()->text(), "THE CAFÉ RACE");
     EXPECT_TRUE(view->promoLabel()->isHidden());
     EXPECT_EQ(view->promoLabel()->text(), "");
     EXPECT_EQ(promo->contentView()->alpha(), 0.95);
