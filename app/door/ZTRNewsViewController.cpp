@@ -14,6 +14,7 @@
 #include "door/ZTRNewsDoorPrototypes.h"
 #include "door/ZTRNewsViewController_Cells.h"
 #include "door/ZTRNewsViewController_Rows.h"
+#include "links/ZTRPlayerInputs.h"
 #include "main/ZTRUser.h"
 #include "model_managers/ZTRFeatureManager.h"
 #include "model_managers/ZTRTallybookSubTopicManager.h"
@@ -168,10 +169,13 @@ void ZTRNewsViewController::viewWillAppear(bool animated) {
     rowTapped_ = "NO";
     if (latestNewsTableView_) latestNewsTableView_->reloadData();
     if (fromPush_ != "YES") return;
-    // The player's inputs belong to its own screen; without it the look-up logs and nothing opens.
-    auto player = ZTRScreenLookup::screen("VODPlayer", "VODPlayerVC");
     auto navigation = navigationController();
-    if (player && navigation) navigation->presentViewController(player, true);
+    if (!navigation) return;
+    ZTRPlayerInputs inputs;
+    inputs.PID = mpxPublicId_;
+    inputs.permalink = "";
+    inputs.vTitle = "";
+    if (auto player = inputs.makePlayer()) navigation->presentViewController(player, true);
 }
 
 void ZTRNewsViewController::viewWillDisappear(bool animated) {

@@ -33,7 +33,9 @@
 #include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UIWindow.h"
+#include "player/ZTRPlayerScreens.h"
 #include "promos/ZTRConditionalPromoCells.h"
+#include "tests/app/PlayerInputsTestSupport.h"
 #include "tests/app/managers/ZTRListManagersTestSupport.h"
 
 using platform::IndexPath;
@@ -653,6 +655,24 @@ TEST_F(NewsDoorScreenTest, TheSectionsPromoRowShowsItsShortHeadlineInCapitals) {
     EXPECT_EQ(view->promoLabel()->text(), "");
     EXPECT_EQ(promo->contentView()->alpha(), 0.95);
     EXPECT_EQ(*door->heightForRowAtIndexPath(*door->latestNewsTableView(), IndexPath{0, 3}), 64);
+}
+
+TEST_F(NewsDoorScreenTest, APushedVideoOpensThePlayerByItsIdWithoutPermalinkOrTitle) {
+    ZTRPlayerScreens::registerInStoryboards();
+    server.get("/api/v1/feature/latest", Reply::json(feed(3, false)));
+    open("feature", "latest");
+    answer();
+    door->setFromPush("YES");
+    door->setMpxPublicId("ZtrVid7003");
+    door->viewWillAppear(false);
+    advance(1);
+    Value inputs = playerInputs(navigation->presentedViewController());
+    ASSERT_TRUE(inputs.isDictionary());
+    EXPECT_EQ(inputs["PID"], Value("ZtrVid7003"));
+    EXPECT_EQ(inputs["permalink"], Value(""));
+    EXPECT_EQ(inputs["vTitle"], Value(""));
+    navigation->dismissViewControllerAnimated(false);
+    advance(1);
 }
 
 TEST_F(NewsDoorScreenTest, ReopeningARowReplacesItsBanner) {
