@@ -293,7 +293,8 @@ std::string ZTRBreakingNewsViewController::truncateBreakingNewsHeadline(const st
 }
 
 void ZTRBreakingNewsViewController::openItem(const std::string& typeName, const std::string& slug) {
-    auto route = routeForTypeName(typeName, isPadForm());
+    // The pad's screens on any idiom other than the phone, whatever form the banner took.
+    auto route = routeForTypeName(typeName, !platform::UIDevice::currentDevice()->isPhone());
     if (!route) return;
     if (typeName == "videos") {
         openVideo(*route, slug);
