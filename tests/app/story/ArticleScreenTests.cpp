@@ -352,10 +352,11 @@ TEST_F(ArticleScreenTest, TheHeaderVideoPlaysAs360WithEveryInputTheArticleGives)
     ASSERT_TRUE(inputs.isDictionary());
     EXPECT_EQ(inputs["PID"], Value("ZtrVid7002"));
     EXPECT_EQ(inputs["permalink"], screen->article()["videoPermalink"]);
-    EXPECT_FALSE(inputs["permalink"].string().empty());
+    EXPECT_TRUE(inputs["permalink"].isString() && !inputs["permalink"].string().empty());
     EXPECT_EQ(inputs["vTitle"], Value("On the Ferry's Deck"));
     // The feed's large picture: the phone's article keeps it as its promo image path.
-    EXPECT_NE(inputs["promoImagePath"].string().find("/images/photo-large.png"), std::string::npos);
+    EXPECT_TRUE(inputs["promoImagePath"].isString() &&
+                inputs["promoImagePath"].string().ends_with("/images/photo-large.png"));
     EXPECT_EQ(inputs["is360"], Value("360-mono"));
     EXPECT_EQ(inputs["doorType"], Value("politics"));
     EXPECT_EQ(inputs["slug"], Value(kArticleSlug));
