@@ -231,7 +231,7 @@ std::string QOLMDWTracker::partnerParam() const { return param("part", partner_)
 std::string QOLMDWTracker::distributionNetworkParam() const { return param("distntwrk", orEmpty(distntwrk_)); }
 std::string QOLMDWTracker::deviceInfoParam() const {
     auto device = platform::UIDevice::currentDevice();
-    bool pad = device->userInterfaceIdiom() == platform::UIUserInterfaceIdiom::Pad;
+    bool pad = !device->isPhone();
 #if defined(__x86_64__) || defined(__i386__)
     const char* cpu = "X86";
 #else

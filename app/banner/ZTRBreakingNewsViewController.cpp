@@ -2,6 +2,7 @@
 
 #include "common/utilities/ZTRScreenLookup.h"
 #include "links/ZTRLinkDestination.h"
+#include "links/ZTRPlayerInputs.h"
 #include "model_managers/ZTRBreakingNews.h"
 #include "model_managers/ZTRBreakingNewsManager.h"
 #include "model_managers/ZTRLivestreamManager.h"
@@ -292,7 +293,8 @@ std::string ZTRBreakingNewsViewController::truncateBreakingNewsHeadline(const st
 }
 
 void ZTRBreakingNewsViewController::openItem(const std::string& typeName, const std::string& slug) {
-    auto route = routeForTypeName(typeName, isPadForm());
+    // The pad's screens on any idiom other than the phone, whatever form the banner took.
+    auto route = routeForTypeName(typeName, !platform::UIDevice::currentDevice()->isPhone());
     if (!route) return;
     if (typeName == "videos") {
         openVideo(*route, slug);
@@ -317,13 +319,13 @@ void ZTRBreakingNewsViewController::openVideo(const Route& route, const std::str
         if (error || !answer.isDictionary()) return;
         Value pid = answer["mpxPublicId"];
         if (ZTRModelManager::isEmptyFeedValue(pid)) return;
+        ZTRPlayerInputs inputs;
+        inputs.PID = bannerText(pid);
+        inputs.permalink = bannerText(answer["permalink"]);
+        inputs.vTitle = bannerText(answer["headline"]);
         auto screen = breakingNewsScreen(route);
         if (!screen) return;
-        if (auto destination = std::dynamic_pointer_cast<ZTRLinkDestination>(screen)) {
-            destination->setPID(bannerText(pid));
-            destination->setPermalink(bannerText(answer["permalink"]));
-            destination->setVTitle(bannerText(answer["headline"]));
-        }
+        inputs.applyTo(*screen);
         if (auto navigation = frontNavigationController()) navigation->presentViewController(screen, true);
     });
 }

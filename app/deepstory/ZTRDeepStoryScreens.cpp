@@ -5,6 +5,7 @@
 #include "common/utilities/ZTRScreenLookup.h"
 #include "links/ZTRLinkDestination.h"
 #include "links/ZTRScreenInputs.h"
+#include "links/ZTRPlayerInputs.h"
 #include "model_managers/ZTRBaseDeepStoryManager.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIColor.h"
@@ -55,19 +56,14 @@ void ZTRDeepStoryScreens::presentVideo(const std::shared_ptr<platform::UIViewCon
         presentAlert(screen, kVideoAlertTitle, kVideoAlertMessage);
         return;
     }
-    auto player = ZTRScreenLookup::screen("VODPlayer", "VODPlayerVC");
-    if (!player) return;
-    if (auto destination = dynamic_cast<ZTRLinkDestination*>(player.get())) {
-        destination->setPID(text(story, "videoPID"));
-        destination->setPermalink(text(story, "permalink"));
-        destination->setVTitle(text(story, "titleText"));
-        destination->setDoorType("indepth");
-        destination->setSlug(collectionSlug);
-    }
-    if (auto inputs = dynamic_cast<VODPlayerViewControllerInputs*>(player.get())) {
-        inputs->setIs360(story.isDictionary() ? story["is360"] : platform::Value());
-        std::string type = text(story, "typeName");
-        inputs->setContentType(platform::Value(type.empty() ? std::string("content_video") : type));
-    }
-    screen->presentViewController(player, true);
+    ZTRPlayerInputs inputs;
+    inputs.PID = text(story, "videoPID");
+    inputs.permalink = text(story, "permalink");
+    inputs.vTitle = text(story, "titleText");
+    inputs.doorType = "indepth";
+    inputs.slug = collectionSlug;
+    inputs.is360 = story.isDictionary() ? story["is360"] : platform::Value();
+    std::string type = text(story, "typeName");
+    inputs.contentType = platform::Value(type.empty() ? std::string("content_video") : type);
+    if (auto player = inputs.makePlayer()) screen->presentViewController(player, true);
 }

@@ -8,6 +8,7 @@
 #include "links/ZTRScreenInputs.h"
 #include "deepstory/ZTRDeepStoryScreens.h"
 #include "links/ZTRSharing.h"
+#include "links/ZTRPlayerInputs.h"
 #include "model_managers/ZTRDeepStoryManager_iPad.h"
 #include "platform/foundation/Log.h"
 #include "platform/kits/MarketingAnalyticsKit.h"
@@ -533,10 +534,10 @@ void ZTRDeepStoryViewController_iPad::showAssetView(const Value& story) {
 void ZTRDeepStoryViewController_iPad::playVideo(const std::shared_ptr<ZTRButton>& sender) {
     if (!sender) return;
     ZTR_LOG(TRACE, "Video: %@ with PID: %@", Value(sender->placeholder()), Value(sender->videoPID()));
-    auto player = ZTRScreenLookup::screen("VODPlayer", "VODPlayerVC");
-    if (!player) return;
-    if (auto destination = dynamic_cast<ZTRLinkDestination*>(player.get())) destination->setPID(sender->videoPID());
-    presentViewController(player, true);
+    ZTRPlayerInputs inputs;
+    inputs.PID = sender->videoPID();
+    inputs.is360 = ZTRPlayerInputs::textOrNone(sender->is360());
+    if (auto player = inputs.makePlayer()) presentViewController(player, true);
 }
 
 void ZTRDeepStoryViewController_iPad::shareAction() {

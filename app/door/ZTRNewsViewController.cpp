@@ -14,6 +14,7 @@
 #include "door/ZTRNewsDoorPrototypes.h"
 #include "door/ZTRNewsViewController_Cells.h"
 #include "door/ZTRNewsViewController_Rows.h"
+#include "links/ZTRPlayerInputs.h"
 #include "main/ZTRUser.h"
 #include "model_managers/ZTRFeatureManager.h"
 #include "model_managers/ZTRTallybookSubTopicManager.h"
@@ -168,10 +169,13 @@ void ZTRNewsViewController::viewWillAppear(bool animated) {
     rowTapped_ = "NO";
     if (latestNewsTableView_) latestNewsTableView_->reloadData();
     if (fromPush_ != "YES") return;
-    // The player's inputs belong to its own screen; without it the look-up logs and nothing opens.
-    auto player = ZTRScreenLookup::screen("VODPlayer", "VODPlayerVC");
     auto navigation = navigationController();
-    if (player && navigation) navigation->presentViewController(player, true);
+    if (!navigation) return;
+    ZTRPlayerInputs inputs;
+    inputs.PID = mpxPublicId_;
+    inputs.permalink = "";
+    inputs.vTitle = "";
+    if (auto player = inputs.makePlayer()) navigation->presentViewController(player, true);
 }
 
 void ZTRNewsViewController::viewWillDisappear(bool animated) {
@@ -475,22 +479,7 @@ std::shared_ptr<platform::UITableViewCell> ZTRNewsViewController::conditionalPro
     }
     cell->setHidden(false);
     auto promoView = cell->conditionalPromoView();
-    if (!conditionalPromo_ || !promoView) return cell;
-    if (auto label = promoView->promoLabel()) {
-        label->setText("");
-        label->setHidden(true);
-    }
-    if (auto headline = promoView->promoHealine()) {
-        const std::string* text = conditionalPromo_->headlineShort().asString();
-        std::string upper = text ? *text : "";
-        std::transform(upper.begin(), upper.end(), upper.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        headline->setText(upper);
-    }
-    if (auto image = promoView->promoImage()) image->setImage(conditionalPromo_->image());
-    auto content = cell->contentView();
-    content->setBackgroundColor(conditionalPromo_->backgroundColor());
-    content->setAlpha(0.95);
+    if (conditionalPromo_ && promoView) promoView->showOnPhone(*conditionalPromo_, cell->contentView().get());
     return cell;
 }
 

@@ -11,6 +11,7 @@
 #include "links/ZTRDeepLink.h"
 #include "links/ZTRLinkDestination.h"
 #include "links/ZTRSharing.h"
+#include "links/ZTRPlayerInputs.h"
 #include "main/ZTRUser.h"
 #include "model_managers/ZTRConditionalPromo.h"
 #include "platform/foundation/Exception.h"
@@ -106,17 +107,13 @@ void ZTRNewsViewController::fullVideoPressed(const std::shared_ptr<ZTRButton>& s
 void ZTRNewsViewController::playVideo(const std::shared_ptr<ZTRButton>& sender) {
     if (!sender) return;
     ZTR_LOG(TRACE, "Video: %@ with PID: %@", sender->placeholder(), Value(sender));
-    auto player = ZTRScreenLookup::screen("VODPlayer", "VODPlayerVC");
-    if (!player) return;
     // No check of the id: the player shows its own error for an empty one.
-    if (auto destination = std::dynamic_pointer_cast<ZTRLinkDestination>(player)) {
-        destination->setPID(sender->videoPID());
-        destination->setPermalink(sender->permalink());
-        destination->setVTitle(sender->itemTitle());
-    }
-    if (auto inputs = std::dynamic_pointer_cast<VODPlayerViewControllerInputs>(player))
-        inputs->setIs360(doorActionsTextOrNone(sender->is360()));
-    presentViewController(player, true);
+    ZTRPlayerInputs inputs;
+    inputs.PID = sender->videoPID();
+    inputs.permalink = sender->permalink();
+    inputs.vTitle = sender->itemTitle();
+    inputs.is360 = ZTRPlayerInputs::textOrNone(sender->is360());
+    if (auto player = inputs.makePlayer()) presentViewController(player, true);
 }
 
 void ZTRNewsViewController::playShowSegment(const Value& item) {
@@ -125,21 +122,16 @@ void ZTRNewsViewController::playShowSegment(const Value& item) {
         doorActionsPresentAlert(*this, "Message", "Video not available. Please try again later.");
         return;
     }
-    auto player = ZTRScreenLookup::screen("VODPlayer", "VODPlayerVC");
-    if (!player) return;
-    if (auto destination = std::dynamic_pointer_cast<ZTRLinkDestination>(player)) {
-        destination->setPID(pid.string());
-        // Shows count as the latest door's, whichever door they are on.
-        destination->setDoorType("latest_door");
-        destination->setSlug(doorActionsText(item["slug"]));
-    }
-    if (auto inputs = std::dynamic_pointer_cast<VODPlayerViewControllerInputs>(player)) {
-        inputs->setVidSeg(item.mutableCopy());
-        inputs->setIs360(item["is360"]);
-        inputs->setContentType(item["typeName"]);
-        inputs->setTopic(item["topic"]);
-    }
-    presentViewController(player, true);
+    ZTRPlayerInputs inputs;
+    inputs.PID = pid.string();
+    // Shows count as the latest door's, whichever door they are on.
+    inputs.doorType = "latest_door";
+    inputs.slug = doorActionsText(item["slug"]);
+    inputs.vidSeg = item.mutableCopy();
+    inputs.is360 = item["is360"];
+    inputs.contentType = item["typeName"];
+    inputs.topic = item["topic"];
+    if (auto player = inputs.makePlayer()) presentViewController(player, true);
 }
 
 void ZTRNewsViewController::indepthPressed(const std::shared_ptr<ZTRButton>& sender) {

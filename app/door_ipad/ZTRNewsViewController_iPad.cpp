@@ -10,6 +10,7 @@
 #include "door_ipad/ZTRNewsViewController_iPad_Formats.h"
 #include "links/ZTRDeepLink.h"
 #include "links/ZTRLinkDestination.h"
+#include "links/ZTRPlayerInputs.h"
 #include "links/ZTRScreenInputs.h"
 #include "model_managers/ZTRConditionalPromo.h"
 #include "model_managers/ZTRFeatureManager_iPad.h"
@@ -494,21 +495,16 @@ bool ZTRNewsViewController_iPad::showAssetView(const Value& story) {
             pid = story["mpxPublicId"].stringValue();
         if (pid.empty()) return true;
         ZTR_LOG(TRACE, "videoPlayer PID is =============%@", pid);
-        auto player = ZTRScreenLookup::screen("VODPlayer", "VODPlayerVC");
-        if (!player) return true;
-        if (auto link = std::dynamic_pointer_cast<ZTRLinkDestination>(player)) {
-            link->setPID(pid);
-            link->setPermalink(ipadDoorText(story, "permalink"));
-            link->setVTitle(ipadDoorText(story, "title"));
-            link->setDoorType("latest_door");
-            link->setSlug(slug);
-        }
-        if (auto inputs = std::dynamic_pointer_cast<VODPlayerViewControllerInputs>(player)) {
-            inputs->setIs360(story["is360"]);
-            inputs->setContentType(story["typeName"]);
-            inputs->setTopic(story["topic"]);
-        }
-        presentViewController(player, true);
+        ZTRPlayerInputs inputs;
+        inputs.PID = pid;
+        inputs.permalink = ipadDoorText(story, "permalink");
+        inputs.vTitle = ipadDoorText(story, "title");
+        inputs.doorType = "latest_door";
+        inputs.slug = slug;
+        inputs.is360 = story["is360"];
+        inputs.contentType = story["typeName"];
+        inputs.topic = story["topic"];
+        if (auto player = inputs.makePlayer()) presentViewController(player, true);
     } else if (type == "content_gallery") {
         auto screen = ZTRScreenLookup::screen("ZTRPhotos_iPad", "GalleryAsset_iPad");
         if (auto link = std::dynamic_pointer_cast<ZTRLinkDestination>(screen)) link->setSlug(slug);

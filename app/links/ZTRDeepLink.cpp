@@ -42,6 +42,26 @@ bool deepLinkContains(const std::string& text, const std::string& pattern) {
     return regex && regex->firstMatchInString(text).has_value();
 }
 
+// The host is the link host itself or one of its subdomains; letter case
+// does not count in host names.
+bool deepLinkHostIsUnder(const std::string& host, const std::string& linkHost) {
+    std::string h = platform::strings::asciiLowercase(host);
+    std::string domain = platform::strings::asciiLowercase(linkHost);
+    if (domain.empty() || h.size() < domain.size()) return false;
+    if (h == domain) return true;
+    return h.size() > domain.size() && h.compare(h.size() - domain.size(), domain.size(), domain) == 0 &&
+           h[h.size() - domain.size() - 1] == '.';
+}
+
+// Whether the address's authority carries user info, even an empty one.
+bool deepLinkHasUserInfo(const std::string& url) {
+    std::size_t start = url.find("//");
+    if (start == std::string::npos) return false;
+    std::size_t end = url.find_first_of("/?#", start + 2);
+    return url.substr(start + 2, end == std::string::npos ? std::string::npos : end - start - 2).find('@') !=
+           std::string::npos;
+}
+
 std::string deepLinkText(const Value& value) {
     const std::string* text = value.asString();
     return text ? *text : std::string();
@@ -112,13 +132,23 @@ std::shared_ptr<ZTRDeepLink> ZTRDeepLink::parseWithURL(std::string_view url, lon
 std::shared_ptr<ZTRDeepLink> ZTRDeepLink::parseWithRequest(const platform::HTTPRequest& request, long navigationType) {
     const std::string& s = request.url;
     ZTR_LOG(TRACE, "Parser URL: %@", s);
+    auto parsed = platform::URL::parse(s);
     if (navigationType != 0) {
-        auto url = platform::URL::parse(s);
-        if (!url || platform::strings::asciiLowercase(url->host()) != linkHost("SocialWeb", kSocialWebHost)) return nullptr;
+        if (!parsed || platform::strings::asciiLowercase(parsed->host()) != linkHost("SocialWeb", kSocialWebHost))
+            return nullptr;
     }
-    if (deepLinkContains(s, linkHost("ShortLink", kShortLinkHost) + "/")) return std::make_shared<ZTRLiveLink>();
-
-    if (!deepLinkContains(s, linkHost("Site", kSiteDomain))) return ZTRExternalLink::linkWithURL(s);
+    // Only the address's own host says whose content it is: a link host named
+    // in its path or query, or spelt with other characters in place of its
+    // dots, is someone else's page. User info is refused so that nothing
+    // before an "@" can pass for the host.
+    bool ours = parsed && !parsed->host().empty() && !deepLinkHasUserInfo(s);
+    if (ours && deepLinkHostIsUnder(parsed->host(), linkHost("ShortLink", kShortLinkHost)))
+        return std::make_shared<ZTRLiveLink>();
+    bool streaming = ours && deepLinkHostIsUnder(parsed->host(), linkHost("Streaming", kStreamingHost));
+    if (!ours || !deepLinkHostIsUnder(parsed->host(), linkHost("Site", kSiteDomain))) {
+        if (streaming) return std::make_shared<ZTRLiveLink>();
+        return ZTRExternalLink::linkWithURL(s);
+    }
     std::vector<std::string> components = platform::strings::split(s, "/");
 
     std::string rawSlug = components.size() >= 5 ? components[4] : std::string();
@@ -158,8 +188,7 @@ std::shared_ptr<ZTRDeepLink> ZTRDeepLink::parseWithRequest(const platform::HTTPR
     }
     if (deepLinkContains(s, "/search/"))
         return withSlug([](const std::string& slug) { return std::make_shared<ZTRSearchLink>(slug); });
-    if (deepLinkContains(s, "/live/") || deepLinkContains(s, linkHost("Streaming", kStreamingHost) + "/"))
-        return std::make_shared<ZTRLiveLink>();
+    if (deepLinkContains(s, "/live/") || streaming) return std::make_shared<ZTRLiveLink>();
     return std::make_shared<ZTRFrontDoorLink>();
 }
 

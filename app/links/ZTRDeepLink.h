@@ -43,8 +43,8 @@ public:
 
     // The hosts the web-link parser knows, from the settings' "LinkHosts"
     // ("ShortLink", "Site", "Streaming", "SocialWeb"); these are the values
-    // used where a settings file names none. They are matched as regular
-    // expressions over the whole URL, so their dots match any character.
+    // used where a settings file names none. An address is the app's own
+    // only when its host is one of them or a subdomain of one.
     static constexpr const char* kShortLinkHost = "ztrn.to";
     static constexpr const char* kSiteDomain = "ztrnews.example";
     static constexpr const char* kStreamingHost = "live.ztrnews.example";

@@ -22,7 +22,7 @@ std::shared_ptr<UIViewController> ZTRLinkShell::initialScreen(const std::string&
     return ZTRScreenLookup::initialScreen(storyboard);
 }
 
-bool ZTRLinkShell::isPad() { return platform::UIDevice::currentDevice()->isPad(); }
+bool ZTRLinkShell::isPad() { return !platform::UIDevice::currentDevice()->isPhone(); }
 
 std::shared_ptr<UIViewController> ZTRLinkShell::windowRoot() {
     auto application = platform::UIApplication::sharedApplication();

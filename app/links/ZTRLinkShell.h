@@ -18,7 +18,7 @@ struct ZTRLinkShell {
                                                               const std::string& identifier);
     // The storyboard's initial controller, under the same rule.
     static std::shared_ptr<platform::UIViewController> initialScreen(const std::string& storyboard);
-    // Phone unless the device says pad (also when it cannot tell).
+    // The pad's screens on any idiom other than the phone.
     static bool isPad();
 
     // The key window's root, out of the cast container when it holds it.

@@ -2,6 +2,7 @@
 
 #include "links/ZTRLinkDestination.h"
 #include "links/ZTRLinkShell.h"
+#include "links/ZTRPlayerInputs.h"
 #include "platform/ui/UIViewController.h"
 
 using platform::UIViewController;
@@ -53,19 +54,17 @@ std::shared_ptr<UIViewController> ZTRFeatureLink::navigateToVC() {
 }
 
 std::shared_ptr<UIViewController> ZTRVideosLink::navigateToVC() {
-    auto screen = ZTRLinkShell::screen("VODPlayer", "VODPlayerVC");
-    if (auto destination = linkTypesDestination(screen)) {
-        destination->setPID(mpxId_);
-        destination->setPermalink(permalink_);
-        destination->setVTitle(vTitle_);
-    }
-    return screen;
+    ZTRPlayerInputs inputs;
+    inputs.PID = mpxId_;
+    inputs.permalink = permalink_;
+    inputs.vTitle = vTitle_;
+    return inputs.makePlayer();
 }
 
 std::shared_ptr<UIViewController> ZTRShowLink::navigateToVC() {
-    auto screen = ZTRLinkShell::screen("VODPlayer", "VODPlayerVC");
-    if (auto destination = linkTypesDestination(screen)) destination->setPID(showMpxPublicId_);
-    return screen;
+    ZTRPlayerInputs inputs;
+    inputs.PID = showMpxPublicId_;
+    return inputs.makePlayer();
 }
 
 Value ZTRLiveLink::matchingStream() const {

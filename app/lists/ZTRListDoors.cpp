@@ -6,6 +6,7 @@
 #include "ads/ZTRAdvertisementsParam.h"
 #include "common/utilities/ZTRScreenLookup.h"
 #include "links/ZTRLinkDestination.h"
+#include "links/ZTRPlayerInputs.h"
 #include "links/ZTRScreenInputs.h"
 #include "lists/ZTRDeepStoryListViewController.h"
 #include "lists/ZTRInDepthViewController_iPad.h"
@@ -154,21 +155,16 @@ long ZTRListDoors::snapRow(std::optional<long> rowAtTarget, double targetY, doub
 }
 
 void ZTRListDoors::presentPlayer(platform::UIViewController& screen, const PlayerInputs& inputs) {
-    auto player = ZTRScreenLookup::screen("VODPlayer", "VODPlayerVC");
-    if (!player) return;
-    if (auto destination = std::dynamic_pointer_cast<ZTRLinkDestination>(player)) {
-        destination->setPID(inputs.pid.isString() ? inputs.pid.string() : std::string());
-        if (const std::string* link = inputs.permalink.asString()) destination->setPermalink(*link);
-        if (const std::string* title = inputs.title.asString()) destination->setVTitle(*title);
-        if (!inputs.doorType.empty()) destination->setDoorType(inputs.doorType);
-    }
-    if (auto player360 = std::dynamic_pointer_cast<VODPlayerViewControllerInputs>(player)) {
-        player360->setIs360(inputs.is360);
-        player360->setContentType(inputs.contentType);
-        if (!inputs.topicSlug.isNone()) player360->setTopicSlug(inputs.topicSlug);
-        if (!inputs.topicPathSlug.isNone()) player360->setTopicPathSlug(inputs.topicPathSlug);
-    }
-    screen.presentViewController(player, true);
+    ZTRPlayerInputs player;
+    player.PID = ZTRPlayerInputs::text(inputs.pid);
+    if (const std::string* link = inputs.permalink.asString()) player.permalink = *link;
+    if (const std::string* title = inputs.title.asString()) player.vTitle = *title;
+    if (!inputs.doorType.empty()) player.doorType = inputs.doorType;
+    player.is360 = inputs.is360;
+    player.contentType = inputs.contentType;
+    if (!inputs.topicSlug.isNone()) player.topicSlug = inputs.topicSlug;
+    if (!inputs.topicPathSlug.isNone()) player.topicPathSlug = inputs.topicPathSlug;
+    if (auto screenToShow = player.makePlayer()) screen.presentViewController(screenToShow, true);
 }
 
 void ZTRListDoors::performSegue(platform::UIViewController& screen, const std::string& segue, const Value& sender) {

@@ -38,10 +38,7 @@ using platform::Value;
 
 namespace {
 
-bool liveBaseOnPhone() {
-    auto idiom = platform::UIDevice::currentDevice()->userInterfaceIdiom();
-    return idiom == platform::UIUserInterfaceIdiom::Phone || idiom == platform::UIUserInterfaceIdiom::Unspecified;
-}
+bool liveBaseOnPhone() { return platform::UIDevice::currentDevice()->isPhone(); }
 
 std::optional<std::string> liveBaseText(const Value& value) {
     if (value.isString()) return value.string();

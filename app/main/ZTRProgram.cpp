@@ -43,6 +43,7 @@
 #include "settings/InternalSettingsTableViewController.h"
 #include "settings/ZTRTrackingSettings.h"
 #include "settings_screens/ZTRSettingsViewController.h"
+#include "shell/CastContainerViewController_ZTRRotation.h"
 #include "shell/ZTRShellScreens.h"
 #include "startup/AppDelegate.h"
 #include "startup/LaunchViewController.h"
@@ -126,6 +127,7 @@ void registerStoryboards() {
     ZTRZTRNPromo::registerInStoryboards();
     ZTRSearchScreens::registerInStoryboards();
     ZTRTrackingSettings::install();
+    CastContainerViewController_ZTRRotation::install();
     ZTRNewsViewController::registerInStoryboards();
     ZTRNewsViewController::registerActionSegues();
     ZTRArticleViewController::registerInStoryboards();

@@ -3,6 +3,7 @@
 #include "common/utilities/ZTRScreenLookup.h"
 #include "links/ZTRLinkDestination.h"
 #include "links/ZTRScreenInputs.h"
+#include "links/ZTRPlayerInputs.h"
 #include "platform/kits/MarketingAnalyticsKit.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UINavigationController.h"
@@ -78,11 +79,11 @@ void ZTRSearchScreens::openArticle(const std::shared_ptr<platform::UIViewControl
 }
 
 void ZTRSearchScreens::openVideo(const std::shared_ptr<platform::UIViewController>& from, const Value& result) {
-    auto screen = ZTRScreenLookup::screen("VODPlayer", "VODPlayerVC");
-    if (!screen || !from) return;
-    if (auto destination = std::dynamic_pointer_cast<ZTRLinkDestination>(screen))
-        destination->setPID(searchScreensText(result["mpxPublicId"]));
-    from->presentViewController(screen, true);
+    if (!from) return;
+    ZTRPlayerInputs inputs;
+    inputs.PID = searchScreensText(result["mpxPublicId"]);
+    inputs.is360 = result["is360"];
+    if (auto screen = inputs.makePlayer()) from->presentViewController(screen, true);
 }
 
 void ZTRSearchScreens::openGallery(const std::shared_ptr<platform::UIViewController>& from, const std::string& slug,

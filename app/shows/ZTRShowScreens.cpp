@@ -6,6 +6,7 @@
 #include "ads/ZTRAdvertisementsParam.h"
 #include "common/utilities/ZTRScreenLookup.h"
 #include "links/ZTRLinkDestination.h"
+#include "links/ZTRPlayerInputs.h"
 #include "links/ZTRScreenInputs.h"
 #include "platform/foundation/StringUtils.h"
 #include "player/VODPlayerViewController.h"
@@ -66,20 +67,17 @@ void ZTRShowScreens::presentRequestError(platform::UIViewController& screen, con
 }
 
 void ZTRShowScreens::presentPlayer(platform::UIViewController& screen, const PlayerInputs& inputs) {
-    auto player = ZTRScreenLookup::screen("VODPlayer", "VODPlayerVC");
+    ZTRPlayerInputs common;
+    common.PID = showScreensString(inputs.pid);
+    if (!inputs.permalink.isNone()) common.permalink = showScreensString(inputs.permalink);
+    if (!inputs.title.isNone()) common.vTitle = showScreensString(inputs.title);
+    if (!inputs.slug.isNone()) common.slug = showScreensString(inputs.slug);
+    if (inputs.setIs360) common.is360 = inputs.is360;
+    if (!inputs.vidSeg.isNone()) common.vidSeg = inputs.vidSeg;
+    if (!inputs.topicSlug.isNone()) common.topicSlug = inputs.topicSlug;
+    if (!inputs.topicPathSlug.isNone()) common.topicPathSlug = inputs.topicPathSlug;
+    auto player = common.makePlayer();
     if (!player) return;
-    if (auto destination = std::dynamic_pointer_cast<ZTRLinkDestination>(player)) {
-        destination->setPID(showScreensString(inputs.pid));
-        if (!inputs.permalink.isNone()) destination->setPermalink(showScreensString(inputs.permalink));
-        if (!inputs.title.isNone()) destination->setVTitle(showScreensString(inputs.title));
-        if (!inputs.slug.isNone()) destination->setSlug(showScreensString(inputs.slug));
-    }
-    if (auto video = std::dynamic_pointer_cast<VODPlayerViewControllerInputs>(player)) {
-        if (inputs.setIs360) video->setIs360(inputs.is360);
-        if (!inputs.vidSeg.isNone()) video->setVidSeg(inputs.vidSeg);
-        if (!inputs.topicSlug.isNone()) video->setTopicSlug(inputs.topicSlug);
-        if (!inputs.topicPathSlug.isNone()) video->setTopicPathSlug(inputs.topicPathSlug);
-    }
     if (auto show = std::dynamic_pointer_cast<ZTRShowPlayerInputs>(player)) {
         if (inputs.showAsset) show->setShowAsset(*inputs.showAsset);
         if (!inputs.showParameters.isNone()) show->setShowParameters(inputs.showParameters);

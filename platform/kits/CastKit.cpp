@@ -18,6 +18,11 @@ SharedInstance<CastContext>& castContextSlot() {
     return slot;
 }
 
+SharedInstance<CastContainerViewController::RotationAnswers>& castRotationSlot() {
+    static SharedInstance<CastContainerViewController::RotationAnswers> slot;
+    return slot;
+}
+
 void recordCast(const std::string& operation, Array arguments = {}) {
     KitRecorder::shared()->record(kCastKitName, operation, std::move(arguments));
 }
@@ -152,6 +157,21 @@ void CastSessionManager::resumeSessionWithDevice(const std::string& deviceName) 
 
 CastContainerViewController::CastContainerViewController(std::shared_ptr<UIViewController> content)
     : content_(std::move(content)) {}
+
+void CastContainerViewController::setRotationAnswers(RotationAnswers answers) {
+    castRotationSlot().set(std::make_shared<RotationAnswers>(std::move(answers)));
+}
+
+bool CastContainerViewController::shouldAutorotate() const {
+    auto answers = castRotationSlot().peek();
+    return answers && answers->shouldAutorotate ? answers->shouldAutorotate(*this) : UIViewController::shouldAutorotate();
+}
+
+unsigned CastContainerViewController::supportedInterfaceOrientations() const {
+    auto answers = castRotationSlot().peek();
+    return answers && answers->supportedInterfaceOrientations ? answers->supportedInterfaceOrientations(*this)
+                                                               : UIViewController::supportedInterfaceOrientations();
+}
 
 void CastContainerViewController::setMiniMediaControlsItemEnabled(bool on) {
     miniMediaControlsItemEnabled_ = on;

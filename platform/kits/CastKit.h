@@ -188,6 +188,15 @@ private:
 // the view, with the mini media controls item under it when enabled.
 class CastContainerViewController : public UIViewController {
 public:
+    // Rotation answers an app gives every container, as a category of the
+    // class would; an answer left empty, or none installed, is the kit's own
+    // (that of any controller). Fresh singletons drop them.
+    struct RotationAnswers {
+        std::function<bool(const CastContainerViewController&)> shouldAutorotate;
+        std::function<unsigned(const CastContainerViewController&)> supportedInterfaceOrientations;
+    };
+    static void setRotationAnswers(RotationAnswers answers);
+
     explicit CastContainerViewController(std::shared_ptr<UIViewController> content);
     const std::shared_ptr<UIViewController>& contentViewController() const { return content_; }
     bool miniMediaControlsItemEnabled() const { return miniMediaControlsItemEnabled_; }
@@ -195,6 +204,8 @@ public:
 
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
+    bool shouldAutorotate() const override;
+    unsigned supportedInterfaceOrientations() const override;
     std::string className() const override { return "CastContainerViewController"; }
 
 private:

@@ -21,8 +21,10 @@ enum class UIDeviceOrientation {
 
 inline constexpr const char* UIDeviceOrientationDidChangeNotification = "UIDeviceOrientationDidChangeNotification";
 
-// The device (the platform's UIDevice). The idiom may be unspecified, which
-// counts as a phone wherever the app chooses between phone and pad forms.
+// The device (the platform's UIDevice). The idiom may be unspecified: it is
+// not a pad (isPad) and not a phone (isPhone), so it takes the pad's values
+// where the app asks "the phone or any other idiom" and the phone's where it
+// asks "the pad or any other idiom".
 class UIDevice : public Object {
 public:
     static std::shared_ptr<UIDevice> currentDevice();
@@ -32,8 +34,10 @@ public:
 
     UIUserInterfaceIdiom userInterfaceIdiom() const { return idiom_; }
     void setUserInterfaceIdiom(UIUserInterfaceIdiom idiom) { idiom_ = idiom; }
-    // The app's one test: a pad only when the idiom says so.
+    // A pad only when the idiom says so.
     bool isPad() const { return idiom_ == UIUserInterfaceIdiom::Pad; }
+    // A phone only when the idiom says so.
+    bool isPhone() const { return idiom_ == UIUserInterfaceIdiom::Phone; }
 
     const std::string& model() const { return model_; }  // "iPhone", "iPad", "iPod touch"
     void setModel(std::string model) { model_ = std::move(model); }

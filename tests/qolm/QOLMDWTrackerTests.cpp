@@ -172,6 +172,10 @@ TEST_F(QOLMDWTrackerTest, InitLineCarriesItsKeysInOrderOnTheWire) {
     platform::UIScreen::mainScreen()->setSize(768.9, 1024);
     auto pad = event(kQOLMDWEventInit, 1);
     EXPECT_EQ(pad[0]["device"], "type:tablet;os:ios;ver:11.4;cpu:" + cpu + ";screensz:768x1024");
+    // Any idiom other than the phone's is a tablet.
+    platform::UIDevice::currentDevice()->setUserInterfaceIdiom(platform::UIUserInterfaceIdiom::Unspecified);
+    auto other = event(kQOLMDWEventInit, 1);
+    EXPECT_EQ(other[0]["device"], "type:tablet;os:ios;ver:11.4;cpu:" + cpu + ";screensz:768x1024");
 }
 
 

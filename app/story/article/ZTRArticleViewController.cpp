@@ -12,6 +12,7 @@
 #include "common/utilities/ZTRScreenLookup.h"
 #include "common/utilities/ZTRStringUtility.h"
 #include "links/ZTRExternalLink.h"
+#include "links/ZTRPlayerInputs.h"
 #include "links/ZTRSharing.h"
 #include "main/ZTRUser.h"
 #include "model_managers/ZTRArticleAssetManager.h"
@@ -42,8 +43,6 @@ namespace {
 constexpr const char* kArticleRequestErrorTitle = "Request Error";
 constexpr const char* kArticleDeepStoryStoryboard = "ZTRDeepStory";
 constexpr const char* kArticleDeepStoryIdentifier = "DeepStory";
-constexpr const char* kArticlePlayerStoryboard = "VODPlayer";
-constexpr const char* kArticlePlayerIdentifier = "VODPlayerVC";
 
 std::shared_ptr<platform::UIButton> articleBarButton(const std::string& imageName) {
     auto button = platform::UIButton::buttonWithType(platform::UIButtonType::Custom);
@@ -175,6 +174,13 @@ std::string ZTRArticleViewController::articleText(const char* key) const {
 
 bool ZTRArticleViewController::articleFlagIsNo(const char* key) const { return articleText(key) == "NO"; }
 
+std::string ZTRArticleViewController::promoImage() const {
+    // The phone's article feed keeps the large picture as "promoImagePath" and
+    // fills no "promoImage": without it the player would start on no still.
+    std::string image = articleText("promoImage");
+    return image.empty() ? articleText("promoImagePath") : image;
+}
+
 void ZTRArticleViewController::setupAttributedStrings() {
     Value copy = article_.mutableCopy();
     copy.set(kTitleKey, Value(ZTRFontUtility::iphoneArticleTitle(article_["title"])));
@@ -252,7 +258,7 @@ std::shared_ptr<ZTRArticleVideoView> ZTRArticleViewController::createVideoHeader
     play->setVideoPID(articleText("mpxPId"));
     play->setPermalink(articleText("videoPermalink"));
     play->setItemTitle(articleText("videoHeadline"));
-    play->setPromoImagePath(articleText("promoImage"));
+    play->setPromoImagePath(promoImage());
     return header;
 }
 
@@ -313,17 +319,17 @@ void ZTRArticleViewController::deepStoryTapped() {
 }
 
 void ZTRArticleViewController::didPressVideoPlay(const std::shared_ptr<ZTRButton>&) {
-    auto screen = ZTRScreenLookup::screen(kArticlePlayerStoryboard, kArticlePlayerIdentifier);
-    if (!screen) return;
-    // The player's own inputs beyond these are set by the player's subsystem when it lands.
-    if (auto player = std::dynamic_pointer_cast<ZTRLinkDestination>(screen)) {
-        player->setPID(articleText("mpxPId"));
-        player->setPermalink(articleText("videoPermalink"));
-        player->setVTitle(articleText("videoHeadline"));
-        player->setDoorType(doorType_);
-        player->setSlug(slug());
-    }
-    presentViewController(screen, true);
+    ZTRPlayerInputs inputs;
+    inputs.PID = articleText("mpxPId");
+    inputs.permalink = articleText("videoPermalink");
+    inputs.vTitle = articleText("videoHeadline");
+    inputs.promoImagePath = promoImage();
+    inputs.is360 = article_["is360"];
+    inputs.doorType = doorType_;
+    inputs.slug = slug();
+    inputs.contentType = article_["typeName"];
+    inputs.topic = article_["topic"];
+    if (auto screen = inputs.makePlayer()) presentViewController(screen, true);
 }
 
 void ZTRArticleViewController::navigateToExternalLink(const ZTRDeepLinkPtr& link) {

@@ -127,6 +127,8 @@ public:
 
 private:
     std::string articleText(const char* key) const;
+    // The still of the header video: "promoImage", else the article's "promoImagePath".
+    std::string promoImage() const;
     bool articleFlagIsNo(const char* key) const;
     void fillTitleBlock(ZTRContentTitleView& block) const;
     void buildDeepStoryStrip();

@@ -40,8 +40,6 @@ namespace {
 constexpr const char* kPadArticleRequestErrorTitle = "Request Error";
 constexpr const char* kPadArticleDeepStoryStoryboard = "ZTRDeepStory_iPad";
 constexpr const char* kPadArticleDeepStoryIdentifier = "DeepStory_iPad";
-constexpr const char* kPadArticlePlayerStoryboard = "VODPlayer";
-constexpr const char* kPadArticlePlayerIdentifier = "VODPlayerVC";
 // The collection screen's bar: the white title image of the in-depth door.
 constexpr long kPadArticleDeepStoryBarColor = 2;
 constexpr const char* kPadArticleDeepStoryNewsType = "feature";
@@ -325,49 +323,33 @@ void ZTRArticleViewController_iPad::deepStoryTapped() {
     navigation->pushViewController(screen, true);
 }
 
-void ZTRArticleViewController_iPad::presentPlayer(
-    const std::function<void(const std::shared_ptr<platform::UIViewController>&)>& fill) {
-    auto screen = ZTRScreenLookup::screen(kPadArticlePlayerStoryboard, kPadArticlePlayerIdentifier);
-    if (!screen) return;
-    fill(screen);
-    if (auto player = std::dynamic_pointer_cast<ZTRLinkDestination>(screen)) {
-        player->setDoorType(doorType_);
-        player->setSlug(slug());
-    }
-    if (auto player = std::dynamic_pointer_cast<VODPlayerViewControllerInputs>(screen)) {
-        player->setContentType(article_["typeName"]);
-        player->setTopic(article_["topic"]);
-    }
-    presentViewController(screen, true);
+void ZTRArticleViewController_iPad::presentPlayer(ZTRPlayerInputs inputs) {
+    inputs.doorType = doorType_;
+    inputs.slug = slug();
+    inputs.contentType = article_["typeName"];
+    inputs.topic = article_["topic"];
+    if (auto screen = inputs.makePlayer()) presentViewController(screen, true);
 }
 
 void ZTRArticleViewController_iPad::didPressVideoPlay(const std::shared_ptr<ZTRButton>&) {
-    presentPlayer([this](const std::shared_ptr<platform::UIViewController>& screen) {
-        if (auto player = std::dynamic_pointer_cast<ZTRLinkDestination>(screen)) {
-            player->setPID(articleText("mpxPId"));
-            player->setPermalink(articleText("videoPermalink"));
-            player->setVTitle(articleText("videoHeadline"));
-        }
-        if (auto player = std::dynamic_pointer_cast<VODPlayerViewControllerInputs>(screen)) {
-            player->setPromoImagePath(articleText("promoImage"));
-            player->setIs360(article_["is360"]);
-        }
-    });
+    ZTRPlayerInputs inputs;
+    inputs.PID = articleText("mpxPId");
+    inputs.permalink = articleText("videoPermalink");
+    inputs.vTitle = articleText("videoHeadline");
+    inputs.promoImagePath = articleText("promoImage");
+    inputs.is360 = article_["is360"];
+    presentPlayer(std::move(inputs));
 }
 
 void ZTRArticleViewController_iPad::videoPressed(const std::shared_ptr<ZTRButton>& sender) {
     if (!sender) return;
-    presentPlayer([&sender](const std::shared_ptr<platform::UIViewController>& screen) {
-        if (auto player = std::dynamic_pointer_cast<ZTRLinkDestination>(screen)) {
-            player->setPID(sender->videoPID());
-            player->setPermalink(sender->permalink());
-            player->setVTitle(sender->itemTitle());
-        }
-        if (auto player = std::dynamic_pointer_cast<VODPlayerViewControllerInputs>(screen)) {
-            player->setTopicSlug(sender->topicSlug());
-            player->setIs360(sender->is360().empty() ? Value() : Value(sender->is360()));
-        }
-    });
+    ZTRPlayerInputs inputs;
+    inputs.PID = sender->videoPID();
+    inputs.permalink = sender->permalink();
+    inputs.vTitle = sender->itemTitle();
+    inputs.topicSlug = sender->topicSlug();
+    inputs.is360 = ZTRPlayerInputs::textOrNone(sender->is360());
+    presentPlayer(std::move(inputs));
 }
 
 void ZTRArticleViewController_iPad::navigateToDeepLink(const ZTRDeepLinkPtr& link) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/ZTRFeedDetailBaseViewController.h"
+#include "links/ZTRPlayerInputs.h"
 #include "links/ZTRScreenInputs.h"
 #include "platform/foundation/Value.h"
 #include "story/headers/ZTRArticleVideoView.h"
@@ -130,7 +131,7 @@ private:
     void buildDeepStoryStrip();
     void placeDeepStoryStrip();
     void requestBanner(bool photoHeader, const std::string& collectionSlug);
-    void presentPlayer(const std::function<void(const std::shared_ptr<platform::UIViewController>&)>& fill);
+    void presentPlayer(ZTRPlayerInputs inputs);
 
     std::string doorType_;
     std::string originNewsType_;

@@ -430,6 +430,18 @@ TEST_F(BreakingNewsBannerTest, TapsOpenTheSixKindsOnTheFrontNavigation) {
     }
 }
 
+TEST_F(BreakingNewsBannerTest, AnIdiomOtherThanThePhoneOpensThePadsScreens) {
+    registerScreens();
+    platform::UIDevice::currentDevice()->setUserInterfaceIdiom(platform::UIUserInterfaceIdiom::Unspecified);
+    setItems({item("first", "First", "news", "story-1")});
+    show();
+    banner->handleSingleTap();
+    advance(1);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made.front()->name, "ZTRNews_iPad/ArticleAsset_iPad");
+    EXPECT_EQ(front->topViewController(), made.front());
+}
+
 TEST_F(BreakingNewsBannerTest, OpeningsThatFindNothingChangeNothing) {
     server.get("/api/v1/video/no-id", Reply::json(R"({"response":{"data":{"slug":"no-id","headline":"H"}}})"));
     server.get("/api/v1/video/broken", Reply::withStatus(500));

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/components/ZTRButton.h"
 #include "common/utilities/ZTRDeviceUtility.h"
 #include "common/utilities/ZTRScreenLookup.h"
 #include "main/ZTRUser.h"
@@ -31,7 +32,9 @@
 #include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UITableViewCell.h"
 #include "platform/ui/UIWindow.h"
+#include "player/ZTRPlayerScreens.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/PlayerInputsTestSupport.h"
 #include "tests/app/links/LinkTestSupport.h"
 #include "tests/app/managers/ManagersCoreTestSupport.h"
 
@@ -586,6 +589,26 @@ TEST_F(DeepStoryPadScreenTest, LoadMoreIsLatchedAndTapsOpenByType) {
         advance(1);
     }
     EXPECT_EQ(screen->selectedSlug(), "story-32");
+}
+
+TEST_F(DeepStoryPadScreenTest, ThePlayButtonPlaysItsVideoAs360) {
+    ZTRPlayerScreens::registerInStoryboards();
+    auto screen = openPad("tide-lines-tablet-first.json");
+    ASSERT_TRUE(screen);
+    auto button = std::make_shared<ZTRButton>();
+    button->setPlaceholder("around-the-harbour");
+    button->setVideoPID("ZtrVid360");
+    button->setIs360("360-stereo");
+    screen->playVideo(button);
+    advance(1);
+    Value inputs = playerInputs(screen->presentedViewController());
+    ASSERT_TRUE(inputs.isDictionary());
+    EXPECT_EQ(inputs["PID"], Value("ZtrVid360"));
+    EXPECT_EQ(inputs["is360"], Value("360-stereo"));
+    EXPECT_EQ(inputs["plays360"], Value(true));
+    EXPECT_TRUE(log->contains("Video: around-the-harbour with PID: ZtrVid360"));
+    screen->dismissViewControllerAnimated(false);
+    advance(1);
 }
 
 TEST_F(DeepStoryPadScreenTest, ALaterPageNotFoundKeepsTheLatchAndOtherFailuresShowRequestError) {

@@ -33,7 +33,9 @@
 #include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UIWindow.h"
+#include "player/ZTRPlayerScreens.h"
 #include "promos/ZTRConditionalPromoCells.h"
+#include "tests/app/PlayerInputsTestSupport.h"
 #include "tests/app/managers/ZTRListManagersTestSupport.h"
 
 using platform::IndexPath;
@@ -89,7 +91,7 @@ protected:
         if (promo) {
             Value info = response["response"]["info"]["topic"];
             info.set("conditionalPromoLabel", "Election Guide");
-            info.set("conditionalPromoHeadlineShort", "The race");
+            info.set("conditionalPromoHeadlineShort", "The café race");
         }
         return *platform::json::serialize(response);
     }
@@ -647,11 +649,30 @@ TEST_F(NewsDoorScreenTest, TheSectionsPromoRowShowsItsShortHeadlineInCapitals) {
     auto promo = std::dynamic_pointer_cast<ZTRConditionalPromoTableViewCell>(cell(3));
     ASSERT_TRUE(promo);
     auto view = promo->conditionalPromoView();
-    EXPECT_EQ(view->promoHealine()->text(), "THE RACE");
+    // Letters beyond ASCII are upper-cased too.
+    EXPECT_EQ(view->promoHealine()->text(), "THE CAFÉ RACE");
     EXPECT_TRUE(view->promoLabel()->isHidden());
     EXPECT_EQ(view->promoLabel()->text(), "");
     EXPECT_EQ(promo->contentView()->alpha(), 0.95);
     EXPECT_EQ(*door->heightForRowAtIndexPath(*door->latestNewsTableView(), IndexPath{0, 3}), 64);
+}
+
+TEST_F(NewsDoorScreenTest, APushedVideoOpensThePlayerByItsIdWithoutPermalinkOrTitle) {
+    ZTRPlayerScreens::registerInStoryboards();
+    server.get("/api/v1/feature/latest", Reply::json(feed(3, false)));
+    open("feature", "latest");
+    answer();
+    door->setFromPush("YES");
+    door->setMpxPublicId("ZtrVid7003");
+    door->viewWillAppear(false);
+    advance(1);
+    Value inputs = playerInputs(navigation->presentedViewController());
+    ASSERT_TRUE(inputs.isDictionary());
+    EXPECT_EQ(inputs["PID"], Value("ZtrVid7003"));
+    EXPECT_EQ(inputs["permalink"], Value(""));
+    EXPECT_EQ(inputs["vTitle"], Value(""));
+    navigation->dismissViewControllerAnimated(false);
+    advance(1);
 }
 
 TEST_F(NewsDoorScreenTest, ReopeningARowReplacesItsBanner) {

@@ -40,11 +40,16 @@ TEST_F(LinkTest, WebAddressesGiveTheirLinkInTheOrderOfTheTests) {
         // Query and fragment are no part of the slug.
         {site + "/news/story?ref=home", 0, "ZTRNewsLink story"},
         {site + "/media/post#top", 0, "ZTRMediaLink post"},
-        // The live channel: its path, its own host, and the short link anywhere.
+        // The live channel: its path, its own host and the short-link host.
         {site + "/live/", 0, "ZTRLiveLink list=0 dvr=(null)"},
         {"https://live.ztrnews.example/", 0, "ZTRLiveLink list=0 dvr=(null)"},
         {"https://ztrn.to/x1", 0, "ZTRLiveLink list=0 dvr=(null)"},
-        {site + "/news/story?via=ztrn.to/abc", 0, "ZTRLiveLink list=0 dvr=(null)"},
+        {"https://go.ztrn.to/x1", 0, "ZTRLiveLink list=0 dvr=(null)"},
+        // A link host named past the host is no part of it.
+        {site + "/news/story?via=ztrn.to/abc", 0, "ZTRNewsLink story"},
+        // Hosts compare without letter case, ports aside.
+        {"https://WWW.ZTRNEWS.Example:8443/news/cased/", 0, "ZTRNewsLink cased"},
+        {"https://ztrnews.example/media/bare", 0, "ZTRMediaLink bare"},
         // Anything else on the site is the front door.
         {site + "/", 0, "ZTRFrontDoorLink"},
         {site + "/about/team", 0, "ZTRFrontDoorLink"},
@@ -69,6 +74,33 @@ TEST_F(LinkTest, WebAddressesGiveTheirLinkInTheOrderOfTheTests) {
     }
     EXPECT_TRUE(log->contains("[TRACE]") && log->contains("Parser URL: " + site + "/news/some-slug/"));
     EXPECT_TRUE(log->contains("External link ignored: ftp://files.example/x"));
+}
+
+TEST_F(LinkTest, OnlyTheLinkHostsThemselvesOpenAsTheAppsOwnContent) {
+    const char* foreign[] = {
+        // The site's domain inside a longer host, or with its dot replaced.
+        "https://www.ztrnews.example.evil.example/news/a-story/",
+        "https://ztrnewsXexample.evil/news/a-story/",
+        "https://notztrnews.example/news/a-story/",
+        // A link host in the query or the path.
+        "https://evil.example/?next=ztrn.to/x",
+        "https://evil.example/ztrnews.example/news/a-story/",
+        "https://evilztrn.to/x",
+        "https://ztrn.to.evil.example/x",
+        "https://live.ztrnews.example.evil.example/",
+        // User info, which can make a link host look like the host.
+        "https://www.ztrnews.example@evil.example/news/a-story/",
+        "https://reader@www.ztrnews.example/news/a-story/",
+        "https://reader:secret@ztrn.to/x",
+        "https://@www.ztrnews.example/news/a-story/",
+    };
+    for (const char* url : foreign) {
+        SCOPED_TRACE(url);
+        EXPECT_EQ(describe(ZTRDeepLink::parseWithURL(url)), std::string("ZTRExternalLink ") + url);
+    }
+    // Addresses without a host are nobody's content.
+    EXPECT_EQ(describe(ZTRDeepLink::parseWithURL("/news/a-story/")), "none");
+    EXPECT_EQ(describe(ZTRDeepLink::parseWithURL("ztrnews.example/news/a-story/")), "none");
 }
 
 TEST_F(LinkTest, WhatLinksCarryDecidesWhetherTheyAreFollowed) {
@@ -169,6 +201,15 @@ TEST_F(LinkTest, TheLinkHostsComeFromTheSettings) {
     EXPECT_EQ(describe(ZTRDeepLink::parseWithURL(std::string(kLinkParsingSite) + "/news/politics/vote-n2002")),
               std::string("ZTRExternalLink ") + kLinkParsingSite + "/news/politics/vote-n2002");
     EXPECT_EQ(describe(ZTRDeepLink::parseWithURL("https://short.example/x")), "ZTRLiveLink list=0 dvr=(null)");
+
+    // A streaming host outside the site's domain still opens the live channel.
+    settings.set(ZTRDeepLink::kLinkHostsSettingsKey,
+                 Value::dictionary({{"Site", "other-site.example"}, {"Streaming", "tv.stream.example"}}));
+    writeSettings(settings);
+    ZTRSettings::shared()->setDictionary(settings);
+    EXPECT_EQ(describe(ZTRDeepLink::parseWithURL("https://tv.stream.example/now")), "ZTRLiveLink list=0 dvr=(null)");
+    EXPECT_EQ(describe(ZTRDeepLink::parseWithURL("https://stream.example/now")),
+              "ZTRExternalLink https://stream.example/now");
 }
 
 TEST_F(LinkTest, VideoSlugsAreResolvedToTheirMediaId) {

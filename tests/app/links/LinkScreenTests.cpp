@@ -88,7 +88,8 @@ TEST_F(LinkScreenTest, EachLinkBuildsItsScreenOfTheIdiom) {
     for (auto idiom : {platform::UIUserInterfaceIdiom::Phone, platform::UIUserInterfaceIdiom::Pad,
                        platform::UIUserInterfaceIdiom::Unspecified}) {
         platform::UIDevice::currentDevice()->setUserInterfaceIdiom(idiom);
-        bool pad = idiom == platform::UIUserInterfaceIdiom::Pad;
+        // Any idiom other than the phone's takes the pad's screens.
+        bool pad = idiom != platform::UIUserInterfaceIdiom::Phone;
         for (const auto& c : cases) {
             SCOPED_TRACE(describe(c.link) + " idiom " + std::to_string(static_cast<int>(idiom)));
             auto [where, set] = opened(c.link);

@@ -330,6 +330,11 @@ TEST_F(LiveScreenTest, VideoTitlesMediaIdsAndTheDefaultStream) {
         EXPECT_EQ(screen->getDefaultLivestreamUrl(), server.url("/live/ztrn/master.m3u8?") + idiom.suffix);
         EXPECT_EQ(screen->defaultLivestremURL(), Value(screen->getDefaultLivestreamUrl()));
     }
+    // Any idiom other than the phone's takes the pad's ad unit and analytics device.
+    platform::UIDevice::currentDevice()->setUserInterfaceIdiom(platform::UIUserInterfaceIdiom::Unspecified);
+    EXPECT_EQ(screen->getDefaultLivestreamUrl(),
+              server.url("/live/ztrn/master.m3u8?iu=/7319/kel-dor/mobile_app/ztrnews_ipad_app"));
+    EXPECT_EQ(screen->akamaiCustomData()["device"], Value("iPad"));
 }
 
 TEST_F(LiveScreenTest, AFailedLiveListPlaysTheDefaultStreamAndAPreRollFallsBackToIt) {

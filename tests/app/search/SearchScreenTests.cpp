@@ -24,9 +24,11 @@
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UITableViewCell.h"
+#include "player/ZTRPlayerScreens.h"
 #include "search/ZTRSearchResultsViewController.h"
 #include "search/ZTRSearchScreens.h"
 #include "search/ZTRSearchViewController.h"
+#include "tests/app/PlayerInputsTestSupport.h"
 #include "tests/app/managers/ManagersCoreTestSupport.h"
 
 using platform::IndexPath;
@@ -56,6 +58,23 @@ std::string searchScreenPage(int first, const std::vector<std::pair<int, std::st
             data += searchScreenResult(number++, type);
         }
     return R"({"response":{"data":[)" + data + "]}}";
+}
+
+// A page of one 360-degree video result.
+std::string searchScreenSpherePage() {
+    std::string result = searchScreenResult(1, "content_video");
+    std::string id = R"("mpxPublicId":"Vid1")";
+    result.replace(result.find(id), id.size(), id + R"(,"is360":"360-mono")");
+    return R"({"response":{"data":[)" + result + "]}}";
+}
+
+// What the player takes from a 360-degree video result, on either idiom.
+void searchScreenExpectSphere(const std::shared_ptr<platform::UIViewController>& presented) {
+    Value inputs = playerInputs(presented);
+    ASSERT_TRUE(inputs.isDictionary());
+    EXPECT_EQ(inputs["PID"], Value("Vid1"));
+    EXPECT_EQ(inputs["is360"], Value("360-mono"));
+    EXPECT_EQ(inputs["plays360"], Value(true));
 }
 
 // A screen another subsystem builds, as the search screens see it.
@@ -350,6 +369,18 @@ TEST_F(SearchScreenTest, AResultOpensTheScreenOfItsType) {
     EXPECT_FALSE(gallery->photosList[0]["title"].isNone());
 }
 
+TEST_F(SearchScreenTest, AVideoResultPlaysAs360) {
+    ZTRPlayerScreens::registerInStoryboards();
+    servePages({{"00", searchScreenSpherePage()}});
+    auto results = search<ZTRSearchResultsViewController>("sphere");
+    ASSERT_TRUE(results);
+    results->rundownTableView()->select(IndexPath{0, 1});
+    advance(1);
+    searchScreenExpectSphere(results->presentedViewController());
+    results->dismissViewControllerAnimated(false);
+    advance(1);
+}
+
 TEST_F(SearchScreenTest, AFailedPhotosLoadAlertsAndLatchesGalleryTapsUntilTheScreenAppearsAgain) {
     auto gallery = registerOpened("ZTRPhotos", "Gallery");
     servePages({{"00", searchScreenPage(1, {{1, "content_gallery"}})}});
@@ -574,6 +605,18 @@ TEST_F(SearchScreenPadTest, CardsBannerAndTaps) {
     advance(1);
     EXPECT_EQ(navigation->topViewController(), article);
     EXPECT_EQ(article->slug, "result-1");
+}
+
+TEST_F(SearchScreenPadTest, AVideoCardPlaysAs360) {
+    ZTRPlayerScreens::registerInStoryboards();
+    servePages({{"00", searchScreenSpherePage()}});
+    auto results = searchPad("sphere");
+    ASSERT_TRUE(results);
+    results->searchResultsCollectionView()->select(IndexPath{0, 0});
+    advance(1);
+    searchScreenExpectSphere(results->presentedViewController());
+    results->dismissViewControllerAnimated(false);
+    advance(1);
 }
 
 TEST_F(SearchScreenPadTest, TheResultsReadWellInTheTerminal) {

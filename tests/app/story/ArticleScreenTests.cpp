@@ -20,8 +20,10 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationBar.h"
 #include "platform/ui/UINavigationItem.h"
+#include "player/ZTRPlayerScreens.h"
 #include "story/article/ZTRArticleViewController.h"
 #include "story/headers/ZTRArticleHeaderView.h"
+#include "tests/app/PlayerInputsTestSupport.h"
 #include "tests/app/story/StoryScreenTestSupport.h"
 
 using platform::Value;
@@ -336,6 +338,33 @@ TEST_F(ArticleScreenTest, AReaderSeesTheStoryAndFollowsItsLinks) {
     ASSERT_TRUE(next);
     EXPECT_NE(next, screen);
     EXPECT_EQ(next->slug(), "harbor-footbridge-n1001");
+}
+
+TEST_F(ArticleScreenTest, TheHeaderVideoPlaysAs360WithEveryInputTheArticleGives) {
+    ZTRPlayerScreens::registerInStoryboards();
+    Value feed = articleFeed();
+    feed["response"]["data"]["video"]["files"]["data"].set("is360", "360-mono");
+    auto screen = open(feed, "politics");
+    ASSERT_TRUE(screen);
+    screen->didPressVideoPlay(nullptr);
+    advance(1);
+    Value inputs = playerInputs(screen->presentedViewController());
+    ASSERT_TRUE(inputs.isDictionary());
+    EXPECT_EQ(inputs["PID"], Value("ZtrVid7002"));
+    EXPECT_EQ(inputs["permalink"], screen->article()["videoPermalink"]);
+    EXPECT_TRUE(inputs["permalink"].isString() && !inputs["permalink"].string().empty());
+    EXPECT_EQ(inputs["vTitle"], Value("On the Ferry's Deck"));
+    // The feed's large picture: the phone's article keeps it as its promo image path.
+    EXPECT_TRUE(inputs["promoImagePath"].isString() &&
+                inputs["promoImagePath"].string().ends_with("/images/photo-large.png"));
+    EXPECT_EQ(inputs["is360"], Value("360-mono"));
+    EXPECT_EQ(inputs["doorType"], Value("politics"));
+    EXPECT_EQ(inputs["slug"], Value(kArticleSlug));
+    EXPECT_EQ(inputs["contentType"], Value("content_article"));
+    EXPECT_EQ(inputs["topic"], Value("Community"));
+    EXPECT_EQ(inputs["plays360"], Value(true));
+    screen->dismissViewControllerAnimated(false);
+    advance(1);
 }
 
 TEST_F(ArticleScreenTest, ScreensNotYetBuiltAreLoggedAndChangeNothing) {
