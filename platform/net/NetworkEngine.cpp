@@ -61,7 +61,8 @@ long long urlErrorCodeFor(CURLcode code) {
 // an answer that trickles in is given up when a silent one would be.
 double deadline(const TransferRequest& request) {
     double timeout = request.timeoutInterval;
-    return request.startTime + ((std::isfinite(timeout) && timeout > 0) ? timeout : HTTPRequest::kDefaultTimeoutInterval);
+    if (!std::isfinite(timeout) || timeout <= 0) timeout = HTTPRequest::kDefaultTimeoutInterval;
+    return request.startTime + timeout;
 }
 
 }  // namespace
