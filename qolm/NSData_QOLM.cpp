@@ -1,5 +1,6 @@
 #include "NSData_QOLM.h"
 
+#include "platform/net/HTTPBodyLimits.h"
 #include "platform/net/HTTPSession.h"
 
 std::optional<std::string> NSData_QOLM::dataWithURLString(const std::string& urlString, const std::string& userAgent) {
@@ -8,6 +9,7 @@ std::optional<std::string> NSData_QOLM::dataWithURLString(const std::string& url
     platform::HTTPSession session;
     platform::HTTPRequest request(urlString, "GET");
     request.setValue(userAgent, "User-Agent");
+    request.maximumBodyBytes = platform::HTTPBodyLimits::kAdDocument;
     platform::HTTPResult result = session.fetchSynchronously(std::move(request));
     if (result.error) return std::nullopt;
     return std::move(result.data);

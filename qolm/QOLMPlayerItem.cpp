@@ -10,6 +10,7 @@
 #include "platform/media/AVMediaFormat.h"
 #include "platform/media/AVMetadataItem.h"
 #include "platform/media/KeyValueObserving.h"
+#include "platform/net/HTTPBodyLimits.h"
 #include "platform/net/HTTPRequest.h"
 #include "platform/net/HTTPResponseSerializer.h"
 #include "platform/net/HTTPSession.h"
@@ -236,6 +237,7 @@ void QOLMPlayerItem::loadCCXMLForURL(const std::optional<platform::URL>& url, Ca
     platform::HTTPRequest request(url->absoluteString());
     request.cachePolicy = platform::URLRequestCachePolicy::ReloadIgnoringLocalCacheData;
     request.timeoutInterval = kCaptionRequestTimeout;
+    request.maximumBodyBytes = platform::HTTPBodyLimits::kCaptions;
     std::weak_ptr<platform::Object> weakSelf = weak_from_this();
     // Downloaded, parsed and answered off the main thread.
     platform::DispatchQueue::global(platform::DispatchQueue::Priority::High)

@@ -3,11 +3,14 @@
 #include "main/ZTRUser.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Format.h"
+#include "platform/net/HTTPBodyLimits.h"
 #include "platform/net/HTTPError.h"
 #include "platform/ui/UIDevice.h"
 
 ZTRHTTPService::ZTRHTTPService(std::optional<platform::URL> baseURL)
-    : session_(std::make_unique<platform::HTTPSession>(std::move(baseURL))) {}
+    : session_(std::make_unique<platform::HTTPSession>(std::move(baseURL))) {
+    session_->requestSerializer().setMaximumBodyBytes(platform::HTTPBodyLimits::kFeed);
+}
 
 ZTRHTTPService::~ZTRHTTPService() = default;
 

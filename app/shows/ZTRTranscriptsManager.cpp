@@ -3,6 +3,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
+#include "platform/net/HTTPBodyLimits.h"
 #include "platform/net/HTTPResponseSerializer.h"
 #include "platform/net/HTTPSession.h"
 #include "platform/net/HTTPTask.h"
@@ -22,6 +23,7 @@ void ZTRTranscriptsManager::loadModelWithUrl(const std::optional<std::string>& u
     isbusy_ = true;
     session_ = std::make_shared<platform::HTTPSession>();
     session_->setResponseSerializer(platform::HTTPResponseSerializer::xmlParser());
+    session_->requestSerializer().setMaximumBodyBytes(platform::HTTPBodyLimits::kCaptions);
     std::weak_ptr<ZTRTranscriptsManager> weak = weak_from_this();
     session_->GET(
         *url,

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/kits/KitRecorder.h"
 #include "platform/ui/UIButton.h"
@@ -289,7 +291,7 @@ void AdServingKit::fetchNativeAd(const std::shared_ptr<AdNative>& ad) {
     Value targeting = ad->targeting() ? ad->targeting()->customTargeting().deepCopy() : Value();
     KitRecorder::shared()->record(kKitName, "fetchNativeAd", {Value(ad->space()), targeting});
     AdAnswer answer = answerFor(AdFormat::Native, ad->space());
-    AdNativeContent content = answer.native ? *answer.native : defaultNativeContent_;
+    AdNativeContent content = answer.native ? *answer.native : defaultNativeContent();
     std::weak_ptr<AdNative> weak = ad;
     DispatchQueue::main()->after(answer.delay, [weak, fill = answer.fill, code = answer.error,
                                                 content = std::move(content)] {
@@ -298,6 +300,19 @@ void AdServingKit::fetchNativeAd(const std::shared_ptr<AdNative>& ad) {
         if (fill) native->receiveAd(content);
         else native->failToReceiveAd(errorForCode(code));
     });
+}
+
+AdNativeContent AdServingKit::defaultNativeContent() const {
+    if (defaultNativeContent_) return *defaultNativeContent_;
+    return makeNativeContent("Harbor Ferries: ride the new evening line", "Harbor Ferries", defaultNativeAdImageURL());
+}
+
+std::string AdServingKit::defaultNativeAdImageURL() {
+    auto path = Bundle::main().pathForResource("Settings", "plist");
+    Value settings = path ? plist::readFile(*path) : Value();
+    Value kits = settings.isDictionary() ? settings[kSettingsKey] : Value();
+    Value image = kits.isDictionary() ? kits[kNativeAdImageKey] : Value();
+    return image.isString() ? image.string() : std::string();
 }
 
 AdNativeContent AdServingKit::makeNativeContent(const std::string& headline, const std::string& source,

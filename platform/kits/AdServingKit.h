@@ -312,9 +312,12 @@ public:
     // The network class name of the stand-in's creatives.
     static constexpr const char* kCreativeNetworkClassName = "AdServingStandInNetwork";
     static constexpr const char* kKitName = "AdServing";
-    // The image of the default native ad: the local feed server's, where the
-    // app's local settings point.
-    static constexpr const char* kDefaultNativeAdImageURL = "http://127.0.0.1:8765/images/native-ad.png";
+    // Where the image of the default native ad is named: the main bundle's
+    // Settings.plist, a text under kSettingsKey → kNativeAdImageKey (the local
+    // feed server's picture, so that copies of the bundle moved to another
+    // port move it too).
+    static constexpr const char* kSettingsKey = "StandInKits";
+    static constexpr const char* kNativeAdImageKey = "AdServingNativeAdImage";
 
     virtual ~AdServingKit() = default;
     static std::shared_ptr<AdServingKit> shared();
@@ -323,9 +326,12 @@ public:
 
     void script(AdAnswer answer, std::optional<AdFormat> format = std::nullopt, std::string adUnitID = {});
     void setDefaultAnswer(AdAnswer answer) { defaultAnswer_ = answer; }
-    // The made-up native ad given when an answer names no content.
+    // The made-up native ad given when an answer names no content; unless
+    // set, its image is the one the bundle's settings name ("" without one).
     void setDefaultNativeContent(AdNativeContent content) { defaultNativeContent_ = std::move(content); }
-    const AdNativeContent& defaultNativeContent() const { return defaultNativeContent_; }
+    AdNativeContent defaultNativeContent() const;
+    // The bundle's address of the default native ad's image; "" when it names none.
+    static std::string defaultNativeAdImageURL();
     static AdNativeContent makeNativeContent(const std::string& headline, const std::string& source,
                                              const std::string& imageURL, double lifetime = 3600);
     // Scripted answers no request has used yet.
@@ -355,8 +361,7 @@ private:
 
     std::deque<ScriptedAnswer> scripted_;
     AdAnswer defaultAnswer_;
-    AdNativeContent defaultNativeContent_ = makeNativeContent(
-        "Harbor Ferries: ride the new evening line", "Harbor Ferries", kDefaultNativeAdImageURL);
+    std::optional<AdNativeContent> defaultNativeContent_;
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "platform/kits/KitScript.h"
 #include "platform/media/AVPlayer.h"
 #include "platform/media/AVPlayerLayer.h"
+#include "platform/net/HTTPBodyLimits.h"
 #include "platform/net/HTTPResponse.h"
 #include "platform/net/HTTPSession.h"
 #include "platform/xml/XMLParser.h"
@@ -507,6 +508,7 @@ void ImaScriptedAdsLoader::fetchAdTag(const std::shared_ptr<IMAAdsRequest>& requ
     std::weak_ptr<Object> weak = weak_from_this();
     HTTPRequest fetch(request ? request->adTagUrl() : std::string());
     fetch.timeoutInterval = 8;
+    fetch.maximumBodyBytes = HTTPBodyLimits::kAdDocument;
     session_->dataTask(std::move(fetch), [weak, request](const HTTPResponsePtr& response, const std::string& data,
                                                          const ErrorPtr& error) {
         auto loader = std::static_pointer_cast<ImaScriptedAdsLoader>(weak.lock());

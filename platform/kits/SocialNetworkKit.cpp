@@ -4,6 +4,7 @@
 #include "platform/foundation/Singleton.h"
 #include "platform/kits/KitRecorder.h"
 #include "platform/kits/KitScript.h"
+#include "platform/net/HTTPBodyLimits.h"
 #include "platform/net/HTTPSession.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UITableView.h"
@@ -62,7 +63,10 @@ void SocialNetworkKit::userTimeline(const std::string& screenName, TimelineCompl
     auto fallback = KitAnswer::noFill();
     auto answer = KitScript::shared()->next(kSocialNetworkKitName, "userTimeline", fallback);
     if (answer.outcome == KitAnswer::Outcome::NoFill && !timelineHost_.empty()) {
-        if (!timelineSession_) timelineSession_ = std::make_shared<HTTPSession>();
+        if (!timelineSession_) {
+            timelineSession_ = std::make_shared<HTTPSession>();
+            timelineSession_->requestSerializer().setMaximumBodyBytes(HTTPBodyLimits::kFeed);
+        }
         timelineSession_->GET(
             timelineHost_ + screenName + ".json",
             [completion](const HTTPTaskPtr&, const Value& response) {

@@ -9,6 +9,7 @@
 #include "platform/media/AVMediaFormat.h"
 #include "platform/media/HLSPlaylist.h"
 #include "platform/media/MediaFeed.h"
+#include "platform/net/HTTPBodyLimits.h"
 #include "platform/net/HTTPError.h"
 #include "platform/net/HTTPSession.h"
 
@@ -221,6 +222,7 @@ void HLSLoader::cancel() {
 void HLSLoader::fetch(const URL& url, std::function<void(const std::string& body, const URL& finalURL)> next) {
     HTTPRequest request(url.absoluteString());
     for (const auto& [name, value] : headers_) request.setValue(value, name);
+    request.maximumBodyBytes = HTTPBodyLimits::kPlaylist;
     std::weak_ptr<HLSLoader> weak = weak_from_this();
     ++requests_;
     task_ = mediaSession()->dataTask(

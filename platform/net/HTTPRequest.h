@@ -37,14 +37,16 @@ struct HTTPRequest {
     HTTPHeaders headers;
     // Sent for methods other than GET and HEAD.
     std::string body;
-    // Seconds of the process clock without any data from the server after
-    // which the request fails with kURLErrorTimedOut.
+    // Seconds of the process clock from the start after which the request
+    // fails with kURLErrorTimedOut, whether the server is silent or still
+    // sending. Not finite or not positive: the default.
     double timeoutInterval = kDefaultTimeoutInterval;
     URLRequestCachePolicy cachePolicy = URLRequestCachePolicy::UseProtocolCachePolicy;
     // Cookies of the shared HTTPCookieStorage are sent, and cookies set by the answer stored.
     bool shouldHandleCookies = true;
     // A body longer than this many bytes ends the request with
-    // kURLErrorDataLengthExceedsMaximum; 0 means no limit.
+    // kURLErrorDataLengthExceedsMaximum; 0 means no limit. The limits of
+    // each kind of answer are in HTTPBodyLimits.h.
     std::size_t maximumBodyBytes = 0;
 
     // setValue:forHTTPHeaderField:

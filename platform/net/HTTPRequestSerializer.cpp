@@ -86,6 +86,7 @@ std::string HTTPRequestSerializer::queryStringFromParameters(const Value& parame
 void HTTPRequestSerializer::applyDefaults(HTTPRequest& request) const {
     for (const auto& [name, value] : headers_)
         if (!request.headers.contains(name)) request.headers.add(name, value);
+    if (request.maximumBodyBytes == 0) request.maximumBodyBytes = maximumBodyBytes_;
 }
 
 HTTPRequest HTTPRequestSerializer::requestWithMethod(const std::string& method, const std::string& urlText,

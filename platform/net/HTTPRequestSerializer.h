@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,12 +30,15 @@ public:
     void setCachePolicy(URLRequestCachePolicy policy) { cachePolicy_ = policy; }
     bool HTTPShouldHandleCookies() const { return shouldHandleCookies_; }
     void setHTTPShouldHandleCookies(bool on) { shouldHandleCookies_ = on; }
+    // The body limit of the session's requests (HTTPBodyLimits.h); 0, the default, is none.
+    std::size_t maximumBodyBytes() const { return maximumBodyBytes_; }
+    void setMaximumBodyBytes(std::size_t bytes) { maximumBodyBytes_ = bytes; }
 
     // A request for an absolute URL text (the session resolves it first).
     // Parameters: a dictionary, or none.
     HTTPRequest requestWithMethod(const std::string& method, const std::string& urlText, const Value& parameters) const;
-    // Adds the default fields the request does not set and the serialiser's
-    // time-out, policy and cookie switch where the request keeps the defaults.
+    // Adds the default fields the request does not set, and the body limit
+    // when the request has none of its own.
     void applyDefaults(HTTPRequest& request) const;
 
     // "a=1&b=x%20y": keys in ascending order, nested dictionaries as
@@ -49,6 +53,7 @@ private:
     double timeoutInterval_ = HTTPRequest::kDefaultTimeoutInterval;
     URLRequestCachePolicy cachePolicy_ = URLRequestCachePolicy::UseProtocolCachePolicy;
     bool shouldHandleCookies_ = true;
+    std::size_t maximumBodyBytes_ = 0;
 };
 
 }  // namespace platform

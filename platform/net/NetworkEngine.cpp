@@ -57,8 +57,12 @@ long long urlErrorCodeFor(CURLcode code) {
     }
 }
 
-double effectiveTimeout(double timeout) {
-    return (std::isfinite(timeout) && timeout > 0) ? timeout : 60.0;
+// The time-out counts from the request's start, however the server sends:
+// an answer that trickles in is given up when a silent one would be.
+double deadline(const TransferRequest& request) {
+    double timeout = request.timeoutInterval;
+    if (!std::isfinite(timeout) || timeout <= 0) timeout = HTTPRequest::kDefaultTimeoutInterval;
+    return request.startTime + timeout;
 }
 
 }  // namespace
@@ -84,7 +88,6 @@ struct NetworkEngine::Transfer {
     char errorBuffer[CURL_ERROR_SIZE] = {};
     HTTPHeaders responseHeaders;
     std::string data;
-    double lastActivity = 0;
     bool bodyTooLong = false;
 };
 
@@ -126,7 +129,6 @@ void NetworkEngine::start(std::uint64_t id, TransferRequest request, Completion 
     transfer->id = id;
     transfer->request = std::move(request);
     transfer->done = std::move(done);
-    transfer->lastActivity = transfer->request.startTime;
     {
         std::lock_guard lock(mutex_);
         if (!stopping_) {
@@ -380,7 +382,7 @@ void NetworkEngine::checkDeadlines() {
     double now = clock().now();
     std::vector<Transfer*> expired;
     for (auto& [id, t] : active_)
-        if (now - t->lastActivity >= effectiveTimeout(t->request.timeoutInterval)) expired.push_back(t.get());
+        if (now >= deadline(t->request)) expired.push_back(t.get());
     for (Transfer* t : expired) end(t, TransferResult{nullptr, {}, makeURLError(kURLErrorTimedOut, t->request.url)});
 }
 
@@ -394,7 +396,7 @@ int NetworkEngine::pollMilliseconds() {
     if (c.isVirtual()) return std::min(wait, kVirtualClockPollMilliseconds);
     double now = c.now();
     double next = std::numeric_limits<double>::infinity();
-    for (auto& [id, t] : active_) next = std::min(next, t->lastActivity + effectiveTimeout(t->request.timeoutInterval));
+    for (auto& [id, t] : active_) next = std::min(next, deadline(t->request));
     double ms = std::ceil((next - now) * 1000);
     if (ms < 0) ms = 0;
     return ms < wait ? static_cast<int>(ms) : wait;
@@ -409,7 +411,6 @@ std::size_t NetworkEngine::receiveBody(char* bytes, std::size_t size, std::size_
         return 0;
     }
     t->data.append(bytes, size * count);
-    t->lastActivity = clock().now();
     return size * count;
 }
 
@@ -417,7 +418,6 @@ std::size_t NetworkEngine::receiveBody(char* bytes, std::size_t size, std::size_
 // a status line starts the fields over, so the final response's remain.
 std::size_t NetworkEngine::receiveHeader(char* bytes, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
-    t->lastActivity = clock().now();
     std::string_view line(bytes, size * count);
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
     if (line.empty()) return size * count;

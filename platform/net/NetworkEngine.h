@@ -13,6 +13,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/net/HTTPHeaders.h"
+#include "platform/net/HTTPRequest.h"
 #include "platform/net/HTTPResponse.h"
 
 namespace platform {
@@ -29,8 +30,8 @@ struct TransferRequest {
     std::string method = "GET";
     HTTPHeaders headers;
     std::string body;
-    double timeoutInterval = 60;
-    // Process-clock time the request was made; the idle time-out counts from it.
+    double timeoutInterval = HTTPRequest::kDefaultTimeoutInterval;
+    // Process-clock time the request was made; the time-out counts from it.
     double startTime = 0;
     // The cookie store to use; null when the request does not handle cookies.
     std::shared_ptr<HTTPCookieStorage> cookies;

@@ -7,6 +7,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/foundation/URL.h"
+#include "platform/net/HTTPBodyLimits.h"
 #include "platform/net/HTTPSession.h"
 #include "platform/ui/UIScrollView.h"
 
@@ -83,6 +84,7 @@ bool WKWebView::hasPageLoader() { return static_cast<bool>(currentPageLoader());
 
 void WKWebView::installHTTPPageLoader() {
     auto session = std::make_shared<HTTPSession>();
+    session->requestSerializer().setMaximumBodyBytes(HTTPBodyLimits::kWebPage);
     setPageLoader([session](const HTTPRequest& request, std::function<void(std::string, ErrorPtr)> completion) {
         session->dataTask(request, [completion](const HTTPResponsePtr& response, const std::string& data,
                                                 const ErrorPtr& error) {

@@ -11,6 +11,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/foundation/StringUtils.h"
+#include "platform/net/HTTPBodyLimits.h"
 #include "platform/net/HTTPSession.h"
 #include "platform/xml/XMLParser.h"
 
@@ -159,7 +160,9 @@ std::optional<std::string> QOLMConfigOperation::unwrapJSONP(const std::string& b
 
 std::optional<std::string> QOLMConfigOperation::readDocument(const std::string& urlString, platform::ErrorPtr& error) {
     platform::HTTPSession session;
-    platform::HTTPResult result = session.fetchSynchronously(platform::HTTPRequest(urlString));
+    platform::HTTPRequest request(urlString);
+    request.maximumBodyBytes = platform::HTTPBodyLimits::kFeed;
+    platform::HTTPResult result = session.fetchSynchronously(std::move(request));
     if (result.error) {
         error = result.error;
         return std::nullopt;

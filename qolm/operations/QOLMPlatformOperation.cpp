@@ -13,6 +13,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/foundation/URL.h"
+#include "platform/net/HTTPBodyLimits.h"
 #include "platform/net/HTTPResponseSerializer.h"
 #include "platform/net/HTTPSession.h"
 
@@ -107,6 +108,7 @@ void QOLMPlatformOperation::main() {
     platform::HTTPRequest request(platformCallURLString(call, pid));
     // The document is read afresh every time.
     request.cachePolicy = platform::URLRequestCachePolicy::ReloadIgnoringLocalCacheData;
+    request.maximumBodyBytes = platform::HTTPBodyLimits::kFeed;
     platform::HTTPSession session;
     platform::HTTPResult result = session.fetchSynchronously(std::move(request));
 

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/net/HTTPBodyLimits.h"
 #include "platform/net/HTTPSession.h"
 #include "platform/net/URLCache.h"
 
@@ -35,7 +36,9 @@ bool QOLMXMLParser::parseResourceAtURL(const platform::URL& url) {
     }
     if (url.isHTTP()) {
         platform::HTTPSession session;
-        platform::HTTPResult result = session.fetchSynchronously(platform::HTTPRequest(url.absoluteString()));
+        platform::HTTPRequest request(url.absoluteString());
+        request.maximumBodyBytes = platform::HTTPBodyLimits::kFeed;
+        platform::HTTPResult result = session.fetchSynchronously(std::move(request));
         if (!result.error) parseData(result.data);
     }
     return true;

@@ -4,6 +4,7 @@
 
 #include "common/utilities/ZTRDeviceUtility.h"
 #include "main/ZTRUser.h"
+#include "platform/net/HTTPBodyLimits.h"
 #include "platform/net/HTTPError.h"
 #include "platform/xml/XMLParser.h"
 #include "services/ZTRArticleAssetService.h"
@@ -225,6 +226,35 @@ TEST_F(ServiceTest, BlocksRunOnceOnTheMainQueueAndAFeedErrorInAValidEnvelopeIsAS
     ZTRTopicService::sharedService()->requestService("us", nullptr, nullptr);
     runUntil([&] { return server.requestCount() == 5; });
     settle();
+}
+
+TEST_F(ServiceTest, AFeedPastItsLimitOrStillTricklingAtTheTimeOutFailsThroughTheFailureBlock) {
+    // Well-formed JSON just past the feeds' limit.
+    std::string padding(platform::HTTPBodyLimits::kFeed, 'x');
+    server.get("/api/v1/topic/us", Reply::json(R"({"response":{"data":")" + padding + R"("}})"));
+    auto tooLong = std::make_shared<ServiceCall>();
+    ZTRTopicService::sharedService()->requestService("us", successInto(tooLong), failureInto(tooLong));
+    wait(tooLong);
+    ASSERT_EQ(tooLong->failureCalls, 1);
+    EXPECT_TRUE(tooLong->onMainThread);
+    EXPECT_EQ(tooLong->error->code(), platform::kURLErrorDataLengthExceedsMaximum);
+
+    // A byte every 2 s, until the client's default time-out from the start.
+    server.get("/api/v1/topic/world", Reply::trickled(R"({"response":{"data":[]}})" + std::string(64, ' ')));
+    auto slow = std::make_shared<ServiceCall>();
+    ZTRTopicService::sharedService()->requestService("world", successInto(slow), failureInto(slow));
+    ASSERT_TRUE(server.waitForRequests(2));
+    for (std::size_t sent = 1; sent <= 29; ++sent) {
+        advance(2);
+        server.drip();
+        ASSERT_TRUE(server.waitForTrickled(sent));
+    }
+    settle();
+    EXPECT_FALSE(slow->done());
+    advance(2);
+    wait(slow);
+    ASSERT_EQ(slow->failureCalls, 1);
+    EXPECT_EQ(slow->error->code(), platform::kURLErrorTimedOut);
 }
 
 TEST_F(ServiceTest, TypesThatMakeNoURLFailWithABadURLErrorAndSendNothing) {

@@ -270,6 +270,12 @@ Reply Reply::dropped() {
     return r;
 }
 
+Reply Reply::trickled(std::string body, std::string contentType) {
+    Reply r = text(std::move(body), 200, std::move(contentType));
+    r.fault = Fault::Trickle;
+    return r;
+}
+
 Reply& Reply::header(std::string name, std::string value) & {
     headers.emplace_back(std::move(name), std::move(value));
     return *this;
@@ -396,6 +402,14 @@ void LoopbackServer::waitAtGate() {
     --held_;
 }
 
+bool LoopbackServer::waitForDrip() {
+    std::unique_lock lock(mutex_);
+    cv_.wait(lock, [&] { return stopping_ || dripsLeft_ > 0; });
+    if (stopping_) return false;
+    --dripsLeft_;
+    return true;
+}
+
 void LoopbackServer::handle(const httplib::Request& req, httplib::Response& res) {
     RecordedRequest record;
     record.method = req.method;
@@ -451,6 +465,22 @@ void LoopbackServer::handle(const httplib::Request& req, httplib::Response& res)
                                      });
             return;
         }
+        case Reply::Fault::Trickle: {
+            res.status = reply.status;
+            for (const auto& [name, value] : reply.headers) res.set_header(name, value);
+            auto body = std::make_shared<std::string>(reply.body);
+            res.set_content_provider(body->size(), reply.contentType,
+                                     [this, body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                         if (!waitForDrip() || !sink.write(body->data() + offset, 1)) return false;
+                                         {
+                                             std::lock_guard lock(mutex_);
+                                             ++trickled_;
+                                         }
+                                         cv_.notify_all();
+                                         return true;
+                                     });
+            return;
+        }
         case Reply::Fault::None:
             break;
     }
@@ -495,6 +525,19 @@ void LoopbackServer::release() {
         ++releaseGeneration_;
     }
     cv_.notify_all();
+}
+
+void LoopbackServer::drip() {
+    {
+        std::lock_guard lock(mutex_);
+        ++dripsLeft_;
+    }
+    cv_.notify_all();
+}
+
+bool LoopbackServer::waitForTrickled(std::size_t n, double realSeconds) const {
+    std::unique_lock lock(mutex_);
+    return cv_.wait_for(lock, std::chrono::duration<double>(realSeconds), [&] { return trickled_ >= n; });
 }
 
 void LoopbackServer::stop() {

@@ -49,6 +49,8 @@ struct Reply {
         TruncatedBody,
         // Closes the connection without sending a single byte of response.
         DroppedConnection,
+        // Sends the header at once, then the body one byte per drip().
+        Trickle,
     };
 
     int status = 200;
@@ -71,6 +73,8 @@ struct Reply {
     static Reply truncated(std::string body, std::size_t announcedLength,
                            std::string contentType = "application/json");
     static Reply dropped();
+    // Content-Length announced, the body sent a byte at a time as the test drips it.
+    static Reply trickled(std::string body, std::string contentType = "application/json");
 
     Reply& header(std::string name, std::string value) &;
     Reply&& header(std::string name, std::string value) &&;
@@ -84,9 +88,9 @@ using Responder = std::function<Reply(const RecordedRequest&)>;
 // threads, for tests of code that talks HTTP. Routes answer by method and
 // path (optionally an exact raw query); anything else answers 404. Every
 // request is logged as received. Faults: any status, bodies that are not
-// JSON or XML, truncated bodies, dropped connections, and held responses that
-// wait for release(), so that a test can drive a "slow" server with the
-// virtual clock and never sleeps.
+// JSON or XML, truncated bodies, dropped connections, held responses that
+// wait for release() and bodies that trickle a byte per drip(), so that a
+// test can drive a "slow" server with the virtual clock and never sleeps.
 class LoopbackServer {
 public:
     LoopbackServer();
@@ -133,6 +137,12 @@ public:
     // Lets every request waiting at the gate answer. Requests held later wait again.
     void release();
 
+    // Lets a trickled answer send its next byte (a drip before the answer
+    // waits for one is kept for it), and waits until `n` trickled bytes in
+    // all have gone out.
+    void drip();
+    bool waitForTrickled(std::size_t n, double realSeconds = 10) const;
+
     // Releases the gate, stops accepting and joins the server's threads. Idempotent.
     void stop();
 
@@ -146,6 +156,8 @@ private:
     void handle(const httplib::Request& req, httplib::Response& res);
     std::optional<Route> findRoute(const std::string& method, const std::string& path, const std::string* query) const;
     void waitAtGate();
+    // False when the server stops first.
+    bool waitForDrip();
 
     bool tls_ = false;
     std::unique_ptr<TempDir> certificateDir_;
@@ -161,6 +173,8 @@ private:
     std::vector<RecordedRequest> log_;
     std::size_t held_ = 0;
     std::size_t releaseGeneration_ = 0;
+    std::size_t dripsLeft_ = 0;
+    std::size_t trickled_ = 0;
     bool stopping_ = false;
     bool stopped_ = false;
 };

@@ -104,7 +104,9 @@ void ZTRNativeAdPool::createNativeAdItemByFlurryAdNative(const std::shared_ptr<p
                 });
                 continue;
             }
-            session_->dataTask(platform::HTTPRequest(asset.value), std::move(done));
+            platform::HTTPRequest request(asset.value);
+            request.maximumBodyBytes = kMaxImageBytes;
+            session_->dataTask(std::move(request), std::move(done));
         }
     }
 }

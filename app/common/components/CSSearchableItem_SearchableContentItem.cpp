@@ -5,6 +5,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/net/HTTPSession.h"
+#include "platform/ui/ImageLoader.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ void CSSearchableItem_SearchableContentItem::searchableItemWithSearchableContent
         return;
     }
     platform::HTTPRequest request(item->thumbnailURL()->absoluteString());
+    request.maximumBodyBytes = platform::ImageLoader::kMaximumImageBytes;
     thumbnailSession()->dataTask(std::move(request), [attributes, finish = std::move(finish)](
                                                          const platform::HTTPResponsePtr&, const std::string& data,
                                                          const platform::ErrorPtr& error) {

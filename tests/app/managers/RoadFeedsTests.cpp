@@ -264,9 +264,12 @@ TEST_F(RoadFeedsTest, ThePromoBarTitleAndTheNativeAdImageAreServed) {
         titled = titled || (item["type"] == Value("live") && !roadText(item["headlineshort"]).empty());
     EXPECT_TRUE(titled);
 
-    // The ad-serving stand-in's native ads name the feed server's picture.
-    std::string image = platform::strings::replaceAll(platform::AdServingKit::kDefaultNativeAdImageURL,
-                                                      kRoadFeedsHost, server.baseURL());
+    // The app's settings name the feed server's picture for the ad-serving stand-in's native ads.
+    Value settings = platform::plist::readFile(std::string(ZTR_SOURCE_DIR) + "/app/resources/Settings.plist");
+    std::string named =
+        roadText(settings[platform::AdServingKit::kSettingsKey][platform::AdServingKit::kNativeAdImageKey]);
+    ASSERT_TRUE(named.starts_with(kRoadFeedsHost)) << named;
+    std::string image = platform::strings::replaceAll(named, kRoadFeedsHost, server.baseURL());
     auto decoded = UIImage_ZTRNews::loadFromURL(image);
     ASSERT_TRUE(decoded);
     EXPECT_GT(decoded->size().width, 0);

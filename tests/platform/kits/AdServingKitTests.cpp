@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/kits/AdServingKit.h"
 #include "platform/kits/KitRecorder.h"
 #include "platform/ui/TextRenderer.h"
@@ -168,6 +171,35 @@ TEST_F(AdServingKitTest, AnInterstitialLoadsOncePresentsOnceAndCloses) {
                                                     "dismissInterstitial"}));
 }
 
+TEST_F(AdServingKitTest, TheDefaultNativeAdsImageIsTheOneTheBundlesSettingsName) {
+    TempDir bundle;
+    Bundle::setMainPath(bundle.path());
+    const std::string image = "http://127.0.0.1:41234/images/native-ad.png";
+    struct Case {
+        const char* name;
+        Value settings;  // none: no Settings.plist
+        std::string image;
+    } cases[] = {
+        {"named", Value::dictionary({{AdServingKit::kSettingsKey,
+                                      Value::dictionary({{AdServingKit::kNativeAdImageKey, image}})}}), image},
+        {"not named", Value::dictionary({{"Environment", Value::dictionary()}}), ""},
+        {"no settings", Value(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(bundle.file("Settings.plist"));
+        if (!c.settings.isNone()) {
+            ASSERT_TRUE(plist::writeFileAtomically(bundle.file("Settings.plist"), c.settings, plist::Format::XML));
+        }
+        auto ad = std::make_shared<AdNative>("space");
+        ad->fetchAd();
+        settle();
+        ASSERT_TRUE(ad->isReady());
+        EXPECT_EQ(ad->assetValue("secHqImage"), c.image);
+    }
+    Bundle::setMainPath(".");
+}
+
 TEST_F(AdServingKitTest, NativeAdsAnswerAsScriptedAndExpireOnTheClock) {
     auto kit = AdServingKit::shared();
     auto native = std::make_shared<AdServingNativeListener>();
@@ -191,7 +223,7 @@ TEST_F(AdServingKitTest, NativeAdsAnswerAsScriptedAndExpireOnTheClock) {
               (Array{Value("space-a"), Value()}));
     settle();
     EXPECT_EQ(native->events, (std::vector<std::string>{"failed space-a 1", "fetched space-a"}));
-    EXPECT_EQ(a2->assetValue("secHqImage"), std::string(AdServingKit::kDefaultNativeAdImageURL));
+    EXPECT_EQ(a2->assetValue("secHqImage"), AdServingKit::defaultNativeAdImageURL());
     advance(2);
     EXPECT_EQ(native->events.back(), "fetched space-b");
     EXPECT_TRUE(b2->isReady());

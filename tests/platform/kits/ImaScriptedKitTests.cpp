@@ -8,6 +8,7 @@
 #include "platform/kits/ImaScriptedKit.h"
 #include "platform/kits/KitRecorder.h"
 #include "platform/kits/KitScript.h"
+#include "platform/net/HTTPBodyLimits.h"
 #include "platform/ui/UIView.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestEnvironment.h"
@@ -209,6 +210,35 @@ TEST_F(ImaScriptedKitTest, UnscriptedRequestsPlayTheVASTAdTheAdTagServes) {
         ASSERT_TRUE(runUntil([&] { return !listener->events.empty(); }));
         EXPECT_EQ(listener->take(), std::vector<std::string>{c.answer});
     }
+}
+
+TEST_F(ImaScriptedKitTest, AnAdTagThatTricklesOrNeverEndsIsGivenUp) {
+    const std::string vast = "<VAST version=\"3.0\"><Ad id=\"harbour-1\"><InLine><Creatives><Creative><Linear>"
+                             "<Duration>00:00:06</Duration></Linear></Creative></Creatives></InLine></Ad></VAST>";
+    const std::string failed = "failed " + std::to_string(kImaScriptedAdTagErrorCode);
+    ztr::test::LoopbackServer server;
+    // A byte every 2 s: given up 8 s after the request, as a silent ad tag is.
+    server.get("/vast/trickle", ztr::test::Reply::trickled(vast, "text/xml"));
+    loader->requestAdsWithRequest(request(server.url("/vast/trickle")));
+    ASSERT_TRUE(server.waitForRequests(1));
+    for (std::size_t sent = 1; sent <= 3; ++sent) {
+        advance(2);
+        server.drip();
+        ASSERT_TRUE(server.waitForTrickled(sent));
+    }
+    settle();
+    EXPECT_TRUE(listener->events.empty());
+    advance(2);
+    ASSERT_TRUE(runUntil([&] { return !listener->events.empty(); }));
+    EXPECT_EQ(listener->take(), std::vector<std::string>{failed});
+
+    // A well-formed document past the ad documents' limit is not read to its end.
+    std::string huge = vast;
+    huge.insert(huge.size() - 7, "<!--" + std::string(HTTPBodyLimits::kAdDocument, 'x') + "-->");
+    server.get("/vast/huge", ztr::test::Reply::xml(huge));
+    loader->requestAdsWithRequest(request(server.url("/vast/huge")));
+    ASSERT_TRUE(runUntil([&] { return !listener->events.empty(); }));
+    EXPECT_EQ(listener->take(), std::vector<std::string>{failed});
 }
 
 TEST(ImaScriptedKitVAST, TheFirstLinearAdOfADocumentBecomesAPreRoll) {

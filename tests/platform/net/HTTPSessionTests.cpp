@@ -336,6 +336,24 @@ TEST_F(HTTPSessionTest, ABodyPastTheRequestsLimitFailsInsteadOfBeingKept) {
     }
 }
 
+TEST_F(HTTPSessionTest, ASessionsBodyLimitReachesItsRequestsUnlessTheyHaveTheirOwn) {
+    const std::string feed = R"({"items":")" + std::string(2000, 'x') + R"("})";
+    server.get("/feed", Reply::json(feed));
+    HTTPSession session;
+    session.requestSerializer().setMaximumBodyBytes(1000);
+    auto tooLong = fetch(session, server.url("/feed"));
+    ASSERT_EQ(tooLong->failureCalls, 1);
+    EXPECT_EQ(tooLong->code(), kURLErrorDataLengthExceedsMaximum);
+    EXPECT_EQ(tooLong->error->localizedDescription(), "resource exceeds maximum size");
+    EXPECT_EQ(session.fetchSynchronously(HTTPRequest(server.url("/feed"))).error->code(),
+              kURLErrorDataLengthExceedsMaximum);
+    HTTPRequest own(server.url("/feed"));
+    own.maximumBodyBytes = feed.size();
+    auto result = session.fetchSynchronously(own);
+    ASSERT_FALSE(result.error);
+    EXPECT_EQ(result.data, feed);
+}
+
 TEST_F(HTTPSessionTest, DataTaskGivesStatusAndBodyAsTheyCame) {
     server.post("/ckc", [](const RecordedRequest& r) { return Reply::text("key-for-" + r.body, 403, "text/plain"); });
     HTTPSession session;

@@ -45,6 +45,34 @@ TEST_F(HTTPTransportTest, TimeOutIsPerRequest) {
     EXPECT_TRUE(longOne->object["answered"].boolValue());
 }
 
+TEST_F(HTTPTransportTest, AnAnswerThatTricklesIsGivenUpAtTheTimeOutAsASilentOneIs) {
+    // A byte every 2 s never leaves the connection idle for long: only a
+    // deadline from the start ends it.
+    const double timeouts[] = {5, HTTPRequest::kDefaultTimeoutInterval};
+    for (double timeout : timeouts) {
+        SCOPED_TRACE(timeout);
+        LoopbackServer trickling;
+        trickling.get("/trickle", Reply::trickled(std::string(100, ' ') + "{}"));
+        HTTPSession session;
+        session.requestSerializer().setTimeoutInterval(timeout);
+        double start = now();
+        auto record = get(session, trickling.url("/trickle"));
+        ASSERT_TRUE(trickling.waitForRequests(1));
+        std::size_t sent = 0;
+        while (now() - start + 2 < timeout) {
+            advance(2);
+            trickling.drip();
+            ASSERT_TRUE(trickling.waitForTrickled(++sent));
+        }
+        settle();
+        EXPECT_FALSE(record->done());
+        advance(2);
+        wait(record);
+        ASSERT_EQ(record->failureCalls, 1);
+        EXPECT_EQ(record->code(), kURLErrorTimedOut);
+    }
+}
+
 TEST_F(HTTPTransportTest, AtMostTenRedirectsAreFollowed) {
     HTTPSession session;
     std::string ten = server.redirectChain("/ten", 10, Reply::json(R"({"hop":10})"));

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+
+namespace platform {
+
+// How long an answer of each kind may grow before its request fails with
+// kURLErrorDataLengthExceedsMaximum (HTTPRequest::maximumBodyBytes). Each is
+// many times the largest answer of its kind the app meets, and small enough
+// that a server sending without end costs a few megabytes, not the program.
+// Images have theirs in ImageLoader::kMaximumImageBytes.
+struct HTTPBodyLimits {
+    // JSON and XML feeds, configurations and the other documents a screen reads.
+    static constexpr std::size_t kFeed = 4 * 1024 * 1024;
+    // VAST and VMAP ad documents.
+    static constexpr std::size_t kAdDocument = 4 * 1024 * 1024;
+    // Caption and transcript files.
+    static constexpr std::size_t kCaptions = 4 * 1024 * 1024;
+    // HLS playlists, master and media.
+    static constexpr std::size_t kPlaylist = 4 * 1024 * 1024;
+    // Web pages the in-app browser and the story pages load.
+    static constexpr std::size_t kWebPage = 4 * 1024 * 1024;
+};
+
+}  // namespace platform
