@@ -81,10 +81,31 @@ public:
         if (input_ >= 0) close(input_);
         input_ = -1;
     }
+    // Reads the output until `text` shows after what the previous waits found
+    // (an interactive session prints on its own); false after `guardSeconds`.
+    bool waitFor(const std::string& text, double guardSeconds) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(guardSeconds);
+        char buffer[4096];
+        while (seen_.find(text, from_) == std::string::npos) {
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || output_ < 0) return false;
+            pollfd ready{output_, POLLIN, 0};
+            if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+            ssize_t n = read(output_, buffer, sizeof buffer);
+            if (n <= 0) return false;
+            seen_.append(buffer, static_cast<std::size_t>(n));
+        }
+        from_ = seen_.find(text, from_) + text.size();
+        return true;
+    }
+    const std::string& seen() const { return seen_; }
+
     // Collects the output until the program ends; a program still running
     // after `guardSeconds` (real time) is killed and reported as timed out.
     RunResult finish(double guardSeconds) {
         RunResult result;
+        result.output = seen_;
         if (pid_ <= 0) return result;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(guardSeconds);
         char buffer[4096];
@@ -114,6 +135,8 @@ private:
     int input_ = -1;
     int output_ = -1;
     bool reaped_ = false;
+    std::string seen_;
+    std::size_t from_ = 0;
 };
 
 // Far longer than any of these sessions takes; only a hang reaches it.
