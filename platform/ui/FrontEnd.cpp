@@ -488,8 +488,8 @@ bool FrontEnd::scroll(const std::string& argument) {
     std::vector<std::pair<int, std::shared_ptr<UIView>>> views;
     if (top)
         if (auto v = top->viewIfLoaded()) collect(v, 0, views);
-    // The outermost scroll view whose content is taller than it; an open side
-    // menu lies in front of the screen it pushed aside, so its views come first.
+    // The outermost scroll view whose content is taller than it, of the
+    // front-most screen: an open side menu before the screen it pushed aside.
     auto inOpenMenu = [](const std::shared_ptr<UIView>& view) {
         for (auto v = view; v; v = v->superview()) {
             auto reveal = std::dynamic_pointer_cast<RevealViewController>(v->viewController());
@@ -500,8 +500,10 @@ bool FrontEnd::scroll(const std::string& argument) {
         }
         return false;
     };
-    for (auto& entry : views)
-        if (inOpenMenu(entry.second)) entry.first -= 10000;
+    // The screen behind an open side menu takes no drag: the menu lies over it.
+    if (std::any_of(views.begin(), views.end(), [&](const auto& entry) { return inOpenMenu(entry.second); }))
+        views.erase(std::remove_if(views.begin(), views.end(), [&](const auto& entry) { return !inOpenMenu(entry.second); }),
+                    views.end());
     std::stable_sort(views.begin(), views.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [depth, v] : views) {
         auto scrollView = std::dynamic_pointer_cast<UIScrollView>(v);

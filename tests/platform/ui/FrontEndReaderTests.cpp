@@ -257,6 +257,11 @@ TEST_F(FrontEndReaderTest, ScrollMovesAnOpenSideMenuBeforeTheScreenBehindIt) {
     run("scroll down");
     EXPECT_EQ(menuList->contentOffset().y, 480);
     EXPECT_EQ(storyList->contentOffset().y, 480);
+    // A menu that fits moves nothing, not the stories behind it either.
+    menuList->setContentSize({320, 480});
+    menuList->setContentOffset({0, 0});
+    EXPECT_EQ(run("scroll down"), "Nothing here scrolls.\n");
+    EXPECT_EQ(storyList->contentOffset().y, 480);
 }
 
 // A label with a tap recogniser (a "no thanks" line) is numbered like any element a reader taps.
