@@ -100,6 +100,12 @@ TEST_F(FrontEndReaderTest, AnInteractiveScreenIsPrintedAgainWhenItChanges) {
     frontEnd->execute("wait 1");
     EXPECT_EQ(countOf(out.str(), "Done"), 1u) << out.str();
     EXPECT_EQ(printedWithin(1), "");
+
+    // A screen in mid-transition is printed once the transition is over.
+    UIView::animate(2, [&label] { label->setText("Moving"); });
+    EXPECT_EQ(printedWithin(1), "");
+    std::string settled = printedWithin(1.5);
+    EXPECT_EQ(countOf(settled, "Moving"), 1u) << settled;
 }
 
 // A number means what was last printed: when the element under it shows
