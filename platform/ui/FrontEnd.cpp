@@ -95,16 +95,23 @@ std::vector<std::string> plainLines(const std::string& text) {
     return lines;
 }
 
-// The lines that show element `number`: the line with its mark and the
-// indented lines under it (a row's title below its picture).
+// The lines that show element `number`: the line with its mark and the lines
+// indented under the mark's text (a row's title below its picture), not the
+// elements beside it.
 std::string elementLines(const std::string& text, int number) {
     std::string mark = "[" + std::to_string(number) + "] ";
     auto at = text.find(mark);
     if (at == std::string::npos) return {};
     auto start = text.rfind('\n', at);
     start = start == std::string::npos ? 0 : start + 1;
+    std::size_t indent = at - start + mark.size();
     auto end = text.find('\n', at);
-    while (end != std::string::npos && end + 1 < text.size() && text[end + 1] == ' ') end = text.find('\n', end + 1);
+    while (end != std::string::npos && end + 1 < text.size()) {
+        auto next = end + 1;
+        auto spaces = text.find_first_not_of(' ', next);
+        if (spaces == std::string::npos || text[spaces] == '\n' || spaces - next < indent) break;
+        end = text.find('\n', next);
+    }
     return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 

@@ -141,6 +141,31 @@ TEST_F(FrontEndReaderTest, ATapOnAScreenThatChangedSinceItWasPrintedIsRefused) {
     }
 }
 
+// What changed beside an element (the title under the strip's tabs) does not
+// hold up a tap on it; what changed under its own mark does.
+TEST_F(FrontEndReaderTest, ATapGoesThroughWhenOnlyTheElementsBesideItChanged) {
+    auto player = std::make_shared<UIView>(CGRect{0, 0, 320, 200});
+    player->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([](UIGestureRecognizer&) {}));
+    int latest = 0, trending = 0;
+    player->addSubview(button("LATEST", {0, 0, 100, 40}, &latest));
+    player->addSubview(button("TRENDING", {100, 0, 100, 40}, &trending));
+    auto title = std::make_shared<UILabel>(CGRect{0, 50, 320, 20});
+    title->setText("LIVE The Evening Desk");
+    player->addSubview(title);
+    root->view()->addSubview(player);
+    reader().showScreen();
+    ASSERT_NE(out.str().find("[1] [2] LATEST\n    [3] TRENDING\n    LIVE The Evening Desk"), std::string::npos)
+        << out.str();
+
+    title->setText("RECORDED Footbridge vote");
+    run("tap 3");
+    EXPECT_EQ(trending, 1);
+    // The title is under the player's own mark [1].
+    title->setText("LIVE The Evening Desk");
+    std::string refused = run("tap 1");
+    EXPECT_NE(refused.find("nothing was tapped"), std::string::npos) << refused;
+}
+
 // Controls that hide themselves after a while stay printed; a tap on one of
 // them after they hid lands on the view under them, which shows them again,
 // with a hint; the next tap reaches the control. So at the terminal and in a script.
