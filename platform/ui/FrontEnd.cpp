@@ -140,8 +140,8 @@ std::string FrontEnd::help() {
            "  clear            empty that text entry\n"
            "  enter            press the return key there\n"
            "  rotate portrait|landscape turn the device\n"
-           "  wait SECONDS     let time pass\n"
-           "  wait-idle [SECONDS] wait until nothing is loading (at most SECONDS, default 30)\n"
+           "  wait SECONDS     let time pass (at most 86400, a day)\n"
+           "  wait-idle [SECONDS] wait until nothing is loading (at most SECONDS, default 30; 86400 at most)\n"
            "  help, ?          show these commands\n"
            "  quit, exit       end the session (so does the end of the input)\n"
            "Lines starting with # are comments.\n";
