@@ -219,6 +219,8 @@ void ZTRGalleryViewController::viewWillDisappear(bool animated) {
     ZTRGalleryBaseViewController::viewWillDisappear(animated);
     auto navigation = navigationController();
     if (!navigation) return;
+    // Left with its bars hidden by a tap on the photo: the screen below keeps its bar.
+    if (navigation->isNavigationBarHidden()) navigation->setNavigationBarHidden(false, animated);
     if (blackBar_) navigation->navigationBar()->setBarStyle(platform::UIBarStyle::Black);
     else navigation->navigationBar()->setAlpha(1);
 }

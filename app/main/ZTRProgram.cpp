@@ -7,6 +7,7 @@
 #include <future>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <thread>
 
 #include "platform/foundation/Bundle.h"
@@ -99,7 +100,8 @@ std::string ZTRProgram::usage() {
            "  --home DIR     the app's sandbox (default: $XDG_DATA_HOME/ztrnews)\n"
            "  --idiom KIND   run as a phone or a pad (default: phone)\n"
            "  --clock TIME   run as of a UTC time, YYYY-MM-DDTHH:MM:SSZ (the sample feeds date from 2026-12-16)\n"
-           "  --verbose      log every call the stand-in kits record\n"
+           "  --verbose      show the whole log (debug lines, every call the stand-in kits record);\n"
+           "                 without it the terminal shows warnings and errors, each once\n"
            "  --script FILE  run the commands of FILE instead of reading the terminal\n" +
            platform::FrontEnd::help();
 }
@@ -144,6 +146,28 @@ void registerStoryboards() {
     ZTRNewsViewController_iPad::registerInStoryboards();
 }
 
+// Whether a log line is a warning or an error (the app's levelled lines, the platform's warnings).
+bool warnsOrFails(const std::string& line) {
+    for (const char* start : {"[WARNING]", "[ERROR]", "Warning: "})
+        if (line.rfind(start, 0) == 0) return true;
+    return false;
+}
+
+// The log the terminal shows: all of it when verbose; else warnings and
+// errors, each text once (an unwritable home fails every write the same way).
+void installTerminalLog(bool verbose) {
+    if (verbose) return;
+    auto shown = std::make_shared<std::set<std::string>>();
+    // The sink runs under the log's lock, so the set needs none of its own.
+    platform::setLogSink([shown](const std::string& line) {
+        if (!warnsOrFails(line) || !shown->insert(line).second) return;
+        std::cerr << line << '\n';
+    });
+}
+
+// How often an interactive session looks for a changed screen: a few prints a second at most.
+constexpr double kRefreshSeconds = 0.3;
+
 // Set on the main thread when the app asks to end the process.
 std::atomic<bool> processEnding{false};
 
@@ -186,11 +210,17 @@ int ZTRProgram::main(int argc, char** argv) {
         return 0;
     }
     platform::setVerboseLogging(options->verbose);
+    installTerminalLog(options->verbose);
     if (options->clockStart)
         platform::setClock(std::make_shared<platform::SystemClock>(*options->clockStart - platform::SystemClock().now()));
     platform::UIDevice::configure(options->idiom == "pad" ? platform::UIUserInterfaceIdiom::Pad
                                                            : platform::UIUserInterfaceIdiom::Phone);
     platform::Bundle::setMainPath(options->bundle.empty() ? defaultBundlePath() : options->bundle);
+    if (auto id = platform::Bundle::main().infoDictionary()["CFBundleIdentifier"]; !id.isString() || id.string().empty()) {
+        std::cerr << "ztrnews: cannot read the app bundle in " << platform::Bundle::main().bundlePath()
+                  << " (its Info.plist is missing or damaged)\n";
+        return 2;
+    }
     platform::Sandbox::setHome(options->home.empty() ? platform::Sandbox::defaultHome() : options->home);
     // A monitor learns the network's status shortly after it starts, as on the phone.
     platform::Reachability::setFirstReportDelay(0.5);
@@ -216,8 +246,10 @@ int ZTRProgram::main(int argc, char** argv) {
     platform::HTTPImageLoader::install();
     // Client-side video ads: the stand-in kit plays the VAST ad an ad tag serves.
     platform::IMAKit::install(std::make_shared<platform::ImaScriptedKit>());
+    bool interactive = options->script.empty();
     std::cout << "ztrnews: ready (bundle " << platform::Bundle::main().bundlePath() << ", home "
               << platform::Sandbox::home() << ")" << std::endl;
+    if (interactive) std::cout << "Type help (or ?) for the commands, quit to leave." << std::endl;
     // Answering the forced-update alert ends the session with its status.
     int status = 0;
     AppDelegate::setProcessExit([&status](int code) {
@@ -233,13 +265,18 @@ int ZTRProgram::main(int argc, char** argv) {
     application->launch();
     platform::FrontEnd::Options frontEndOptions;
     frontEndOptions.echoCommands = !options->script.empty();
-    // A script's screens show what its commands loaded, however fast the feeds answer.
-    if (!options->script.empty()) frontEndOptions.loadSeconds = 10;
-    // The launch screen as the phone first shows it: drawn before any feed
-    // answer is taken in, so its hand-over shows with the first command.
-    std::cout << platform::TextRenderer(platform::TextRenderer::Options{frontEndOptions.columns, 20}).render().text;
-    std::cout.flush();
+    // A script's screens show what its commands loaded, however fast the feeds
+    // answer; a reader at the terminal sees each screen again as it changes.
+    if (!interactive) frontEndOptions.loadSeconds = 10;
+    else frontEndOptions.refreshSeconds = kRefreshSeconds;
+    if (!interactive) {
+        // The launch screen as the phone first shows it: drawn before any feed
+        // answer is taken in, so its hand-over shows with the first command.
+        std::cout << platform::TextRenderer(platform::TextRenderer::Options{frontEndOptions.columns, 20}).render().text;
+        std::cout.flush();
+    }
     auto frontEnd = std::make_shared<platform::FrontEnd>(std::cout, frontEndOptions);
+    if (interactive) frontEnd->startRefreshing();
     readCommands(input, frontEnd);
     platform::RunLoop::main().run();
     // What the settings screens changed since their last write reaches the disk before the process ends.
@@ -250,6 +287,7 @@ int ZTRProgram::main(int argc, char** argv) {
     application.reset();
     // Windows and the views in them (banners tracked for viewability) go now,
     // while the recorders their teardown reports to still exist.
+    frontEnd.reset();
     platform::releaseSingletonsAtExit();
     std::cout.flush();
     return status;

@@ -18,12 +18,14 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/NetworkEngine.h"
+#include "platform/ui/RevealViewController.h"
 #include "platform/ui/MFMailComposeViewController.h"
 #include "platform/ui/UIActivityViewController.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIGestureRecognizer.h"
+#include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIPopoverPresentationController.h"
 #include "platform/ui/UIScrollView.h"
@@ -44,6 +46,8 @@ std::shared_ptr<UIViewController> topController() {
     return controllers.empty() ? nullptr : controllers.back();
 }
 
+constexpr double kLongestWaitSeconds = 86400;
+
 bool visible(const std::shared_ptr<UIView>& v) { return v && !v->isHidden() && v->alpha() >= 0.01; }
 
 void collect(const std::shared_ptr<UIView>& view, int depth, std::vector<std::pair<int, std::shared_ptr<UIView>>>& out) {
@@ -52,6 +56,68 @@ void collect(const std::shared_ptr<UIView>& view, int depth, std::vector<std::pa
     for (const auto& sub : view->subviews()) collect(sub, depth + 1, out);
 }
 
+// A screen's text with every run of digits as one "#": times, sliders and
+// counters that move do not make it another screen, while its elements keep
+// their numbers only when it is the same.
+std::string withoutFigures(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (std::isdigit(static_cast<unsigned char>(text[i]))) {
+            if (out.empty() || out.back() != '#') out += '#';
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// A screen's lines without element numbers or figures.
+std::vector<std::string> plainLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::string plain;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '[') {
+                std::size_t j = i + 1;
+                while (j < line.size() && std::isdigit(static_cast<unsigned char>(line[j]))) ++j;
+                if (j > i + 1 && j + 1 < line.size() && line[j] == ']' && line[j + 1] == ' ') {
+                    i = j + 1;
+                    continue;
+                }
+            }
+            plain += line[i];
+        }
+        lines.push_back(withoutFigures(strings::trim(plain)));
+    }
+    return lines;
+}
+
+// The lines that show element `number`: the line with its mark and the lines
+// indented under the mark's text (a row's title below its picture), not the
+// elements beside it.
+std::string elementLines(const std::string& text, int number) {
+    std::string mark = "[" + std::to_string(number) + "] ";
+    auto at = text.find(mark);
+    if (at == std::string::npos) return {};
+    auto start = text.rfind('\n', at);
+    start = start == std::string::npos ? 0 : start + 1;
+    std::size_t indent = at - start + mark.size();
+    auto end = text.find('\n', at);
+    while (end != std::string::npos && end + 1 < text.size()) {
+        auto next = end + 1;
+        auto spaces = text.find_first_not_of(' ', next);
+        if (spaces == std::string::npos || text[spaces] == '\n' || spaces - next < indent) break;
+        end = text.find('\n', next);
+    }
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// A view still on screen that went out of sight by itself (controls that fade after a while).
+bool hidItself(const std::shared_ptr<UIView>& view) { return view && view->window() && !view->isVisibleInHierarchy(); }
+
 }  // namespace
 
 FrontEnd::FrontEnd(std::ostream& out) : FrontEnd(out, Options{}) {}
@@ -59,19 +125,26 @@ FrontEnd::FrontEnd(std::ostream& out) : FrontEnd(out, Options{}) {}
 FrontEnd::FrontEnd(std::ostream& out, Options options)
     : out_(out), options_(options), renderer_(TextRenderer::Options{options.columns, 20}) {}
 
+FrontEnd::~FrontEnd() {
+    if (refreshTimer_) refreshTimer_->invalidate();
+}
+
 std::string FrontEnd::help() {
     return "Commands:\n"
-           "  tap N            tap the element numbered N\n"
+           "  tap N            tap the element numbered N on the last screen printed\n"
            "  back             go back (cancel an alert, pop a screen, close a presented one)\n"
            "  swipe left|right swipe across the screen\n"
            "  scroll up|down   scroll the screen by a page\n"
            "  open URL         open a link as if from outside the app (web addresses as a hand-off)\n"
            "  type TEXT        type into the focused text entry (else the screen's first one)\n"
+           "  clear            empty that text entry\n"
            "  enter            press the return key there\n"
            "  rotate portrait|landscape turn the device\n"
-           "  wait SECONDS     let time pass\n"
-           "  wait-idle [SECONDS] wait until nothing is loading (at most SECONDS, default 30)\n"
-           "  quit             end the session\n";
+           "  wait SECONDS     let time pass (at most 86400, a day)\n"
+           "  wait-idle [SECONDS] wait until nothing is loading (at most SECONDS, default 30; 86400 at most)\n"
+           "  help, ?          show these commands\n"
+           "  quit, exit       end the session (so does the end of the input)\n"
+           "Lines starting with # are comments.\n";
 }
 
 void FrontEnd::settle() {
@@ -105,6 +178,44 @@ void FrontEnd::showScreen() {
     print(true);
 }
 
+void FrontEnd::startRefreshing() {
+    if (options_.refreshSeconds <= 0 || refreshTimer_) return;
+    screen_ = renderer_.render();
+    // Two rulers with nothing between them tell a reader nothing: the first
+    // screen is printed once it shows something.
+    if (std::count(screen_.text.begin(), screen_.text.end(), '\n') > 2) print(true);
+    refreshTimer_ = Timer::scheduled(options_.refreshSeconds, true, [this](Timer&) { refresh(); });
+}
+
+bool FrontEnd::onlyControlsHid(const RenderedScreen& now) const {
+    bool hid = false;
+    for (const auto& t : screen_.targets) hid = hid || hidItself(t.view.lock());
+    if (!hid) return false;
+    // Each line left is one of the printed ones, in the same order.
+    auto printed = plainLines(screen_.text);
+    auto left = plainLines(now.text);
+    std::size_t at = 0;
+    for (const auto& line : left) {
+        while (at < printed.size() && printed[at] != line) ++at;
+        if (at == printed.size()) return false;
+        ++at;
+    }
+    return true;
+}
+
+void FrontEnd::refresh() {
+    // A screen in the middle of a transition is not what a tap would reach yet.
+    if (busy_ || UIView::pendingAnimationCount() > 0) return;
+    RenderedScreen now = renderer_.render();
+    if (withoutFigures(now.text) == withoutFigures(screen_.text)) return;
+    // Controls that hid themselves stay printed: a tap on one shows them again.
+    if (shown_ && onlyControlsHid(now)) return;
+    screen_ = std::move(now);
+    shown_ = true;
+    out_ << screen_.text;
+    out_.flush();
+}
+
 bool FrontEnd::execute(const std::string& rawLine) {
     std::string line = strings::trim(rawLine);
     if (line.empty() || line[0] == '#') return true;
@@ -113,7 +224,14 @@ bool FrontEnd::execute(const std::string& rawLine) {
     std::string argument = line.find(' ') == std::string::npos ? std::string() : strings::trim(line.substr(line.find(' ') + 1));
     std::transform(command.begin(), command.end(), command.begin(), [](unsigned char c) { return std::tolower(c); });
     if (command == "quit" || command == "exit") return false;
+    if (command == "help" || command == "?") {
+        out_ << help();
+        out_.flush();
+        return true;
+    }
     if (!shown_) screen_ = renderer_.render();
+    busy_ = true;
+    hint_.clear();
     bool acted = false;
     if (command == "tap") acted = tap(argument);
     else if (command == "back") acted = back();
@@ -124,8 +242,10 @@ bool FrontEnd::execute(const std::string& rawLine) {
     else if (command == "wait") acted = wait(argument);
     else if (command == "wait-idle") acted = waitIdle(argument);
     else if (command == "type") acted = type(argument);
+    else if (command == "clear" && argument.empty()) acted = clear();
     else if (command == "enter") acted = enter();
     else {
+        busy_ = false;
         out_ << "Unknown command: " << command << "\n" << help();
         out_.flush();
         return true;
@@ -141,8 +261,11 @@ bool FrontEnd::execute(const std::string& rawLine) {
                 waitUntilIdle(options_.loadSeconds);
             }
         }
-        print(false);
+        // After a hint the screen is printed whole, though it reads as before.
+        print(!hint_.empty());
+        if (!hint_.empty()) out_ << hint_ << "\n";
     }
+    busy_ = false;
     out_.flush();
     return true;
 }
@@ -155,10 +278,50 @@ bool FrontEnd::tap(const std::string& argument) {
         out_ << "Usage: tap N\n";
         return false;
     }
-    const TapTarget* target = screen_.target(static_cast<int>(number));
-    if (!target) {
+    int n = static_cast<int>(number);
+    const TapTarget* printed = screen_.target(n);
+    if (!printed) {
         out_ << "No element " << number << " on this screen.\n";
         return false;
+    }
+    const TapTarget* target = printed;
+    RenderedScreen now;
+    auto printedView = printed->view.lock();
+    if (hidItself(printedView)) {
+        // A control that hid itself: on the phone the finger lands on the view
+        // under it, which shows the controls again.
+        target = nullptr;
+        for (auto under = printedView->superview(); under && !target; under = under->superview())
+            for (const auto& t : screen_.targets)
+                if (t.view.lock() == under) target = &t;
+        if (target) hint_ = "The controls had hidden; that tap showed them again. Tap again.";
+    } else if (options_.refreshSeconds > 0) {
+        // At the terminal the screen may have changed since it was printed: the
+        // number means what was printed, so the tap reaches that element as
+        // the screen shows it now, or nothing. (A script prints its screens
+        // once their loads have landed, and a layout pass more here would let
+        // late arrivals in.)
+        now = renderer_.render();
+        const TapTarget* same = now.target(n);
+        target = nullptr;
+        if (same && withoutFigures(same->label) == withoutFigures(printed->label) &&
+            same->view.lock() == printedView &&
+            withoutFigures(elementLines(now.text, n)) == withoutFigures(elementLines(screen_.text, n))) {
+            target = same;
+        } else if (printedView && onlyControlsHid(now)) {
+            for (const auto& t : now.targets)
+                if (t.view.lock() == printedView && t.label == printed->label) target = &t;
+        }
+        if (!target) {
+            out_ << "The screen changed since it was printed; nothing was tapped. It shows now:\n";
+            screen_ = std::move(now);
+            out_ << screen_.text;
+            return false;
+        }
+    }
+    if (!target) {
+        out_ << "Element " << number << " did not respond.\n";
+        return true;
     }
     auto action = target->action;
     if (!action || !action()) {
@@ -201,6 +364,24 @@ bool FrontEnd::type(const std::string& argument) {
     } else {
         entry->becomeFirstResponder();
         std::static_pointer_cast<UITextView>(entry)->typeText(argument);
+    }
+    return true;
+}
+
+bool FrontEnd::clear() {
+    auto entry = textEntry();
+    if (!entry) {
+        out_ << "Nothing on this screen takes text.\n";
+        return false;
+    }
+    if (auto field = std::dynamic_pointer_cast<UITextField>(entry)) {
+        if (!field->clearText()) out_ << "The entry kept its text.\n";
+    } else {
+        auto view = std::static_pointer_cast<UITextView>(entry);
+        if (!view->isEditable()) return true;
+        view->becomeFirstResponder();
+        view->setText("");
+        if (auto delegate = view->textViewDelegate()) delegate->textViewDidChange(*view);
     }
     return true;
 }
@@ -248,7 +429,13 @@ bool FrontEnd::back() {
     std::shared_ptr<UINavigationController> nav;
     for (const auto& [depth, v] : views) {
         auto candidate = std::dynamic_pointer_cast<UINavigationController>(v->viewController());
-        if (candidate && candidate->viewControllers().size() > 1) nav = candidate;
+        if (!candidate || candidate->viewControllers().size() < 2) continue;
+        // A screen whose bar has a menu button in place of the back button
+        // (a door) cannot be left backwards on the phone either.
+        auto item = candidate->viewControllers().back()->navigationItem();
+        if (item->hidesBackButton() || (!item->leftBarButtonItems().empty() && !item->leftItemsSupplementBackButton()))
+            continue;
+        nav = candidate;
     }
     if (nav && nav->popViewControllerAnimated(true)) return true;
     if (top->presentingViewController()) {
@@ -308,7 +495,22 @@ bool FrontEnd::scroll(const std::string& argument) {
     std::vector<std::pair<int, std::shared_ptr<UIView>>> views;
     if (top)
         if (auto v = top->viewIfLoaded()) collect(v, 0, views);
-    // The outermost scroll view whose content is taller than it.
+    // The outermost scroll view whose content is taller than it, of the
+    // front-most screen: an open side menu before the screen it pushed aside.
+    auto inOpenMenu = [](const std::shared_ptr<UIView>& view) {
+        for (auto v = view; v; v = v->superview()) {
+            auto reveal = std::dynamic_pointer_cast<RevealViewController>(v->viewController());
+            if (!reveal || reveal->frontViewPosition() < FrontViewPositionRight || !reveal->rearViewController()) continue;
+            auto rear = reveal->rearViewController()->viewIfLoaded();
+            for (auto w = view; w && w != v; w = w->superview())
+                if (w == rear) return true;
+        }
+        return false;
+    };
+    // The screen behind an open side menu takes no drag: the menu lies over it.
+    if (std::any_of(views.begin(), views.end(), [&](const auto& entry) { return inOpenMenu(entry.second); }))
+        views.erase(std::remove_if(views.begin(), views.end(), [&](const auto& entry) { return !inOpenMenu(entry.second); }),
+                    views.end());
     std::stable_sort(views.begin(), views.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [depth, v] : views) {
         auto scrollView = std::dynamic_pointer_cast<UIScrollView>(v);
@@ -383,8 +585,12 @@ bool FrontEnd::wait(const std::string& argument) {
     char* end = nullptr;
     double seconds = std::strtod(argument.c_str(), &end);
     // NaN fails every comparison, so the range checks alone would let it through.
-    if (argument.empty() || *end != '\0' || errno != 0 || !std::isfinite(seconds) || seconds < 0 || seconds > 86400) {
+    if (argument.empty() || *end != '\0' || errno != 0 || !std::isfinite(seconds) || seconds < 0) {
         out_ << "Usage: wait SECONDS\n";
+        return false;
+    }
+    if (seconds > kLongestWaitSeconds) {
+        out_ << "wait takes at most 86400 seconds (a day).\n";
         return false;
     }
     if (auto virtualClock = std::dynamic_pointer_cast<VirtualClock>(sharedClock())) {
@@ -408,8 +614,12 @@ bool FrontEnd::waitIdle(const std::string& argument) {
         errno = 0;
         char* end = nullptr;
         limit = std::strtod(argument.c_str(), &end);
-        if (*end != '\0' || errno != 0 || !std::isfinite(limit) || limit < 0 || limit > 86400) {
+        if (*end != '\0' || errno != 0 || !std::isfinite(limit) || limit < 0) {
             out_ << "Usage: wait-idle [SECONDS]\n";
+            return false;
+        }
+        if (limit > kLongestWaitSeconds) {
+            out_ << "wait-idle takes at most 86400 seconds (a day).\n";
             return false;
         }
     }

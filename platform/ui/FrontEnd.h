@@ -1,21 +1,27 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 #include "platform/ui/TextRenderer.h"
 
 namespace platform {
 
+class Timer;
+
 // The terminal front end of the app: reads a reader's commands, acts on the
 // key window's screen and prints the screen after each change.
 //
-//   tap N            taps the element numbered N on the last screen
-//   back             cancels an alert, else pops the top navigation stack,
-//                    else closes what is presented
+//   tap N            taps the element numbered N on the last screen printed; when
+//                    the screen has changed since, the tap is refused and the
+//                    screen printed again, except that a control which hid
+//                    itself is shown again by a tap on the view under it
+//   back             cancels an alert, else pops the top navigation stack where
+//                    its screen shows a back button, else closes what is presented
 //   swipe left|right fires the swipe recognisers of the visible views, innermost first;
 //                    when none takes it, the innermost paging scroll view turns a page
-//   scroll up|down   moves the top scroll view by a page
+//   scroll up|down   moves the front-most scroll view by a page (an open side menu first)
 //   open URL         hands the URL to the application delegate's open-URL callback;
 //                    http and https addresses come as a web-browsing activity
 //   rotate portrait|landscape turns the device; the interface follows where the
@@ -23,7 +29,9 @@ namespace platform {
 //   wait SECONDS     lets time pass (the virtual clock advances; the system clock runs the loop)
 //   wait-idle [SECONDS] runs the loop until no HTTP transfer is on the wire and nothing
 //                    is queued on it (at most SECONDS real seconds, default 30)
-//   quit             ends the session
+//   type TEXT        types into the text entry; clear empties it
+//   help, ?          prints the commands
+//   quit, exit       ends the session
 //
 // Unknown commands print a short help. Scripts hold the same commands, one
 // per line; blank lines and lines starting with "#" are skipped.
@@ -39,10 +47,17 @@ public:
         // screen is printed (real seconds); 0 prints at once. Scripts wait, so
         // what they print does not depend on how fast the network answers.
         double loadSeconds = 0;
+        // Interactive sessions: how often (real seconds) the front end looks whether
+        // what the screen shows has changed (loads, timers, layout) and prints it
+        // again; 0 prints only after commands.
+        double refreshSeconds = 0;
     };
 
     explicit FrontEnd(std::ostream& out);
     FrontEnd(std::ostream& out, Options options);
+    ~FrontEnd();
+    FrontEnd(const FrontEnd&) = delete;
+    FrontEnd& operator=(const FrontEnd&) = delete;
 
     // Runs one command line; false when the session is to end.
     bool execute(const std::string& line);
@@ -54,6 +69,12 @@ public:
     bool runScript(const std::string& path);
     const RenderedScreen& lastScreen() const { return screen_; }
     static std::string help();
+    // Prints the screen whenever what it shows changes (Options::refreshSeconds),
+    // the first time as soon as it shows anything.
+    void startRefreshing();
+    // Prints the screen again when it shows more than moved figures (times,
+    // sliders) or controls that hid themselves since it was last printed.
+    void refresh();
 
 private:
     void settle();
@@ -73,13 +94,21 @@ private:
     // How far a command follows such timers in all.
     static constexpr double kChaseLimitSeconds = 0.3;
     bool type(const std::string& argument);
+    bool clear();
     bool enter();
+    // The printed screen is `now` less controls that hid themselves since.
+    bool onlyControlsHid(const RenderedScreen& now) const;
 
     std::ostream& out_;
     Options options_;
     TextRenderer renderer_;
     RenderedScreen screen_;
     bool shown_ = false;
+    // A command is running: it prints its own screen.
+    bool busy_ = false;
+    // One line printed under the command's screen.
+    std::string hint_;
+    std::shared_ptr<Timer> refreshTimer_;
 };
 
 }  // namespace platform

@@ -173,10 +173,10 @@ struct Painter {
         return p;
     }
 
-    int addTarget(std::string label, std::function<bool()> action) {
+    int addTarget(std::string label, std::function<bool()> action, const std::shared_ptr<UIView>& view = nullptr) {
         if (!interactive) return 0;
         int number = static_cast<int>(targets.size()) + 1;
-        targets.push_back({number, std::move(label), std::move(action)});
+        targets.push_back({number, std::move(label), std::move(action), view});
         return number;
     }
     static std::string marker(int number) { return number > 0 ? "[" + std::to_string(number) + "] " : ""; }
@@ -248,6 +248,15 @@ private:
     const TextRenderer::Options& options_;
     CGRect screen_;
 };
+
+// The tap recogniser through which a reader taps the view, if any.
+std::shared_ptr<UITapGestureRecognizer> tapRecognizer(const std::shared_ptr<UIView>& view) {
+    if (!view->isUserInteractionEnabled()) return nullptr;
+    std::shared_ptr<UITapGestureRecognizer> tap;
+    for (const auto& r : view->gestureRecognizers())
+        if (auto t = std::dynamic_pointer_cast<UITapGestureRecognizer>(r); t && t->isEnabled()) tap = t;
+    return tap;
+}
 
 bool Renderer::shown(const std::shared_ptr<UIView>& view) const {
     if (!view || view->isHidden() || view->alpha() < 0.01) return false;
@@ -412,7 +421,7 @@ void Renderer::button(const std::shared_ptr<UIButton>& b, Painter& p, const std:
     int n = p.addTarget("button " + text, [weak] {
         auto button = weak.lock();
         return button && button->tap();
-    });
+    }, b);
     p.addWrapped(prefix + (n > 0 ? Painter::marker(n) : std::string()), text);
 }
 
@@ -475,7 +484,7 @@ void Renderer::table(const std::shared_ptr<UITableView>& t, Painter& p) {
             int control = p.addTarget("delete " + where, [weak, ip] {
                 auto table = weak.lock();
                 return table && table->commitDelete(ip);
-            });
+            }, cell);
             if (control > 0) prefix = Painter::marker(control) + "(delete) ";
         }
         int n = 0;
@@ -483,7 +492,7 @@ void Renderer::table(const std::shared_ptr<UITableView>& t, Painter& p) {
             n = p.addTarget("row " + where, [weak, ip] {
                 auto table = weak.lock();
                 return table && table->select(ip);
-            });
+            }, cell);
         }
         prefix += Painter::marker(n);
         auto lines = cellLines(cell, p, width(prefix));
@@ -522,7 +531,7 @@ void Renderer::collection(const std::shared_ptr<UICollectionView>& c, Painter& p
             n = p.addTarget("item " + std::to_string(ip.section) + "." + std::to_string(ip.row), [weak, ip] {
                 auto view = weak.lock();
                 return view && view->select(ip);
-            });
+            }, e.view);
         }
         auto lines = cellLines(e.view, p, width(Painter::marker(n)));
         if (lines.empty()) {
@@ -622,7 +631,16 @@ void Renderer::node(const std::shared_ptr<UIView>& view, Painter& p) {
     }
     if (auto label = std::dynamic_pointer_cast<UILabel>(view)) {
         std::size_t maxLines = label->numberOfLines() > 0 ? static_cast<std::size_t>(label->numberOfLines()) : 0;
-        p.addWrapped("", label->text(), maxLines);
+        // A label a reader taps (a "no thanks" line).
+        int n = 0;
+        if (auto tap = tapRecognizer(view)) {
+            std::weak_ptr<UITapGestureRecognizer> weak = tap;
+            n = p.addTarget("tap " + view->className(), [weak] {
+                auto t = weak.lock();
+                return t && t->simulateTap();
+            }, view);
+        }
+        p.addWrapped(Painter::marker(n), label->text(), maxLines);
         return;
     }
     if (auto b = std::dynamic_pointer_cast<UIButton>(view)) return button(b, p);
@@ -633,7 +651,7 @@ void Renderer::node(const std::shared_ptr<UIView>& view, Painter& p) {
         int n = p.addTarget("switch", [weak] {
             auto sw = weak.lock();
             return sw && sw->toggle();
-        });
+        }, s);
         p.add(Painter::marker(n) + text);
         return;
     }
@@ -650,7 +668,7 @@ void Renderer::node(const std::shared_ptr<UIView>& view, Painter& p) {
                 n = p.addTarget("segment " + title, [weak, i] {
                     auto s = weak.lock();
                     return s && s->selectSegment(i);
-                });
+                }, seg);
             }
             line += (line.empty() ? "" : " | ") + Painter::marker(n) + title;
         }
@@ -716,15 +734,12 @@ void Renderer::node(const std::shared_ptr<UIView>& view, Painter& p) {
         return;
     }
     // A view a reader can tap through a tap recogniser.
-    std::shared_ptr<UITapGestureRecognizer> tap;
-    for (const auto& r : view->gestureRecognizers())
-        if (auto t = std::dynamic_pointer_cast<UITapGestureRecognizer>(r); t && t->isEnabled()) tap = t;
-    if (tap && view->isUserInteractionEnabled()) {
+    if (auto tap = tapRecognizer(view)) {
         std::weak_ptr<UITapGestureRecognizer> weak = tap;
         int n = p.addTarget("tap " + view->className(), [weak] {
             auto t = weak.lock();
             return t && t->simulateTap();
-        });
+        }, view);
         Painter sub = p.child(width(Painter::marker(n)));
         children(view, sub);
         std::vector<std::string> lines;

@@ -15,6 +15,8 @@ struct TapTarget {
     int number = 0;
     std::string label;
     std::function<bool()> action;  // false when the tap reached nothing
+    // The view that shows the element (a button, a row's cell, a tappable view), when there is one.
+    std::weak_ptr<UIView> view;
 };
 
 struct RenderedScreen {

@@ -32,6 +32,17 @@ bool UITextField::typeText(const std::string& text) {
     return true;
 }
 
+bool UITextField::clearText() {
+    if (!beginEditing()) return false;
+    if (auto d = delegate_.lock()) {
+        if (auto answer = d->textFieldShouldClear(*this); answer && !*answer) return false;
+    }
+    if (text_.empty()) return true;
+    text_.clear();
+    sendActionsForControlEvents(UIControlEventEditingChanged);
+    return true;
+}
+
 bool UITextField::pressReturn() {
     if (!editing_ && !beginEditing()) return false;
     bool answer = true;

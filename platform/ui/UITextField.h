@@ -58,6 +58,8 @@ public:
     bool typeText(const std::string& text);
     // The reader presses the return key: the delegate's answer, true when it does not answer.
     bool pressReturn();
+    // The reader empties the field (its clear button): false when the field or its delegate refused.
+    bool clearText();
 
     bool canBecomeFirstResponder() const override { return isEnabled(); }
     std::string className() const override { return "UITextField"; }

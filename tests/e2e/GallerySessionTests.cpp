@@ -15,3 +15,10 @@ TEST(GallerySessionTest, APhoneReaderPagesAGalleryPastItsAdPageAndBookmarksIt) {
 TEST(GallerySessionTest, ATabletReaderPagesAGalleryAndOpensAPhotoFromTheThumbnailGrid) {
     expectGoldenSession("gallery_pad.txt", {}, {"--idiom", "pad"});
 }
+
+// The phone's photos door: back from a gallery whose bars were hidden shows
+// the door with its bar, a door is not left backwards, and the side menu
+// scrolls to its last rows.
+TEST(GallerySessionTest, APhoneReaderComesBackFromAGalleryWithHiddenBarsAndScrollsTheMenu) {
+    expectGoldenSession("photos_way_back.txt");
+}

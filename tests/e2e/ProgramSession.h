@@ -83,32 +83,35 @@ public:
         if (input_ >= 0) close(input_);
         input_ = -1;
     }
-    // Reads the output until it holds `text` after what was read before this
-    // call; false when the program ends or `guardSeconds` (real time) pass first.
-    bool waitForOutput(const std::string& text, double guardSeconds) {
-        std::size_t from = printed_.size();
+    // Reads the output until `text` shows after what the previous waits found
+    // (an interactive session prints on its own); false after `guardSeconds`.
+    bool waitFor(const std::string& text, double guardSeconds) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(guardSeconds);
         char buffer[4096];
-        while (printed_.find(text, from) == std::string::npos) {
+        while (seen_.find(text, from_) == std::string::npos) {
             auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return false;
+            if (left.count() <= 0 || output_ < 0) return false;
             pollfd ready{output_, POLLIN, 0};
             if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
             ssize_t n = read(output_, buffer, sizeof buffer);
             if (n <= 0) return false;
-            printed_.append(buffer, static_cast<std::size_t>(n));
+            seen_.append(buffer, static_cast<std::size_t>(n));
         }
+        from_ = seen_.find(text, from_) + text.size();
         return true;
     }
     // What the program printed so far.
-    const std::string& output() const { return printed_; }
+    const std::string& seen() const { return seen_; }
+    // Later waits look only at what is read after this point.
+    void skipSeen() { from_ = seen_.size(); }
+
     // Collects the output until the program ends; a program still running
     // after `guardSeconds` (real time) is killed and reported as timed out.
     RunResult finish(double guardSeconds) {
         RunResult result;
+        result.output = seen_;
         if (pid_ <= 0) return result;
-        result.output = printed_;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(guardSeconds);
         char buffer[4096];
         while (true) {
@@ -136,8 +139,9 @@ private:
     pid_t pid_ = -1;
     int input_ = -1;
     int output_ = -1;
-    std::string printed_;
     bool reaped_ = false;
+    std::string seen_;
+    std::size_t from_ = 0;
 };
 
 // Far longer than any of these sessions takes; only a hang reaches it.

@@ -104,10 +104,69 @@ TEST(ProgramTest, CommandsRunAndQuitEndsTheProgramWhileEveryFeedHangs) {
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(occurrences(run.output, "Usage: wait SECONDS"), 2u) << run.output;
     EXPECT_NE(run.output.find("Usage: swipe left|right"), std::string::npos);
-    // The launch screen, empty while its sponsor is unknown.
+    // The launch screen, empty while its sponsor is unknown, is not printed:
+    // the reader is told what to type instead.
     std::string frame(80, '=');
-    EXPECT_NE(run.output.find(frame + "\n" + frame + "\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(frame + "\n" + frame + "\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Type help (or ?) for the commands, quit to leave.\n"), std::string::npos) << run.output;
     server.stop();
+}
+
+// A reader at the terminal: the first screen comes without a command, a
+// screen is printed again when its loads land, "?" lists the commands, and
+// the terminal shows no debug log.
+TEST(ProgramTest, AnInteractiveSessionPrintsEachScreenAsItChanges) {
+    FeedServerProcess feeds;
+    ASSERT_GT(feeds.port(), 0);
+    ztr::test::TempDir home, bundle, logs;
+    copyBundleFor(feeds.port(), bundle);
+    ProgramProcess program({"--bundle", bundle.path(), "--home", home.path(), "--clock", "2026-12-16T23:00:00Z"},
+                           logs.file("stderr.txt"));
+    ASSERT_TRUE(program.waitFor("[2] No thanks", 30)) << program.seen();
+    program.type("?\n");
+    EXPECT_TRUE(program.waitFor("  help, ?          show these commands", 30)) << program.seen();
+    program.type("tap 2\n");
+    ASSERT_TRUE(program.waitFor("Harbor Town Council Approves New Footbridge", 30)) << program.seen();
+    program.type("tap 1\n");
+    ASSERT_TRUE(program.waitFor("[3] LIVE", 30)) << program.seen();
+    program.type("tap 3\n");
+    ASSERT_TRUE(program.waitFor("[4] Watch ZTRN", 30)) << program.seen();
+    program.type("tap 4\n");
+    ASSERT_TRUE(program.waitFor("[5] TRENDING", 30)) << program.seen();
+    // The strip's rows arrive after the tap's screen: they are printed when they land.
+    program.type("tap 4\n");
+    EXPECT_TRUE(program.waitFor("Footbridge vote", 30)) << program.seen();
+    program.type("quit\n");
+    auto run = program.finish(30);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("Unknown command"), std::string::npos) << run.output;
+    std::string log = readFile(logs.file("stderr.txt"));
+    for (const char* debug : {"[TRACE]", "[DEBUG]", "DW ping", "if_nametoindex", "QOLM - "})
+        EXPECT_EQ(log.find(debug), std::string::npos) << debug << "\n" << log;
+}
+
+// "ready" comes once the bundle was read; an unwritable home is reported once.
+TEST(ProgramTest, ABadBundleStopsBeforeReadyAndAnUnwritableHomeIsReportedOnce) {
+    ztr::test::TempDir empty, logs;
+    auto noBundle = runProgram({"--bundle", empty.path(), "--home", empty.file("home"), "--script", script("smoke.txt")});
+    EXPECT_EQ(noBundle.status, 2) << noBundle.output;
+    EXPECT_EQ(noBundle.output.find("ztrnews: ready"), std::string::npos) << noBundle.output;
+    EXPECT_NE(noBundle.output.find("ztrnews: cannot read the app bundle in " + empty.path()), std::string::npos)
+        << noBundle.output;
+
+    FeedServerProcess feeds;
+    ASSERT_GT(feeds.port(), 0);
+    ztr::test::TempDir bundle;
+    copyBundleFor(feeds.port(), bundle);
+    // A file where the home's folders would go: nothing can be written under it.
+    std::ofstream(empty.file("blocked")) << "a file";
+    auto blocked = runProgram({"--bundle", bundle.path(), "--home", empty.file("blocked") + "/home", "--script",
+                               script("smoke.txt")},
+                              logs.file("stderr.txt"));
+    EXPECT_EQ(blocked.status, 0) << blocked.output;
+    std::string log = readFile(logs.file("stderr.txt"));
+    EXPECT_EQ(occurrences(log, "user defaults not written"), 1u) << log;
 }
 
 // A setting changed on the settings screen in one session holds in the next

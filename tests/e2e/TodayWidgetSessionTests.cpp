@@ -112,21 +112,22 @@ TEST(TodayWidgetSessionTest, TheHostAnswersWhileTheRundownHangsAndAFailedUpdateK
     ProgramProcess host({"--bundle", widgetBundle.path(), "--home", widgetHome.path(), "--clock", "2026-12-16T23:10:00Z"},
                         logs.file("stderr.txt"), "widget/ztrnews-today");
     const double guard = 20;
-    ASSERT_TRUE(host.waitForOutput("ztrnews-today: ready", guard)) << host.output();
+    ASSERT_TRUE(host.waitFor("ztrnews-today: ready", guard)) << host.seen();
 
     host.type("update\n");
-    ASSERT_TRUE(host.waitForOutput("Update: new data", guard)) << host.output();
+    ASSERT_TRUE(host.waitFor("Update: new data", guard)) << host.seen();
     host.type("update\n");
-    ASSERT_TRUE(host.waitForOutput("Update: no data", guard)) << host.output();
+    ASSERT_TRUE(host.waitFor("Update: no data", guard)) << host.seen();
     host.type("expanded\n");
-    ASSERT_TRUE(host.waitForOutput("Evening Desk: Harbor Town's footbridge vote, explained", guard)) << host.output();
+    ASSERT_TRUE(host.waitFor("Evening Desk: Harbor Town's footbridge vote, explained", guard)) << host.seen();
 
     host.type("update\n");
     ASSERT_TRUE(server.waitForHeld(1, guard));
-    std::size_t hangStarts = host.output().size();
+    host.skipSeen();
+    std::size_t hangStarts = host.seen().size();
     host.type("size 200\n");
-    ASSERT_TRUE(host.waitForOutput("-- LATEST NEWS\n[2]", guard)) << host.output();
-    std::string duringHang = host.output().substr(hangStarts);
+    ASSERT_TRUE(host.waitFor("-- LATEST NEWS\n[2]", guard)) << host.seen();
+    std::string duringHang = host.seen().substr(hangStarts);
     EXPECT_NE(duringHang.find("The Evening Desk: Lantern Festival lights up Orsett"), std::string::npos) << duringHang;
     EXPECT_EQ(duringHang.find("Update:"), std::string::npos) << duringHang;
 

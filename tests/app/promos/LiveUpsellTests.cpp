@@ -229,14 +229,14 @@ TEST_F(LiveUpsellTest, PromosReadWellAsText) {
     platform::UIDevice::currentDevice()->setUserInterfaceIdiom(platform::UIUserInterfaceIdiom::Pad);
     platform::UIScreen::mainScreen()->setSize(768, 1024);
     present<ZTRZTRNPromoViewController_iPad>();
-    // The text screen numbers no label, so the decline link shows as text.
+    // The decline link is a label with a tap recogniser: numbered like a button.
     EXPECT_EQ(platform::TextRenderer(platform::TextRenderer::Options{60}).render().text,
               "============================================================\n"
               "ZTRN LIVE\n"
               "Breaking news and live coverage from the ZTRN newsroom,\n"
               "streaming all day.\n"
               "[1] WATCH LIVE NOW\n"
-              "No thanks, show me the headlines\n"
+              "[2] No thanks, show me the headlines\n"
               "============================================================\n");
 }
 

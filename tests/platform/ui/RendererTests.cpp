@@ -114,7 +114,7 @@ TEST_F(RendererTest, ArgumentsOutsideTheirRangeGetTheUsageLine) {
         {"wait nan", "Usage: wait SECONDS\n"},      {"wait -nan", "Usage: wait SECONDS\n"},
         {"wait inf", "Usage: wait SECONDS\n"},      {"wait infinity", "Usage: wait SECONDS\n"},
         {"wait -1", "Usage: wait SECONDS\n"},       {"wait 1e400", "Usage: wait SECONDS\n"},
-        {"wait 86401", "Usage: wait SECONDS\n"},    {"wait soon", "Usage: wait SECONDS\n"},
+        {"wait 86401", "wait takes at most 86400 seconds (a day).\n"}, {"wait soon", "Usage: wait SECONDS\n"},
         {"wait", "Usage: wait SECONDS\n"},          {"tap -1", "Usage: tap N\n"},
         {"tap 99999999999999999999", "Usage: tap N\n"}, {"tap 4294967297", "Usage: tap N\n"},
         {"tap two", "Usage: tap N\n"},              {"swipe up", "Usage: swipe left|right\n"},

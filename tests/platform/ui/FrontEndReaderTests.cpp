@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/FrontEnd.h"
+#include "platform/ui/RevealViewController.h"
+#include "platform/ui/TextRenderer.h"
+#include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIGestureRecognizer.h"
+#include "platform/ui/UILabel.h"
+#include "platform/ui/UINavigationController.h"
+#include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIScrollView.h"
+#include "platform/ui/UITextField.h"
+#include "platform/ui/UIViewController.h"
+#include "platform/ui/UIWindow.h"
+#include "tests/support/TestEnvironment.h"
+
+using namespace platform;
+
+namespace {
+
+std::size_t countOf(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// A reader at the terminal: a window with one screen, a front end that
+// prints it again as it changes.
+class FrontEndReaderTest : public ztr::test::PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        window = std::make_shared<UIWindow>(CGRect{0, 0, 320, 480});
+        root = std::make_shared<UIViewController>();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        frontEnd.reset();
+        PlatformTest::TearDown();
+    }
+    FrontEnd& reader(double refreshSeconds = 0.3) {
+        FrontEnd::Options options;
+        options.refreshSeconds = refreshSeconds;
+        frontEnd = std::make_unique<FrontEnd>(out, options);
+        return *frontEnd;
+    }
+    std::string run(const std::string& line) {
+        out.str("");
+        frontEnd->execute(line);
+        return out.str();
+    }
+    std::string printedWithin(double seconds) {
+        out.str("");
+        advance(seconds);
+        return out.str();
+    }
+    std::shared_ptr<UIButton> button(const std::string& title, CGRect frame, int* taps) {
+        auto b = std::make_shared<UIButton>(frame);
+        b->setTitle(title);
+        b->addTarget([taps](UIControl&) { ++*taps; }, UIControlEventTouchUpInside);
+        return b;
+    }
+
+    std::shared_ptr<UIWindow> window;
+    std::shared_ptr<UIViewController> root;
+    std::ostringstream out;
+    std::unique_ptr<FrontEnd> frontEnd;
+};
+
+}  // namespace
+
+// The first screen prints once it shows something, and again whenever what it
+// shows changes; figures that move (a play time) alone do not print it again.
+TEST_F(FrontEndReaderTest, AnInteractiveScreenIsPrintedAgainWhenItChanges) {
+    reader().startRefreshing();
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(printedWithin(1), "");
+
+    auto label = std::make_shared<UILabel>(CGRect{0, 0, 300, 20});
+    label->setText("Loading 1 of 3");
+    root->view()->addSubview(label);
+    std::string first = printedWithin(0.5);
+    EXPECT_EQ(countOf(first, "Loading 1 of 3"), 1u) << first;
+    EXPECT_EQ(printedWithin(2), "");
+
+    label->setText("Loading 2 of 3");
+    EXPECT_EQ(printedWithin(2), "");
+    label->setText("Ready");
+    std::string again = printedWithin(0.5);
+    EXPECT_EQ(countOf(again, "Ready"), 1u) << again;
+
+    // A command prints its own screen; the watch does not print it twice.
+    label->setText("Done");
+    out.str("");
+    frontEnd->execute("wait 1");
+    EXPECT_EQ(countOf(out.str(), "Done"), 1u) << out.str();
+    EXPECT_EQ(printedWithin(1), "");
+
+    // A screen in mid-transition is printed once the transition is over.
+    UIView::animate(2, [&label] { label->setText("Moving"); });
+    EXPECT_EQ(printedWithin(1), "");
+    std::string settled = printedWithin(1.5);
+    EXPECT_EQ(countOf(settled, "Moving"), 1u) << settled;
+}
+
+// A number means what was last printed: when the element under it shows
+// something else now, the tap is refused and the screen printed as it is.
+TEST_F(FrontEndReaderTest, ATapOnAScreenThatChangedSinceItWasPrintedIsRefused) {
+    struct Case {
+        const char* now;
+        bool tapped;
+    } cases[] = {
+        {"Footbridge vote", true},            // unchanged
+        {"Footbridge vote 12", true},         // only a figure moved ("Footbridge vote 11" was printed)
+        {"Lune Island ferry is back", false},  // another row under the same number
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.now);
+        int taps = 0;
+        auto row = button(std::string(c.now).find("12") != std::string::npos ? "Footbridge vote 11" : "Footbridge vote",
+                          {0, 0, 300, 40}, &taps);
+        root->view()->addSubview(row);
+        reader().showScreen();
+        row->setTitle(c.now);
+        std::string printed = run("tap 1");
+        EXPECT_EQ(taps, c.tapped ? 1 : 0) << printed;
+        if (!c.tapped) {
+            EXPECT_NE(printed.find("The screen changed since it was printed; nothing was tapped."), std::string::npos)
+                << printed;
+            EXPECT_NE(printed.find("[1] Lune Island ferry is back"), std::string::npos) << printed;
+            // The numbers now mean what was just printed.
+            run("tap 1");
+            EXPECT_EQ(taps, 1);
+        }
+        row->removeFromSuperview();
+    }
+}
+
+// What changed beside an element (the title under the strip's tabs) does not
+// hold up a tap on it; what changed under its own mark does.
+TEST_F(FrontEndReaderTest, ATapGoesThroughWhenOnlyTheElementsBesideItChanged) {
+    auto player = std::make_shared<UIView>(CGRect{0, 0, 320, 200});
+    player->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([](UIGestureRecognizer&) {}));
+    int latest = 0, trending = 0;
+    player->addSubview(button("LATEST", {0, 0, 100, 40}, &latest));
+    player->addSubview(button("TRENDING", {100, 0, 100, 40}, &trending));
+    auto title = std::make_shared<UILabel>(CGRect{0, 50, 320, 20});
+    title->setText("LIVE The Evening Desk");
+    player->addSubview(title);
+    root->view()->addSubview(player);
+    reader().showScreen();
+    ASSERT_NE(out.str().find("[1] [2] LATEST\n    [3] TRENDING\n    LIVE The Evening Desk"), std::string::npos)
+        << out.str();
+
+    title->setText("RECORDED Footbridge vote");
+    run("tap 3");
+    EXPECT_EQ(trending, 1);
+    // The title is under the player's own mark [1].
+    title->setText("LIVE The Evening Desk");
+    std::string refused = run("tap 1");
+    EXPECT_NE(refused.find("nothing was tapped"), std::string::npos) << refused;
+}
+
+// Controls that hide themselves after a while stay printed; a tap on one of
+// them after they hid lands on the view under them, which shows them again,
+// with a hint; the next tap reaches the control. So at the terminal and in a script.
+TEST_F(FrontEndReaderTest, ATapOnAControlThatHidItselfShowsTheControlsAgain) {
+    for (double refresh : {0.3, 0.0}) {
+        SCOPED_TRACE(refresh);
+        auto video = std::make_shared<UIView>(CGRect{0, 0, 320, 200});
+        auto title = std::make_shared<UILabel>(CGRect{0, 0, 320, 20});
+        title->setText("LIVE The Evening Desk");
+        video->addSubview(title);
+        auto controls = std::make_shared<UIView>(CGRect{0, 150, 320, 50});
+        int captions = 0;
+        controls->addSubview(button("CC", {0, 0, 60, 40}, &captions));
+        video->addSubview(controls);
+        root->view()->addSubview(video);
+        std::shared_ptr<Timer> hide;
+        auto show = [&] {
+            controls->setAlpha(1);
+            if (hide) hide->invalidate();
+            hide = Timer::scheduled(5, false, [&controls](Timer&) { controls->setAlpha(0); });
+        };
+        video->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([&](UIGestureRecognizer&) { show(); }));
+        show();
+
+        if (refresh > 0) reader(refresh).startRefreshing();
+        else reader(0).showScreen();
+        ASSERT_NE(out.str().find("[1] LIVE The Evening Desk\n    [2] CC"), std::string::npos) << out.str();
+        // The controls hide while the reader reads: the screen is not printed
+        // again, so the number the reader sees still stands.
+        EXPECT_EQ(printedWithin(6), "");
+        ASSERT_EQ(controls->alpha(), 0);
+
+        std::string printed = run("tap 2");
+        EXPECT_EQ(captions, 0);
+        EXPECT_EQ(controls->alpha(), 1);
+        EXPECT_NE(printed.find("[2] CC"), std::string::npos) << printed;
+        EXPECT_NE(printed.find("The controls had hidden; that tap showed them again. Tap again.\n"), std::string::npos)
+            << printed;
+        EXPECT_EQ(printed.find("did not respond"), std::string::npos) << printed;
+        run("tap 2");
+        EXPECT_EQ(captions, 1);
+        hide->invalidate();
+        video->removeFromSuperview();
+    }
+}
+
+// First contact: the command list, its limits, and a way to empty a text entry.
+TEST_F(FrontEndReaderTest, HelpLimitsAndClearingTheTextEntry) {
+    reader(0);
+    struct Case {
+        const char* line;
+        const char* expected;
+    } cases[] = {
+        {"help", "  quit, exit       end the session"},
+        {"?", "  clear            empty that text entry"},
+        {"help", "Lines starting with # are comments."},
+        {"wait 90000", "wait takes at most 86400 seconds (a day).\n"},
+        {"wait-idle 86401", "wait-idle takes at most 86400 seconds (a day).\n"},
+        {"clear", "Nothing on this screen takes text.\n"},
+    };
+    for (const auto& c : cases) {
+        std::string printed = run(c.line);
+        EXPECT_NE(printed.find(c.expected), std::string::npos) << c.line << "\n" << printed;
+        EXPECT_EQ(printed.find("Unknown command"), std::string::npos) << printed;
+    }
+
+    auto field = std::make_shared<UITextField>(CGRect{0, 0, 300, 30});
+    root->view()->addSubview(field);
+    int changes = 0;
+    field->addTarget([&changes](UIControl&) { ++changes; }, UIControlEventEditingChanged);
+    run("type harbor");
+    run("clear");
+    EXPECT_EQ(field->text(), "");
+    run("type ferry");
+    EXPECT_EQ(field->text(), "ferry");
+    EXPECT_EQ(changes, 3);
+}
+
+// "back" goes where the phone goes back: a pushed screen that shows a back
+// button is popped; a door whose bar has a menu button in its place stays.
+TEST_F(FrontEndReaderTest, BackPopsOnlyScreensThatShowABackButton) {
+    auto placeholder = std::make_shared<UIViewController>();
+    auto nav = UINavigationController::withRootViewController(placeholder);
+    window->setRootViewController(nav);
+    auto door = std::make_shared<UIViewController>();
+    door->navigationItem()->setLeftBarButtonItem(UIBarButtonItem::withTitle("Menu", UIBarButtonItemStyle::Plain,
+                                                                            [](UIBarButtonItem&) {}));
+    nav->pushViewController(door, false);
+    auto story = std::make_shared<UIViewController>();
+    nav->pushViewController(story, false);
+    reader(0).showScreen();
+
+    run("back");
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    EXPECT_EQ(run("back"), "Nothing to go back to.\n");
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+}
+
+// With the side menu open, "scroll" moves the menu, which lies in front of
+// the screen it pushed aside.
+TEST_F(FrontEndReaderTest, ScrollMovesAnOpenSideMenuBeforeTheScreenBehindIt) {
+    auto tall = [] {
+        auto scroll = std::make_shared<UIScrollView>(CGRect{0, 0, 320, 480});
+        scroll->setContentSize({320, 2000});
+        return scroll;
+    };
+    auto menu = std::make_shared<UIViewController>();
+    auto menuList = tall();
+    menu->view()->addSubview(menuList);
+    auto stories = std::make_shared<UIViewController>();
+    auto storyList = tall();
+    stories->view()->addSubview(storyList);
+    auto reveal = RevealViewController::withRearAndFront(menu, stories);
+    window->setRootViewController(reveal);
+    reader(0).showScreen();
+
+    run("scroll down");
+    EXPECT_EQ(storyList->contentOffset().y, 480);
+    reveal->revealToggle(false);
+    run("scroll down");
+    EXPECT_EQ(menuList->contentOffset().y, 480);
+    EXPECT_EQ(storyList->contentOffset().y, 480);
+    // A menu that fits moves nothing, not the stories behind it either.
+    menuList->setContentSize({320, 480});
+    menuList->setContentOffset({0, 0});
+    EXPECT_EQ(run("scroll down"), "Nothing here scrolls.\n");
+    EXPECT_EQ(storyList->contentOffset().y, 480);
+}
+
+// A label with a tap recogniser (a "no thanks" line) is numbered like any element a reader taps.
+TEST_F(FrontEndReaderTest, ATappableLabelHasANumber) {
+    auto label = std::make_shared<UILabel>(CGRect{0, 0, 300, 20});
+    label->setText("No thanks, show me the headlines");
+    label->setUserInteractionEnabled(true);
+    int taps = 0;
+    label->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([&taps](UIGestureRecognizer&) { ++taps; }));
+    root->view()->addSubview(label);
+    auto screen = TextRenderer().render();
+    EXPECT_NE(screen.text.find("[1] No thanks, show me the headlines"), std::string::npos) << screen.text;
+    ASSERT_NE(screen.target(1), nullptr);
+    EXPECT_TRUE(screen.target(1)->action());
+    EXPECT_EQ(taps, 1);
+}
