@@ -114,6 +114,7 @@ void QOLMVASTParser::parserDidStartDocument(platform::XMLParser&) {
     currentTrackingNamed_ = false;
     text_.clear();
     skippedDepth_ = 0;
+    openTrackingEvents_ = 0;
 }
 
 void QOLMVASTParser::parserDidEndDocument(platform::XMLParser& parser) {
@@ -175,7 +176,9 @@ void QOLMVASTParser::didStartElement(platform::XMLParser&, const std::string& na
         ++skippedDepth_;
         return;
     }
-    switch (Element element = elementNamed(name)) {
+    Element element = elementNamed(name);
+    if (element == Element::TrackingEvents) ++openTrackingEvents_;
+    switch (element) {
         case Element::Extensions:
         case Element::CreativeExtensions:
             ++skippedDepth_;
@@ -253,9 +256,11 @@ void QOLMVASTParser::didEndElement(platform::XMLParser& parser, const std::strin
     }
     // Every end ends the open run, whether the element's text is read or not.
     const std::string& text = text_.text();
-    switch (Element element = elementNamed(name)) {
+    Element element = elementNamed(name);
+    if (element == Element::TrackingEvents && openTrackingEvents_ > 0) --openTrackingEvents_;
+    switch (element) {
         case Element::Creative:
-            if (currentCreative_) creatives_.push_back(currentCreative_);
+            if (currentCreative_) creatives_.push_back(std::move(currentCreative_));
             // What follows the creative's end belongs to no creative.
             currentCreative_.reset();
             currentMediaFile_.reset();
@@ -305,7 +310,7 @@ void QOLMVASTParser::creativeEnd(Element element) {
         case Element::MediaFile:
             if (currentMediaFile_) {
                 currentMediaFile_->setUrlString(text);
-                mediaFiles_.push_back(currentMediaFile_);
+                mediaFiles_.push_back(std::move(currentMediaFile_));
             }
             currentMediaFile_.reset();
             break;
@@ -320,10 +325,13 @@ void QOLMVASTParser::creativeEnd(Element element) {
             }
             break;
         case Element::TrackingEvents:
-            for (std::size_t i = 0; i < trackingTable_.size(); ++i)
-                if (trackingTable_[i])
-                    currentCreative_->setTrackingURLStrings(static_cast<QOLMVASTCreative::TrackingEvent>(i),
-                                                            *trackingTable_[i]);
+            // Only an enclosing TrackingEvents reads the lists again before a start empties them.
+            for (std::size_t i = 0; i < trackingTable_.size(); ++i) {
+                if (!trackingTable_[i]) continue;
+                auto event = static_cast<QOLMVASTCreative::TrackingEvent>(i);
+                auto& list = *trackingTable_[i];
+                currentCreative_->setTrackingURLStrings(event, openTrackingEvents_ == 0 ? std::move(list) : list);
+            }
             break;
         case Element::Duration:
             currentCreative_->setDuration(durationSeconds(text));

@@ -82,6 +82,8 @@ private:
     TextCollector text_;
     // Open elements of a skipped subtree (Extensions, CreativeExtensions).
     std::size_t skippedDepth_ = 0;
+    // Open TrackingEvents elements (outside skipped subtrees).
+    std::size_t openTrackingEvents_ = 0;
     QOLMVASTAdPtr currentAd_;
     QOLMVASTCreativePtr currentCreative_;
     QOLMVASTMediaFilePtr currentMediaFile_;
