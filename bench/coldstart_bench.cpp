@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,12 +88,18 @@ pid_t coldstartSpawn(const std::vector<std::string>& args, const fs::path& outpu
     return pid;
 }
 
-// Runs `args` to its end; true when it exited with status 0.
-bool coldstartRun(const std::vector<std::string>& args, const fs::path& output) {
+// Runs `args` to its end; true when it exited with status 0. `cpuSeconds`,
+// when given, receives the child's CPU time (user and system).
+bool coldstartRun(const std::vector<std::string>& args, const fs::path& output, double* cpuSeconds = nullptr) {
     pid_t pid = coldstartSpawn(args, output);
     if (pid < 0) return false;
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    if (cpuSeconds) {
+        auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+        *cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -198,9 +205,9 @@ private:
     std::string error_;
 };
 
-double coldstartTimed(const std::vector<std::string>& command, const fs::path& output, bool& ok) {
+double coldstartTimed(const std::vector<std::string>& command, const fs::path& output, bool& ok, double& cpu) {
     auto start = std::chrono::steady_clock::now();
-    ok = coldstartRun(command, output) && ok;
+    ok = coldstartRun(command, output, &cpu) && ok;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -230,23 +237,34 @@ void BM_ColdStartBare(benchmark::State& state) {
 BENCHMARK(BM_ColdStartBare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // The app then the bare process, in turn; the iteration's time is the app's.
+// "cpu_ratio" compares the processes' CPU time (what loading and initialising
+// libraries costs shows there, whatever the waits on the network).
 void BM_ColdStartAppOverBare(benchmark::State& state) {
     auto& world = ColdStartWorld::shared();
     if (!world.ready()) return state.SkipWithError(world.error().c_str());
     bool ok = true;
     double app = 0;
     double bare = 0;
+    double appCPU = 0;
+    double bareCPU = 0;
     for (auto _ : state) {
-        double a = coldstartTimed(world.appCommand(world.freshHome()), world.output(), ok);
-        double b = coldstartTimed(world.bareCommand(), world.output(), ok);
+        double aCPU = 0;
+        double bCPU = 0;
+        double a = coldstartTimed(world.appCommand(world.freshHome()), world.output(), ok, aCPU);
+        double b = coldstartTimed(world.bareCommand(), world.output(), ok, bCPU);
         app += a;
         bare += b;
+        appCPU += aCPU;
+        bareCPU += bCPU;
         state.SetIterationTime(a);
     }
     if (!ok) state.SkipWithError("a run failed");
     state.counters["app_ms"] = benchmark::Counter(app * 1000, benchmark::Counter::kAvgIterations);
     state.counters["bare_ms"] = benchmark::Counter(bare * 1000, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = bare > 0 ? app / bare : 0;
+    state.counters["app_cpu_ms"] = benchmark::Counter(appCPU * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["bare_cpu_ms"] = benchmark::Counter(bareCPU * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["cpu_ratio"] = bareCPU > 0 ? appCPU / bareCPU : 0;
 }
 BENCHMARK(BM_ColdStartAppOverBare)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(4.0);
 

@@ -13,6 +13,7 @@
 #include "QOLMVASTAd.h"
 #include "operations/QOLMVASTParser.h"
 #include "operations/QOLMXMLParserDelegate.h"
+#include "platform/xml/XMLParser.h"
 
 namespace {
 
@@ -133,5 +134,21 @@ void BM_VASTBareExpatNoHandlers(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
 }
 BENCHMARK(BM_VASTBareExpatNoHandlers)->Unit(benchmark::kMicrosecond);
+
+// The platform parser with a delegate that does nothing: the floor of any
+// parser built on it (copies of names, attributes and text for each event).
+struct VASTBenchNoOpDelegate : platform::XMLParserDelegate {};
+
+void BM_VASTPlatformParserFloor(benchmark::State& state) {
+    const std::string& doc = vastBenchDocument();
+    auto delegate = std::make_shared<VASTBenchNoOpDelegate>();
+    for (auto _ : state) {
+        platform::XMLParser parser(doc);
+        parser.setDelegate(delegate);
+        if (!parser.parse()) state.SkipWithError("parse failed");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
+}
+BENCHMARK(BM_VASTPlatformParserFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -8,10 +8,6 @@
 
 #include "platform/foundation/Error.h"
 
-struct AVFormatContext;
-struct AVIOContext;
-struct AVPacket;
-
 namespace platform {
 
 class MediaByteSource;
@@ -43,14 +39,19 @@ struct DemuxedPacket {
 // A container read with libavformat from a MediaByteSource, through custom
 // I/O only: libavformat opens no file and no URL of its own. Used on one
 // worker thread at a time.
+//
+// The reading itself lives in a module of its own (libztrdemux.so, next to
+// the platform library), loaded when the first container is opened: programs
+// that never play a progressive file never load libavformat, libavcodec and
+// the libraries they bring.
 class MediaDemuxer {
 public:
     enum class Read { Packet, End, Failed };
 
     // The container's header read and its streams known, or nothing with
-    // *problem saying why.
+    // *problem saying why (also when the demuxer module cannot be loaded).
     static std::unique_ptr<MediaDemuxer> open(std::shared_ptr<MediaByteSource> source, std::string* problem);
-    ~MediaDemuxer();
+    virtual ~MediaDemuxer();
     MediaDemuxer(const MediaDemuxer&) = delete;
     MediaDemuxer& operator=(const MediaDemuxer&) = delete;
 
@@ -61,25 +62,25 @@ public:
     const std::vector<DemuxedStream>& streams() const { return streams_; }
     const std::shared_ptr<MediaByteSource>& source() const { return source_; }
 
-    Read next(DemuxedPacket& packet, std::string* problem);
+    virtual Read next(DemuxedPacket& packet, std::string* problem) = 0;
     // Makes reads in progress give up at their next check.
     void interrupt() { interrupted_.store(true); }
 
-private:
+protected:
     explicit MediaDemuxer(std::shared_ptr<MediaByteSource> source);
-    static int readPacket(void* opaque, unsigned char* buffer, int size);
-    static std::int64_t seek(void* opaque, std::int64_t offset, int whence);
-    static int interruptCallback(void* opaque);
+    bool interrupted() const { return interrupted_.load(); }
 
     std::shared_ptr<MediaByteSource> source_;
-    AVFormatContext* format_ = nullptr;
-    AVIOContext* io_ = nullptr;
-    AVPacket* packet_ = nullptr;
-    long long position_ = 0;
-    std::atomic<bool> interrupted_{false};
     double duration_ = -1;
     double start_ = 0;
     std::vector<DemuxedStream> streams_;
+
+private:
+    std::atomic<bool> interrupted_{false};
 };
+
+// The module's entry point, "ztrMediaDemuxerOpen": MediaDemuxer::open's work,
+// the demuxer handed over to the caller (nullptr with *problem set).
+using MediaDemuxerOpenFunction = MediaDemuxer* (*)(std::shared_ptr<MediaByteSource> source, std::string* problem);
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
@@ -464,12 +465,35 @@ Dictionary htmlAttributesForStyle(const Style& style) {
     return attributes;
 }
 
+// A length read from "nan" equals itself here, so that its runs share one style.
+bool htmlSameLength(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
 // Styles that give the same attributes (what a run shows of a style).
 bool htmlSameAttributes(const Style& a, const Style& b) {
     bool sameColour = a.color == b.color || (a.color && b.color && a.color->isEqual(*b.color));
-    return sameColour && a.family == b.family && a.size == b.size && a.bold == b.bold && a.italic == b.italic &&
-           a.underline == b.underline && a.link == b.link && a.alignment == b.alignment &&
-           a.lineHeight == b.lineHeight && a.lineHeightMultiple == b.lineHeightMultiple;
+    return sameColour && a.family == b.family && htmlSameLength(a.size, b.size) && a.bold == b.bold &&
+           a.italic == b.italic && a.underline == b.underline && a.link == b.link && a.alignment == b.alignment &&
+           htmlSameLength(a.lineHeight, b.lineHeight) && htmlSameLength(a.lineHeightMultiple, b.lineHeightMultiple);
+}
+
+// Equal for styles htmlSameAttributes finds the same. Colours are equal within a
+// rounding error, so their components are hashed on a coarser grid; the rare pair
+// that falls either side of a cell's edge only gets two equal dictionaries.
+std::size_t htmlAttributesHash(const Style& style) {
+    std::size_t h = std::hash<std::string>{}(style.family);
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    auto length = [](double v) { return std::isnan(v) ? std::size_t{1} : std::hash<double>{}(v); };
+    mix(length(style.size));
+    mix(length(style.lineHeight));
+    mix(length(style.lineHeightMultiple));
+    mix((style.bold ? 1u : 0u) | (style.italic ? 2u : 0u) | (style.underline ? 4u : 0u));
+    mix(static_cast<std::size_t>(style.alignment));
+    mix(std::hash<std::string>{}(style.link));
+    if (style.color) {
+        for (double c : {style.color->red(), style.color->green(), style.color->blue(), style.color->alpha()})
+            mix(std::isfinite(c) ? static_cast<std::size_t>(std::llround(c * 65536.0)) : 0);
+    }
+    return h;
 }
 
 class Walker {
@@ -694,17 +718,24 @@ private:
 
     // A document shows a handful of styles: each one's attributes (font,
     // colour, paragraph style) are made once and shared by its runs.
+    // A page may have thousands (a link each): they are found by their hash, and
+    // every comparison counts as a step.
     const Dictionary& attributesFor(const Style& style) {
+        budget_.charge(1);
         if (lastAttributes_ < made_.size() && htmlSameAttributes(made_[lastAttributes_].first, style))
             return made_[lastAttributes_].second;
-        for (std::size_t i = 0; i < made_.size(); ++i) {
-            if (htmlSameAttributes(made_[i].first, style)) {
-                lastAttributes_ = i;
-                return made_[i].second;
+        std::size_t hash = htmlAttributesHash(style);
+        auto [first, last] = madeByHash_.equal_range(hash);
+        for (auto it = first; it != last; ++it) {
+            budget_.charge(1);
+            if (htmlSameAttributes(made_[it->second].first, style)) {
+                lastAttributes_ = it->second;
+                return made_[it->second].second;
             }
         }
         made_.emplace_back(style, htmlAttributesForStyle(style));
         lastAttributes_ = made_.size() - 1;
+        madeByHash_.emplace(hash, lastAttributes_);
         return made_.back().second;
     }
 
@@ -712,6 +743,7 @@ private:
     const std::vector<Rule>& rules_;
     const HTMLRuleIndex& index_;
     std::deque<std::pair<Style, Dictionary>> made_;
+    std::unordered_multimap<std::size_t, std::size_t> madeByHash_;  // index in made_ by htmlAttributesHash
     std::size_t lastAttributes_ = 0;
     std::string pendingText_;
     const Dictionary* pendingAttributes_ = nullptr;

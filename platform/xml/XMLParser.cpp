@@ -22,6 +22,26 @@ constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
 
 const std::string kEmpty;
 
+XML_Parser makeExpatParser(bool namespaces) {
+    return namespaces ? XML_ParserCreateNS(nullptr, kNamespaceSeparator) : XML_ParserCreate(nullptr);
+}
+
+// The whole of `data` through expat, in the pieces expat takes, until the end or a stop.
+XML_Status parseWithExpat(XML_Parser expat, const std::string& data, const bool& stopped, bool& inExpat) {
+    XML_Status status = XML_STATUS_OK;
+    std::size_t offset = 0;
+    while (!stopped) {
+        std::size_t length = std::min(kMaxChunk, data.size() - offset);
+        bool last = offset + length == data.size();
+        inExpat = true;
+        status = XML_Parse(expat, data.data() + offset, static_cast<int>(length), last);
+        inExpat = false;
+        offset += length;
+        if (status != XML_STATUS_OK || last) break;
+    }
+    return status;
+}
+
 long long codeForExpatError(XML_Error error, bool rootSeen) {
     switch (error) {
     case XML_ERROR_NO_MEMORY: return kXMLParserOutOfMemoryError;
@@ -83,7 +103,7 @@ public:
     XMLParserSession(XMLParser& owner) : owner_(owner) {
         namespaces_ = owner.shouldProcessNamespaces_;
         reportPrefixes_ = owner.shouldReportNamespacePrefixes_;
-        expat_ = namespaces_ ? XML_ParserCreateNS(nullptr, kNamespaceSeparator) : XML_ParserCreate(nullptr);
+        expat_ = makeExpatParser(namespaces_);
         delegate_ = owner.delegate_.lock();
         owner.delegateChanged_ = false;
     }
@@ -113,17 +133,7 @@ public:
         // default), and the billion-laughs guard keeps its default limits.
         if (XMLParserDelegate* d = target()) guarded([&] { d->parserDidStartDocument(owner_); });
 
-        XML_Status status = XML_STATUS_OK;
-        std::size_t offset = 0;
-        while (!stopped_) {
-            std::size_t length = std::min(kMaxChunk, data.size() - offset);
-            bool last = offset + length == data.size();
-            inExpat_ = true;
-            status = XML_Parse(expat_, data.data() + offset, static_cast<int>(length), last);
-            inExpat_ = false;
-            offset += length;
-            if (status != XML_STATUS_OK || last) break;
-        }
+        XML_Status status = parseWithExpat(expat_, data, stopped_, inExpat_);
         if (exception_) return false;
         if (aborted_) {
             fail(kXMLParserDelegateAbortedParseError, XML_ErrorString(XML_ERROR_ABORTED), currentLine(),
@@ -135,8 +145,10 @@ public:
             fail(codeForExpatError(error, rootSeen_), XML_ErrorString(error), currentLine(), currentColumn());
             return false;
         }
-        owner_.line_ = currentLine();
-        owner_.column_ = currentColumn();
+        // expat finds the end's position by reading the whole document again:
+        // it is only worked out when asked for (see XMLParser::lineNumber).
+        owner_.endPositionPending_ = true;
+        owner_.endPositionNamespaces_ = namespaces_;
         ending_ = true;
         if (XMLParserDelegate* d = target()) guarded([&] { d->parserDidEndDocument(owner_); });
         return !exception_;
@@ -440,6 +452,7 @@ bool XMLParser::parse() {
     parserError_.reset();
     line_ = 0;
     column_ = 0;
+    endPositionPending_ = false;
 
     bool ok = false;
     std::exception_ptr exception;
@@ -458,12 +471,30 @@ void XMLParser::abortParsing() {
     if (session_) session_->abort();
 }
 
+// The end of a document read without fault: the same document read again by
+// a parser made the same way, with no handlers, stops at the same place.
+void XMLParser::settleEndPosition() const {
+    endPositionPending_ = false;
+    XML_Parser expat = makeExpatParser(endPositionNamespaces_);
+    if (!expat) return;
+    bool stopped = false;
+    bool inExpat = false;
+    parseWithExpat(expat, data_, stopped, inExpat);
+    line_ = static_cast<long>(XML_GetCurrentLineNumber(expat));
+    column_ = static_cast<long>(XML_GetCurrentColumnNumber(expat)) + 1;
+    XML_ParserFree(expat);
+}
+
 long XMLParser::lineNumber() const {
-    return session_ ? session_->currentLine() : line_;
+    if (session_) return session_->currentLine();
+    if (endPositionPending_) settleEndPosition();
+    return line_;
 }
 
 long XMLParser::columnNumber() const {
-    return session_ ? session_->currentColumn() : column_;
+    if (session_) return session_->currentColumn();
+    if (endPositionPending_) settleEndPosition();
+    return column_;
 }
 
 }  // namespace platform

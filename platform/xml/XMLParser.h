@@ -114,9 +114,13 @@ private:
     bool shouldReportNamespacePrefixes_ = false;
     bool shouldResolveExternalEntities_ = false;
     XMLParserSession* session_ = nullptr;
+    void settleEndPosition() const;
+
     ErrorPtr parserError_;
-    long line_ = 0;
-    long column_ = 0;
+    mutable long line_ = 0;
+    mutable long column_ = 0;
+    mutable bool endPositionPending_ = false;
+    bool endPositionNamespaces_ = false;
 };
 
 using XMLParserPtr = std::shared_ptr<XMLParser>;

@@ -1,6 +1,8 @@
 #include "QOLMVASTParser.h"
 
+#include <cstring>
 #include <limits>
+#include <utility>
 
 #include "platform/foundation/StringUtils.h"
 #include "platform/foundation/Value.h"
@@ -42,7 +44,7 @@ std::int64_t QOLMVASTParser::durationSeconds(std::string_view text) {
 
 void QOLMVASTParser::TextCollector::clear() {
     text_.clear();
-    run_.clear();
+    runStart_ = std::string::npos;
     afterLineBreak_ = false;
 }
 
@@ -50,13 +52,16 @@ void QOLMVASTParser::TextCollector::addCharacters(std::string_view piece) {
     bool lineBreak = piece == "\n";
     // A piece that follows anything but a line break was split off at a reference.
     if (!lineBreak && !afterLineBreak_) finishRun();
-    run_ += piece;
+    if (runStart_ == std::string::npos) runStart_ = text_.size();
+    text_ += piece;
     afterLineBreak_ = lineBreak;
 }
 
 void QOLMVASTParser::TextCollector::addCDATA(std::string_view block) {
     finishRun();
-    text_ += platform::strings::trimWhitespaceAndNewlines(block);
+    runStart_ = text_.size();
+    text_ += block;
+    finishRun();
 }
 
 const std::string& QOLMVASTParser::TextCollector::text() {
@@ -64,10 +69,34 @@ const std::string& QOLMVASTParser::TextCollector::text() {
     return text_;
 }
 
+namespace {
+
+// ASCII white space in the Unicode sense (tab to carriage return, space).
+bool isVASTASCIISpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// A byte that ends a Unicode trim: an ASCII character that is no white space.
+bool isVASTASCIIMark(unsigned char c) { return c > ' ' && c < 0x80; }
+
+}  // namespace
+
 void QOLMVASTParser::TextCollector::finishRun() {
-    if (!run_.empty()) text_ += platform::strings::trimWhitespaceAndNewlines(run_);
-    run_.clear();
+    if (runStart_ == std::string::npos) return;
+    const std::size_t start = runStart_;
+    runStart_ = std::string::npos;
     afterLineBreak_ = false;
+    // Runs are mostly indentation or plain ASCII: only other bytes at an end need the Unicode trim.
+    std::size_t begin = start, end = text_.size();
+    while (begin < end && isVASTASCIISpace(static_cast<unsigned char>(text_[begin]))) ++begin;
+    while (end > begin && isVASTASCIISpace(static_cast<unsigned char>(text_[end - 1]))) --end;
+    if (begin < end && !(isVASTASCIIMark(static_cast<unsigned char>(text_[begin])) &&
+                         isVASTASCIIMark(static_cast<unsigned char>(text_[end - 1])))) {
+        std::string trimmed =
+            platform::strings::trimWhitespaceAndNewlines(std::string_view(text_).substr(begin, end - begin));
+        text_.resize(start);
+        text_ += trimmed;
+        return;
+    }
+    text_.resize(end);
+    text_.erase(start, begin - start);
 }
 
 void QOLMVASTParser::parserDidStartDocument(platform::XMLParser&) {
@@ -85,6 +114,7 @@ void QOLMVASTParser::parserDidStartDocument(platform::XMLParser&) {
     currentTrackingNamed_ = false;
     text_.clear();
     skippedDepth_ = 0;
+    openTrackingEvents_ = 0;
 }
 
 void QOLMVASTParser::parserDidEndDocument(platform::XMLParser& parser) {
@@ -94,64 +124,126 @@ void QOLMVASTParser::parserDidEndDocument(platform::XMLParser& parser) {
     QOLMXMLParser::parserDidEndDocument(parser);
 }
 
-namespace {
-
-bool isVASTSkippedSubtree(const std::string& name) { return name == "Extensions" || name == "CreativeExtensions"; }
-
-}  // namespace
+QOLMVASTParser::Element QOLMVASTParser::elementNamed(std::string_view name) {
+    // By length first; names of a constant length compare as a few machine words.
+    auto is = [&name]<std::size_t N>(const char (&known)[N]) { return std::memcmp(name.data(), known, N - 1) == 0; };
+    switch (name.size()) {
+        case 2: if (is("Ad")) return Element::Ad; break;
+        case 5: if (is("Error")) return Element::Error; break;
+        case 6:
+            if (is("InLine")) return Element::InLine;
+            if (is("Linear")) return Element::Linear;
+            break;
+        case 7:
+            if (is("Wrapper")) return Element::Wrapper;
+            if (is("AdTitle")) return Element::AdTitle;
+            break;
+        case 8:
+            if (is("Tracking")) return Element::Tracking;
+            if (is("Creative")) return Element::Creative;
+            if (is("Duration")) return Element::Duration;
+            if (is("AdSystem")) return Element::AdSystem;
+            break;
+        case 9:
+            if (is("MediaFile")) return Element::MediaFile;
+            if (is("Creatives")) return Element::Creatives;
+            break;
+        case 10:
+            if (is("Impression")) return Element::Impression;
+            if (is("MediaFiles")) return Element::MediaFiles;
+            if (is("Extensions")) return Element::Extensions;
+            break;
+        case 11:
+            if (is("VideoClicks")) return Element::VideoClicks;
+            if (is("Description")) return Element::Description;
+            break;
+        case 12:
+            if (is("ClickThrough")) return Element::ClickThrough;
+            if (is("VASTAdTagURI")) return Element::VASTAdTagURI;
+            break;
+        case 13: if (is("ClickTracking")) return Element::ClickTracking; break;
+        case 14: if (is("TrackingEvents")) return Element::TrackingEvents; break;
+        case 18: if (is("CreativeExtensions")) return Element::CreativeExtensions; break;
+        default: break;
+    }
+    return Element::Other;
+}
 
 void QOLMVASTParser::didStartElement(platform::XMLParser&, const std::string& name, const std::string&,
                                      const std::string&, const Attributes& attributes) {
     text_.clear();
-    if (skippedDepth_ > 0 || isVASTSkippedSubtree(name)) {
+    if (skippedDepth_ > 0) {
         ++skippedDepth_;
         return;
     }
-    if (name == "Ad") {
-        currentAd_ = std::make_shared<QOLMVASTAd>();
-        currentAd_->setId(attributes.get("id"));
-        errors_.clear();
-        impressions_.clear();
-        clickTrackings_.clear();
-    } else if (name == "Wrapper") {
-        if (currentAd_) currentAd_->setWrapper(true);
-    } else if (name == "InLine") {
-        if (currentAd_) currentAd_->setWrapper(false);
-    } else if (name == "Creatives") {
-        creatives_.clear();
-    } else if (name == "Creative") {
-        currentCreative_ = std::make_shared<QOLMVASTCreative>();
-        currentCreative_->setId(attributes.get("id"));
-        currentCreative_->setSequence(attributes.get("sequence"));
-    } else if (currentCreative_) {
-        creativeStart(name, attributes);
+    Element element = elementNamed(name);
+    if (element == Element::TrackingEvents) ++openTrackingEvents_;
+    switch (element) {
+        case Element::Extensions:
+        case Element::CreativeExtensions:
+            ++skippedDepth_;
+            return;
+        case Element::Ad:
+            currentAd_ = std::make_shared<QOLMVASTAd>();
+            currentAd_->setId(attributes.get("id"));
+            errors_.clear();
+            impressions_.clear();
+            clickTrackings_.clear();
+            return;
+        case Element::Wrapper:
+            if (currentAd_) currentAd_->setWrapper(true);
+            return;
+        case Element::InLine:
+            if (currentAd_) currentAd_->setWrapper(false);
+            return;
+        case Element::Creatives:
+            creatives_.clear();
+            return;
+        case Element::Creative:
+            currentCreative_ = std::make_shared<QOLMVASTCreative>();
+            currentCreative_->setId(attributes.get("id"));
+            currentCreative_->setSequence(attributes.get("sequence"));
+            return;
+        default:
+            if (currentCreative_) creativeStart(element, attributes);
+            return;
     }
 }
 
-void QOLMVASTParser::creativeStart(const std::string& name, const Attributes& attributes) {
-    if (name == "Linear") {
-        currentCreative_->setLinear(true);
-    } else if (name == "TrackingEvents") {
-        trackingTable_.fill(std::nullopt);
-    } else if (name == "Tracking") {
-        // Without an event name the element names no list: it is dropped.
-        const std::string* event = attributes.find("event");
-        currentTrackingNamed_ = event != nullptr;
-        currentTrackingEvent_ = event ? QOLMVASTCreative::trackingEventNamed(*event) : std::nullopt;
-    } else if (name == "MediaFiles") {
-        mediaFiles_.clear();
-    } else if (name == "MediaFile") {
-        currentMediaFile_ = std::make_shared<QOLMVASTMediaFile>();
-        currentMediaFile_->setId(attributes.get("id"));
-        currentMediaFile_->setDelivery(attributes.get("delivery"));
-        currentMediaFile_->setWidth(attributes.get("width"));
-        currentMediaFile_->setHeight(attributes.get("height"));
-        currentMediaFile_->setBitrate(platform::text_reading::integerValue(attributes.get("bitrate")));
-        currentMediaFile_->setScalable(platform::text_reading::boolValue(attributes.get("scalable")));
-        currentMediaFile_->setMaintainAspectRatio(
-            platform::text_reading::boolValue(attributes.get("maintainAspectRatio")));
-    } else if (name == "VideoClicks") {
-        currentVideoClick_ = std::make_shared<QOLMVASTVideoClick>();
+void QOLMVASTParser::creativeStart(Element element, const Attributes& attributes) {
+    switch (element) {
+        case Element::Linear:
+            currentCreative_->setLinear(true);
+            break;
+        case Element::TrackingEvents:
+            trackingTable_.fill(std::nullopt);
+            break;
+        case Element::Tracking: {
+            // Without an event name the element names no list: it is dropped.
+            const std::string* event = attributes.find("event");
+            currentTrackingNamed_ = event != nullptr;
+            currentTrackingEvent_ = event ? QOLMVASTCreative::trackingEventNamed(*event) : std::nullopt;
+            break;
+        }
+        case Element::MediaFiles:
+            mediaFiles_.clear();
+            break;
+        case Element::MediaFile:
+            currentMediaFile_ = std::make_shared<QOLMVASTMediaFile>();
+            currentMediaFile_->setId(attributes.get("id"));
+            currentMediaFile_->setDelivery(attributes.get("delivery"));
+            currentMediaFile_->setWidth(attributes.get("width"));
+            currentMediaFile_->setHeight(attributes.get("height"));
+            currentMediaFile_->setBitrate(platform::text_reading::integerValue(attributes.get("bitrate")));
+            currentMediaFile_->setScalable(platform::text_reading::boolValue(attributes.get("scalable")));
+            currentMediaFile_->setMaintainAspectRatio(
+                platform::text_reading::boolValue(attributes.get("maintainAspectRatio")));
+            break;
+        case Element::VideoClicks:
+            currentVideoClick_ = std::make_shared<QOLMVASTVideoClick>();
+            break;
+        default:
+            break;
     }
 }
 
@@ -162,69 +254,99 @@ void QOLMVASTParser::didEndElement(platform::XMLParser& parser, const std::strin
         QOLMXMLParser::didEndElement(parser, name, namespaceURI, qualifiedName);
         return;
     }
+    // Every end ends the open run, whether the element's text is read or not.
     const std::string& text = text_.text();
-    if (name == "Creative") {
-        if (currentCreative_) creatives_.push_back(currentCreative_);
-        // What follows the creative's end belongs to no creative.
-        currentCreative_.reset();
-        currentMediaFile_.reset();
-        currentVideoClick_.reset();
-    } else if (name == "Creatives") {
-        if (currentAd_) currentAd_->setCreatives(creatives_);
-    } else if (name == "Impression") {
-        impressions_.push_back(text);
-    } else if (name == "Error") {
-        errors_.push_back(text);
-    } else if (name == "Description") {
-        if (currentAd_) currentAd_->setDesc(text);
-    } else if (name == "AdTitle") {
-        if (currentAd_) currentAd_->setTitle(text);
-    } else if (name == "AdSystem") {
-        if (currentAd_) currentAd_->setSystem(text);
-    } else if (name == "VASTAdTagURI") {
-        if (currentAd_) currentAd_->setAdTagURIString(text);
-    } else if (name == "Ad") {
-        if (currentAd_) {
-            currentAd_->setTxErrorURLStrings(errors_);
-            currentAd_->setTxImpressionURLStrings(impressions_);
-            currentAd_->setTxClickTrackingURLStrings(clickTrackings_);
-            ads_.push_back(currentAd_);
-        }
-        currentAd_.reset();
-    } else if (currentCreative_) {
-        creativeEnd(name, text);
+    Element element = elementNamed(name);
+    if (element == Element::TrackingEvents && openTrackingEvents_ > 0) --openTrackingEvents_;
+    switch (element) {
+        case Element::Creative:
+            if (currentCreative_) creatives_.push_back(std::move(currentCreative_));
+            // What follows the creative's end belongs to no creative.
+            currentCreative_.reset();
+            currentMediaFile_.reset();
+            currentVideoClick_.reset();
+            break;
+        case Element::Creatives:
+            if (currentAd_) currentAd_->setCreatives(creatives_);
+            break;
+        case Element::Impression:
+            impressions_.push_back(text);
+            break;
+        case Element::Error:
+            errors_.push_back(text);
+            break;
+        case Element::Description:
+            if (currentAd_) currentAd_->setDesc(text);
+            break;
+        case Element::AdTitle:
+            if (currentAd_) currentAd_->setTitle(text);
+            break;
+        case Element::AdSystem:
+            if (currentAd_) currentAd_->setSystem(text);
+            break;
+        case Element::VASTAdTagURI:
+            if (currentAd_) currentAd_->setAdTagURIString(text);
+            break;
+        case Element::Ad:
+            if (currentAd_) {
+                // Read by no other end: the next ad's start empties them first.
+                currentAd_->setTxErrorURLStrings(std::exchange(errors_, {}));
+                currentAd_->setTxImpressionURLStrings(std::exchange(impressions_, {}));
+                currentAd_->setTxClickTrackingURLStrings(std::exchange(clickTrackings_, {}));
+                ads_.push_back(std::move(currentAd_));
+            }
+            currentAd_.reset();
+            break;
+        default:
+            if (currentCreative_) creativeEnd(element);
+            break;
     }
     QOLMXMLParser::didEndElement(parser, name, namespaceURI, qualifiedName);
 }
 
-void QOLMVASTParser::creativeEnd(const std::string& name, const std::string& text) {
-    if (name == "MediaFile") {
-        if (currentMediaFile_) {
-            currentMediaFile_->setUrlString(text);
-            mediaFiles_.push_back(currentMediaFile_);
-        }
-        currentMediaFile_.reset();
-    } else if (name == "MediaFiles") {
-        currentCreative_->setMediaFiles(mediaFiles_);
-    } else if (name == "Tracking") {
-        if (currentTrackingNamed_ && currentTrackingEvent_) {
-            auto& list = trackingTable_[static_cast<std::size_t>(*currentTrackingEvent_)];
-            if (!list) list.emplace();
-            list->push_back(text);
-        }
-    } else if (name == "TrackingEvents") {
-        for (std::size_t i = 0; i < trackingTable_.size(); ++i)
-            if (trackingTable_[i])
-                currentCreative_->setTrackingURLStrings(static_cast<QOLMVASTCreative::TrackingEvent>(i),
-                                                        *trackingTable_[i]);
-    } else if (name == "Duration") {
-        currentCreative_->setDuration(durationSeconds(text));
-    } else if (name == "ClickThrough") {
-        if (currentVideoClick_) currentVideoClick_->setClickThroughURLString(text);
-    } else if (name == "ClickTracking") {
-        clickTrackings_.push_back(text);
-    } else if (name == "VideoClicks") {
-        currentCreative_->setVastVideoClick(currentVideoClick_);
+void QOLMVASTParser::creativeEnd(Element element) {
+    const std::string& text = text_.text();
+    switch (element) {
+        case Element::MediaFile:
+            if (currentMediaFile_) {
+                currentMediaFile_->setUrlString(text);
+                mediaFiles_.push_back(std::move(currentMediaFile_));
+            }
+            currentMediaFile_.reset();
+            break;
+        case Element::MediaFiles:
+            currentCreative_->setMediaFiles(mediaFiles_);
+            break;
+        case Element::Tracking:
+            if (currentTrackingNamed_ && currentTrackingEvent_) {
+                auto& list = trackingTable_[static_cast<std::size_t>(*currentTrackingEvent_)];
+                if (!list) list.emplace();
+                list->push_back(text);
+            }
+            break;
+        case Element::TrackingEvents:
+            // Only an enclosing TrackingEvents reads the lists again before a start empties them.
+            for (std::size_t i = 0; i < trackingTable_.size(); ++i) {
+                if (!trackingTable_[i]) continue;
+                auto event = static_cast<QOLMVASTCreative::TrackingEvent>(i);
+                auto& list = *trackingTable_[i];
+                currentCreative_->setTrackingURLStrings(event, openTrackingEvents_ == 0 ? std::move(list) : list);
+            }
+            break;
+        case Element::Duration:
+            currentCreative_->setDuration(durationSeconds(text));
+            break;
+        case Element::ClickThrough:
+            if (currentVideoClick_) currentVideoClick_->setClickThroughURLString(text);
+            break;
+        case Element::ClickTracking:
+            clickTrackings_.push_back(text);
+            break;
+        case Element::VideoClicks:
+            currentCreative_->setVastVideoClick(currentVideoClick_);
+            break;
+        default:
+            break;
     }
 }
 

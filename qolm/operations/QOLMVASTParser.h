@@ -45,8 +45,9 @@ public:
     private:
         void finishRun();
 
+        // The text, the open run last: the run is trimmed where it lies.
         std::string text_;
-        std::string run_;
+        std::size_t runStart_ = std::string::npos;  // npos: no open run
         bool afterLineBreak_ = false;
     };
 
@@ -67,12 +68,22 @@ public:
 private:
     using TrackingTable = std::array<std::optional<std::vector<std::string>>, QOLMVASTCreative::kTrackingEventCount>;
 
-    void creativeStart(const std::string& name, const Attributes& attributes);
-    void creativeEnd(const std::string& name, const std::string& text);
+    // The elements read, each name matched once per event.
+    enum class Element : std::uint8_t {
+        Other, Ad, Wrapper, InLine, Creatives, Creative, Linear, TrackingEvents, Tracking, MediaFiles, MediaFile,
+        VideoClicks, Impression, Error, Description, AdTitle, AdSystem, VASTAdTagURI, Duration, ClickThrough,
+        ClickTracking, Extensions, CreativeExtensions,
+    };
+    static Element elementNamed(std::string_view name);
+
+    void creativeStart(Element element, const Attributes& attributes);
+    void creativeEnd(Element element);
 
     TextCollector text_;
     // Open elements of a skipped subtree (Extensions, CreativeExtensions).
     std::size_t skippedDepth_ = 0;
+    // Open TrackingEvents elements (outside skipped subtrees).
+    std::size_t openTrackingEvents_ = 0;
     QOLMVASTAdPtr currentAd_;
     QOLMVASTCreativePtr currentCreative_;
     QOLMVASTMediaFilePtr currentMediaFile_;

@@ -211,6 +211,24 @@ TEST(QOLMVASTParserTest, TextRunsAreTrimmedOfUnicodeWhiteSpaceAsTheyArrive) {
     EXPECT_EQ(breaks[0]->adTagURIString(), "https://ads.example/v.xml");
 }
 
+TEST(QOLMVASTParserTest, AnEnclosingTrackingEventsKeepsTheListsOfTheOneInside) {
+    // Each TrackingEvents end hands its lists over; the outer end still has what the inner one read.
+    auto result = parseVASTDocumentWith<QOLMVASTParser>(
+        "<VAST><Ad><InLine><Creatives><Creative><Linear><TrackingEvents>"
+        "<Tracking event=\"start\">a</Tracking>"
+        "<TrackingEvents><Tracking event=\"start\">b</Tracking><Tracking event=\"pause\">p</Tracking></TrackingEvents>"
+        "<Tracking event=\"start\">c</Tracking></TrackingEvents>"
+        "<TrackingEvents><Tracking event=\"mute\">m</Tracking></TrackingEvents>"
+        "</Linear></Creative></Creatives></InLine></Ad></VAST>");
+    auto ads = vastAdsOf(result->content);
+    ASSERT_EQ(ads.size(), 1u);
+    ASSERT_EQ(ads[0]->creatives().size(), 1u);
+    const auto& creative = *ads[0]->creatives()[0];
+    EXPECT_EQ(creative.txStartURLStrings(), (VASTStrings{"b", "c"}));
+    EXPECT_EQ(creative.txPauseURLStrings(), (VASTStrings{"p"}));
+    EXPECT_EQ(creative.txMuteURLStrings(), (VASTStrings{"m"}));
+}
+
 TEST(QOLMVASTParserTest, DurationsAreHoursMinutesAndSecondsInWholeSeconds) {
     const std::pair<const char*, std::int64_t> cases[] = {
         {"00:01:05.75", 65}, {"01:00:00", 3600}, {"0:0:7", 7},   {"65", 0},

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <link.h>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +14,8 @@
 #include "platform/media/AVMediaFormat.h"
 #include "platform/media/AVPlayer.h"
 #include "platform/media/AVURLAsset.h"
+#include "platform/media/MediaByteSource.h"
+#include "platform/media/MediaDemuxer.h"
 #include "platform/net/HTTPError.h"
 #include "tests/platform/media/MediaTestSupport.h"
 
@@ -31,6 +39,44 @@ protected:
 
     std::shared_ptr<AVPlayer> player = std::make_shared<AVPlayer>();
 };
+
+// Whether a loaded object's file name contains `part`.
+bool progressiveMediaLoaded(const char* part) {
+    struct Search {
+        const char* part;
+        bool found = false;
+    } search{part};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            auto* s = static_cast<Search*>(data);
+            if (info->dlpi_name && std::string(info->dlpi_name).find(s->part) != std::string::npos) s->found = true;
+            return 0;
+        },
+        &search);
+    return search.found;
+}
+
+// In a fresh process: nothing of libavformat until the first container opens, then the module and it.
+[[noreturn]] void openTheFirstContainer() {
+    auto fail = [](const char* what) {
+        std::fputs(what, stderr);
+        std::exit(1);
+    };
+    if (progressiveMediaLoaded("libztrdemux") || progressiveMediaLoaded("libavformat")) fail("loaded at start");
+    std::ifstream in(std::string(ZTR_TEST_FIXTURES_DIR) + "/media/clip.mp4", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::string problem;
+    auto demuxer = MediaDemuxer::open(std::make_shared<MemoryByteSource>(bytes.str()), &problem);
+    if (!demuxer || demuxer->streams().empty()) fail(problem.c_str());
+    if (!progressiveMediaLoaded("libztrdemux") || !progressiveMediaLoaded("libavformat")) fail("not loaded");
+    std::exit(0);
+}
+
+TEST_F(ProgressiveMediaTest, TheDemuxerLoadsWhenTheFirstContainerOpens) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(openTheFirstContainer(), ::testing::ExitedWithCode(0), "");
+}
 
 TEST_F(ProgressiveMediaTest, AnMP4OpensWithItsDurationTracksAndSizeAndPlaysToItsEnd) {
     serveFile("/ads/clip.mp4", "clip.mp4", "video/mp4");

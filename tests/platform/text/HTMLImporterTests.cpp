@@ -135,6 +135,44 @@ TEST_F(HTMLImporterTest, RulesAreLookedUpByTheirLastSelector) {
     EXPECT_TRUE(s->attributeAtIndex(NSForegroundColorAttributeName, find(*s, u"now")) == Value(UIColor::redColor()));
 }
 
+TEST_F(HTMLImporterTest, ManyDistinctStylesCostStepsInProportionToTheirRuns) {
+    // Every run in a style of its own: four times the runs take about four times the steps, and stay styled.
+    struct Case {
+        const char* name;
+        std::function<std::string(int)> run;
+    };
+    const std::vector<Case> cases = {
+        {"links", [](int i) { return "<a href=\"https://example.com/" + std::to_string(i) + "\">x</a> "; }},
+        {"colours",
+         [](int i) {
+             return "<span style=\"color:rgb(" + std::to_string(i % 256) + "," + std::to_string(i / 256) +
+                    ",0)\">x</span> ";
+         }},
+        {"sizes", [](int i) { return "<span style=\"font-size:" + std::to_string(8 + i / 100.0) + "px\">x</span> "; }},
+        {"unreadable sizes", [](int) { return "<span style=\"font-size:nan;line-height:nan\">x</span> "; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t work[2] = {};
+        const int counts[2] = {2000, 8000};
+        for (int k = 0; k < 2; ++k) {
+            std::string html = "<p>";
+            for (int i = 0; i < counts[k]; ++i) html += c.run(i);
+            HTMLImporter::Statistics statistics;
+            auto s = HTMLImporter::attributedStringFromHTML(html, {}, &statistics);
+            ASSERT_TRUE(s);
+            EXPECT_FALSE(statistics.fellBackToText);
+            work[k] = statistics.work;
+            const std::size_t lastRun = s->length() - 2;  // the last "x", before the paragraph's end
+            if (std::string(c.name) == "links") {
+                EXPECT_EQ(s->attributeAtIndex(NSLinkAttributeName, lastRun).url().absoluteString(),
+                          "https://example.com/" + std::to_string(counts[k] - 1));
+            }
+        }
+        EXPECT_LT(work[1], work[0] * 9 / 2);
+    }
+}
+
 TEST_F(HTMLImporterTest, HostileDocumentsEndAsTheirTextPastTheWorkLimit) {
     std::string deep;  // as deep as the parser nests, a word on every level
     std::string words;

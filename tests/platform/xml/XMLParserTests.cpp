@@ -425,6 +425,35 @@ TEST(XMLParser, PositionDuringCallbacksIsThatOfTheEvent) {
     EXPECT_EQ(positions["</b>"], std::make_pair(4L, 3L));
 }
 
+TEST(XMLParser, AfterAReadDocumentThePositionIsItsEnd) {
+    struct Case {
+        const char* doc;
+        bool namespaces;
+        long line;
+        long column;
+    };
+    const Case cases[] = {
+        {"<a>\n  <b/>\n</a>\n", false, 4, 1},
+        {"<a>\xc3\xa9t\xc3\xa9</a>", false, 1, 11},  // characters, not bytes
+        {"<x:a xmlns:x=\"u\">\r\n<x:b/></x:a>\r\n  ", true, 3, 3},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xe9</a>", false, 1, 52},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.doc);
+        std::pair<long, long> atEnd;
+        Outcome run = parseWith(
+            c.doc, [&](XMLParser& p) { p.setShouldProcessNamespaces(c.namespaces); },
+            [&](XMLParser& p, const std::string& e) {
+                if (e == "endDocument") atEnd = {p.lineNumber(), p.columnNumber()};
+            });
+        ASSERT_TRUE(run.ok);
+        run.parser->setShouldProcessNamespaces(!c.namespaces);  // read when the next parse starts
+        EXPECT_EQ(atEnd, std::make_pair(c.line, c.column));
+        EXPECT_EQ(run.parser->lineNumber(), c.line);
+        EXPECT_EQ(run.parser->columnNumber(), c.column);
+    }
+}
+
 namespace {
 
 // A loopback port that accepts connections into its backlog but never
