@@ -21,13 +21,14 @@ const std::map<std::string, std::vector<double>>& CCConstants::CCFontsSizesDict(
     return sizes;
 }
 
-const Value& CCConstants::CCDefaultStyleAttributes() {
+Value CCConstants::CCDefaultStyleAttributes() {
+    // Colours and fonts are immutable: a shallow copy is a style of its own.
     static const Value style = Value::dictionary({
         {platform::NSForegroundColorAttributeName, Value(platform::UIColor::whiteColor())},
         {platform::NSBackgroundColorAttributeName, Value(platform::UIColor::colorWithRed(0, 0, 0, 0.5))},
         {platform::NSFontAttributeName, Value(platform::Font::systemFontOfSize(17))},
     });
-    return style;
+    return style.mutableCopy();
 }
 
 const std::vector<platform::UIColorPtr>& CCConstants::paletteColors() {

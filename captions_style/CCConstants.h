@@ -20,8 +20,11 @@ struct CCConstants {
     static const std::vector<std::string>& CCFontsNameList();
     // Six ascending point sizes per font: the size stepper indexes into them.
     static const std::map<std::string, std::vector<double>>& CCFontsSizesDict();
-    // White text on black at alpha 0.5 in the system font at 17 points; one shared dictionary.
-    static const platform::Value& CCDefaultStyleAttributes();
+    // White text on black at alpha 0.5 in the system font at 17 points. Each
+    // call hands out a dictionary of its own: dictionaries are shared by
+    // reference, and a caller that changed a shared default would change it
+    // for everyone.
+    static platform::Value CCDefaultStyleAttributes();
     static const std::vector<platform::UIColorPtr>& paletteColors();
     // "HelveticaNeue-Medium" at 12 points, or nothing when the platform lacks it.
     static const platform::FontPtr& font();

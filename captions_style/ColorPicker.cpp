@@ -44,6 +44,7 @@ ColorPicker::ColorPicker() : UIControl(platform::CGRectZero), titleLabel_(UILabe
 
 void ColorPicker::setupView() {
     const auto& palette = CCConstants::paletteColors();
+    std::weak_ptr<ColorPicker> weak = shared<ColorPicker>();
     double width = colorButtonSize_ * static_cast<double>(palette.size());
     titleLabel_->setFrame(platform::CGRectMake(0, 0, width, titleLabelHeight_));
     addSubview(titleLabel_);
@@ -54,9 +55,11 @@ void ColorPicker::setupView() {
         button->setColor(palette[i]);
         button->setAccessibilityLabel(swatchName(*palette[i]));
         colorButtons_.push_back(button);
-        // The picker owns its swatches, so they never outlive it.
-        button->addTarget([this](platform::UIControl& sender) {
-            if (auto* swatch = dynamic_cast<ColorPickerButton*>(&sender)) colorButtonTouched(*swatch);
+        // Others may hold a swatch after the picker is gone.
+        button->addTarget([weak](platform::UIControl& sender) {
+            auto picker = weak.lock();
+            if (auto* swatch = dynamic_cast<ColorPickerButton*>(&sender); picker && swatch)
+                picker->colorButtonTouched(*swatch);
         }, platform::UIControlEventTouchUpInside, "colorButtonTouched:");
         addSubview(button);
     }

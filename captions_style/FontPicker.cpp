@@ -37,14 +37,17 @@ void FontPicker::setupView() {
     sizeLabel_->setText(CCConstants::Label::LabelSize);
 
     fontNamePicker_->updateFonts(UIFont_QOLMCC::CCSupportedFonts());
-    // The picker owns both controls, so they never outlive it.
-    fontNamePicker_->addTarget([this](platform::UIControl&) { fontNameChanged(); },
-                               platform::UIControlEventValueChanged, "fontNameChanged");
+    // Others may hold the controls (the panel does) after the picker is gone.
+    std::weak_ptr<FontPicker> weak = shared<FontPicker>();
+    fontNamePicker_->addTarget([weak](platform::UIControl&) {
+        if (auto picker = weak.lock()) picker->fontNameChanged();
+    }, platform::UIControlEventValueChanged, "fontNameChanged");
     sizeStepper_->setMinimumValue(0);
     sizeStepper_->setMaximumValue(5);
     sizeStepper_->setValue(2);
-    sizeStepper_->addTarget([this](platform::UIControl&) { fontSizeChanged(); }, platform::UIControlEventValueChanged,
-                            "fontSizeChanged");
+    sizeStepper_->addTarget([weak](platform::UIControl&) {
+        if (auto picker = weak.lock()) picker->fontSizeChanged();
+    }, platform::UIControlEventValueChanged, "fontSizeChanged");
 
     std::map<std::string, std::shared_ptr<platform::UIView>> views = {
         {"fontLabel", fontLabel_},

@@ -12,7 +12,7 @@ public:
     static platform::Value sessionClosedCaptureStyle();
     // Saves the dictionary; none removes the saved style.
     static void saveSessionClosedCaptureStyle(const platform::Value& attributes);
-    // The saved style, else the shared default dictionary itself.
+    // The saved style, else a new copy of the default one.
     static platform::Value sessionOrDefaultClosedCaptureStyle();
 
     std::string className() const override { return "QOLMCCConfig"; }

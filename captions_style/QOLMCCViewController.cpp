@@ -235,12 +235,13 @@ void QOLMCCViewController::fontChanged() {
 }
 
 void QOLMCCViewController::resetButtonTap() {
-    setCCStyleAttributes(CCConstants::CCDefaultStyleAttributes().mutableCopy());
+    setCCStyleAttributes(CCConstants::CCDefaultStyleAttributes());
     resetAutoHideTimer();
     didUpdateClosedCaptureStyle();
 }
 
 void QOLMCCViewController::CCSwitchValueDidChange(platform::UISwitch& sender) {
+    // A log line, not standard output: the terminal front end prints its screens there.
     platform::writeLogLine(sender.isOn() ? "Switch ON" : "Switch OFF");
     resetAutoHideTimer();
     if (auto d = delegate()) d->CCSwitchValueChanged(sender.isOn());

@@ -47,26 +47,33 @@ std::string daiNumberText(double value) { return platform::text_reading::numberT
 
 }  // namespace
 
-// The inner platform provider's delegate: its completion starts the stream request.
+// The inner platform provider's delegate: its completion starts the stream
+// request. It may outlive the provider (the inner provider holds it during a
+// call), so it refers to the provider weakly.
 class QOLMDAIResourceProvider::InnerDelegate : public QOLMResourceProviderDelegate {
 public:
-    explicit InnerDelegate(QOLMDAIResourceProvider* owner) : owner_(owner) {}
+    explicit InnerDelegate(std::weak_ptr<QOLMDAIResourceProvider> owner) : owner_(std::move(owner)) {}
     void resourceProviderLoadCompleted(const Provider& provider) override {
-        if (owner_ && provider == owner_->platformResourceProvider_) owner_->innerLoadCompleted();
+        if (auto owner = owner_.lock(); owner && provider == owner->platformResourceProvider_)
+            owner->innerLoadCompleted();
     }
     void playbackFailedWithError(const Provider& provider, const platform::ErrorPtr& error) override {
-        if (owner_ && provider == owner_->platformResourceProvider_) owner_->innerLoadFailed(error);
+        if (auto owner = owner_.lock(); owner && provider == owner->platformResourceProvider_)
+            owner->innerLoadFailed(error);
     }
-    void detach() { owner_ = nullptr; }
 
 private:
-    QOLMDAIResourceProvider* owner_;
+    std::weak_ptr<QOLMDAIResourceProvider> owner_;
 };
 
 // --- Construction ---
 
 std::shared_ptr<QOLMDAIResourceProvider> QOLMDAIResourceProvider::create(QOLMResourceConfigurationPtr configuration) {
-    return make<QOLMDAIResourceProvider>(std::move(configuration));
+    auto provider = make<QOLMDAIResourceProvider>(std::move(configuration));
+    if (!provider) return nullptr;
+    provider->innerDelegate_ = std::make_shared<InnerDelegate>(provider);
+    if (provider->platformResourceProvider_) provider->platformResourceProvider_->setDelegate(provider->innerDelegate_);
+    return provider;
 }
 
 QOLMDAIResourceProvider::QOLMDAIResourceProvider(ConstructionKey key, QOLMResourceConfigurationPtr configuration)
@@ -75,8 +82,6 @@ QOLMDAIResourceProvider::QOLMDAIResourceProvider(ConstructionKey key, QOLMResour
     if (daiResourceConfig_ && typeid(*daiResourceConfig_) != typeid(QOLMDAIResourceConfiguration))
         daiResourceConfig_.reset();
     platformResourceProvider_ = qolm_ima_kit::makeInnerPlatformProvider(daiResourceConfig_.get());
-    innerDelegate_ = std::make_shared<InnerDelegate>(this);
-    if (platformResourceProvider_) platformResourceProvider_->setDelegate(innerDelegate_);
 }
 
 QOLMResourceConfigurationClass QOLMDAIResourceProvider::classForResourceConfig() const {
@@ -169,7 +174,7 @@ void QOLMDAIResourceProvider::initializeIMALibrary() {
         failSetUp(-6002, "No Content Source ID (CMS Id) provided to initialize DAI for VOD");
         return;
     }
-    if (c.contentResumeTime() > 0) resumeInProgress_ = true;
+    if (contentResumeSeconds() > 0) resumeInProgress_ = true;
     adCount_ = 0;
     player_ = sharedPlayer();
     auto self = daiSelf();
@@ -751,7 +756,7 @@ void QOLMDAIResourceProvider::reseekAfterForcedBreak() {
 }
 
 void QOLMDAIResourceProvider::seekOnStartForPlayerItem(QOLMPlayerItem&) {
-    double resumeTime = resourceConfiguration() ? resourceConfiguration()->contentResumeTime() : 0;
+    double resumeTime = contentResumeSeconds();
     if (!(resumeTime > 0)) return;
     auto player = sharedPlayer();
     if (!player) return;
@@ -832,7 +837,8 @@ void QOLMDAIResourceProvider::cleanup() {
         platformResourceProvider_->cleanup();
         platformResourceProvider_->setModel(nullptr);
     }
-    if (adsLoader_) adsLoader_->setDelegate({});
+    // The loader itself is left alone: it may be the shared one.
+    if (adsLoader_) qolm_ima_kit::releaseLoaderDelegate(*adsLoader_, this);
     if (streamManager_) {
         streamManager_->destroy();
         streamManager_->setDelegate({});

@@ -22,6 +22,11 @@ std::shared_ptr<platform::IMAAdsLoader> makeOwnAdsLoader(const std::optional<std
     return kit ? kit->makeAdsLoader(settings) : nullptr;
 }
 
+void releaseLoaderDelegate(platform::IMAAdsLoader& loader, const platform::IMAAdsLoaderDelegate* owner) {
+    auto current = loader.delegate();
+    if (!current || current.get() == owner) loader.setDelegate({});
+}
+
 QOLMAdModelPtr adModelFromAd(const platform::IMAAd& ad) {
     auto model = std::make_shared<QOLMAdModel>();
     model->setAdID(ad.adId);

@@ -27,6 +27,10 @@ QOLMPlatformResourceProviderPtr makeInnerPlatformProvider(const QOLMPlatformReso
 // kit's language; nullptr when the kit is absent.
 std::shared_ptr<platform::IMAAdsLoader> makeOwnAdsLoader(const std::optional<std::string>& ppid);
 
+// Clears the loader's delegate only while it is still `owner`: a shared
+// loader may serve a later provider by now.
+void releaseLoaderDelegate(platform::IMAAdsLoader& loader, const platform::IMAAdsLoaderDelegate* owner);
+
 // The ad model of a kit ad; the pod's time offset as the kit reports it.
 QOLMAdModelPtr adModelFromAd(const platform::IMAAd& ad);
 

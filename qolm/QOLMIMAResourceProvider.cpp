@@ -213,7 +213,7 @@ void QOLMIMAResourceProvider::initializeIMALibrary() {
         return;
     }
     prerollStarted_ = false;
-    qolmLog("Resolved ad call for IMA - " + *substituted);
+    qolmLog("Resolved ad call for IMA - " + platform::imaRedactedPpid(*substituted));
 
     std::shared_ptr<platform::UIView> view;
     if (auto delegate = viewDelegate()) view = delegate->adViewForIMAResourceProvider(imaSelf());
@@ -257,10 +257,7 @@ void QOLMIMAResourceProvider::initializeIMALibrary() {
 }
 
 void QOLMIMAResourceProvider::releaseLoaderDelegate() {
-    if (!adsLoader_) return;
-    // A shared loader may serve a later provider by now: only this one's own hold is let go.
-    auto current = adsLoader_->delegate();
-    if (!current || current.get() == static_cast<platform::IMAAdsLoaderDelegate*>(this)) adsLoader_->setDelegate({});
+    if (adsLoader_) qolm_ima_kit::releaseLoaderDelegate(*adsLoader_, this);
 }
 
 void QOLMIMAResourceProvider::stopPrerollCancelTimer() {

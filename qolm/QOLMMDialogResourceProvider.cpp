@@ -104,10 +104,7 @@ void QOLMMDialogResourceProvider::reportFailure(std::int64_t code, const std::st
     reportFailure(platform::makeError(kQOLMErrorDomain, code, message));
 }
 
-void QOLMMDialogResourceProvider::reportFailure(const platform::ErrorPtr& error) {
-    // Also after an expiry's clean-up: a reattaching session that fails is reported.
-    tellDelegate([&](QOLMResourceProviderDelegate& d, const Provider& p) { d.playbackFailedWithError(p, error); });
-}
+void QOLMMDialogResourceProvider::reportFailure(const platform::ErrorPtr& error) { reportPlaybackFailure(error); }
 
 // --- Load ---
 
@@ -123,6 +120,8 @@ void QOLMMDialogResourceProvider::kickOffResourceLoad() {
 
 void QOLMMDialogResourceProvider::resourceProviderLoadCompleted(const Provider& provider) {
     if (!provider || provider.get() != platformResourceProvider_.get()) return;
+    // Content that arrives after the clean-up opens nothing.
+    if (isCleanedUp()) return;
     initializeMDialogLibrary();
 }
 
@@ -155,7 +154,7 @@ void QOLMMDialogResourceProvider::initializeMDialogLibrary() {
 void QOLMMDialogResourceProvider::createMDialogSession() {
     const auto* c = mDialogResourceConfig();
     if (!c) return;
-    if (c->contentResumeTime() > 0) resumeInProgress_ = true;
+    if (contentResumeSeconds() > 0) resumeInProgress_ = true;
     mDialogStreamContext_ = std::make_shared<platform::StitchedAdStreamContext>();
     std::optional<std::string> assetKey = c->mPXRefID();
     if (!assetKey && platformResourceProvider_)
@@ -722,10 +721,11 @@ void QOLMMDialogResourceProvider::seekOnStartForPlayerItem(QOLMPlayerItem&) {
     const auto* c = mDialogResourceConfig();
     auto delegate = this->delegate();
     auto provider = self();
-    if (!c || c->contentResumeTime() <= 0 || !delegate || !provider) return;
+    double resumeTime = contentResumeSeconds();
+    if (!c || !(resumeTime > 0) || !delegate || !provider) return;
     auto player = delegate->playerForResourceProvider(provider);
     if (!player) return;
-    double start = playerTimeAfterAdjustingForUpcomingAd(c->contentResumeTime());
+    double start = playerTimeAfterAdjustingForUpcomingAd(resumeTime);
     if (mDialogStream_)
         if (auto previous = mDialogStream_->nearestPreviousAdBreakForTime(start)) {
             previous->setUnwatched(false);
@@ -772,7 +772,8 @@ double QOLMMDialogResourceProvider::playerTimeAfterAdjustingForUpcomingAd(double
 
 void QOLMMDialogResourceProvider::streamDidExpire(const std::shared_ptr<platform::StitchedAdStream>&) {
     auto keep = selfProvider();
-    if (!keep) return;
+    // After the playlist's clean-up nothing reattaches.
+    if (!keep || isCleanedUp()) return;
     qolmLog("mDialog Stream Expired");
     if (mDialogStream_) mDialogStream_->playbackComplete();
     QOLMResourceProvider::cleanup();
@@ -781,6 +782,8 @@ void QOLMMDialogResourceProvider::streamDidExpire(const std::shared_ptr<platform
     const auto* c = mDialogResourceConfig();
     if (c && c->resumeStreamOnExpiry()) {
         qolmLog("mDialog Stream reattaching after expiry");
+        // The provider plays on: the new stream's failures (and its item's) are reported.
+        reopenAfterCleanup();
         initializeMDialogLibrary();
     } else {
         tellDelegate(

@@ -1,6 +1,7 @@
 #include "QOLMResourceProvider.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -379,8 +380,13 @@ void QOLMResourceProvider::seekRequestedToContentTimeInterval(QOLMPlayerItem&, d
                       });
 }
 
+double QOLMResourceProvider::contentResumeSeconds() const {
+    double seconds = resourceConfiguration_ ? resourceConfiguration_->contentResumeTime() : 0;
+    return std::isfinite(seconds) ? seconds : 0;
+}
+
 void QOLMResourceProvider::seekOnStartForPlayerItem(QOLMPlayerItem&) {
-    double resumeTime = resourceConfiguration_ ? resourceConfiguration_->contentResumeTime() : 0;
+    double resumeTime = contentResumeSeconds();
     if (!(resumeTime > 0)) return;
     auto player = sharedPlayer();
     if (!player) return;

@@ -198,6 +198,12 @@ protected:
     void postProviderNotification(const char* name);
     // Reports a playback failure, unless the provider was cleaned up.
     void reportPlaybackFailure(const platform::ErrorPtr& error);
+    // A provider that starts over after its own clean-up (a stitched stream
+    // reattaching after expiry) reports again.
+    void reopenAfterCleanup() { cleanedUp_ = false; }
+    // The configuration's contentResumeTime; 0 without a configuration or
+    // when the time is not finite.
+    double contentResumeSeconds() const;
     // Observes a notification until cleanup(). A sender given here is held
     // by the centre until then.
     void observeNotification(std::string name, platform::Value object, platform::NotificationCenter::Block block);

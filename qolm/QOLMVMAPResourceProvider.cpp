@@ -18,6 +18,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/StringUtils.h"
 #include "platform/foundation/URL.h"
+#include "platform/kits/ImaKit.h"
 #include "platform/media/CMTime.h"
 #include "platform/net/HTTPSession.h"
 #include "platform/ui/UIDevice.h"
@@ -312,7 +313,7 @@ void QOLMVMAPResourceProvider::initializeAdLoader() {
     }
     prerollCancellationQueue_->sync([this] { prerollStarted_ = false; });
     prerollCancellationQueue_->sync([this] { prerollCancelled_ = false; });
-    qolmLog("Resolved ad call - " + *substituted);
+    qolmLog("Resolved ad call - " + platform::imaRedactedPpid(*substituted));
 
     std::string kind = detectVMAPOrVAST(*substituted);
     if (kind == "vmap") {

@@ -143,6 +143,13 @@ inline constexpr const char* kIMAStreamParamAdUnit = "ad_unit";
 inline constexpr const char* kIMAStreamParamDescriptionURL = "description_url";
 inline constexpr const char* kIMAStreamParamCustomParameters = "custom_params";
 
+// An ad call or custom-parameter text with the value of every "ppid" pair
+// (plain "ppid=…", or "ppid%3D…" inside an encoded "cust_params") replaced
+// by "<secret>": the reader's id never reaches a log line or a recording.
+std::string imaRedactedPpid(std::string_view text);
+// A copy of a stream request's ad tag parameters, redacted the same way.
+Value imaRedactedAdTagParameters(const Value& parameters);
+
 // A request for a stream with ads stitched in, played through a video display.
 class IMAStreamRequest : public Object {
 public:

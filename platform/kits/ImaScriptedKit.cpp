@@ -467,7 +467,7 @@ std::shared_ptr<ImaScriptedAdsLoader> ImaScriptedAdsLoader::self() {
 }
 
 void ImaScriptedAdsLoader::requestAdsWithRequest(std::shared_ptr<IMAAdsRequest> request) {
-    imaScriptedRecord(kImaScriptedRequestOperation, {Value(request ? request->adTagUrl() : std::string())});
+    imaScriptedRecord(kImaScriptedRequestOperation, {Value(request ? imaRedactedPpid(request->adTagUrl()) : std::string())});
     requests_.push_back(request);
     // A long session's shared loader keeps only its recent requests (and their ad views).
     if (requests_.size() > 8) requests_.erase(requests_.begin());

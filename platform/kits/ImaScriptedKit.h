@@ -8,7 +8,8 @@
 // Every call the framework makes is recorded in the KitRecorder under "IMA":
 // makeAdsLoader, requestAdsWithRequest, requestStreamWithRequest,
 // contentComplete, initializeWithAdsRenderingSettings (UI elements and
-// bitrate), start, pause, resume, skip and destroy.
+// bitrate), start, pause, resume, skip and destroy. The reader's ppid is
+// recorded as "<secret>", in the loader's settings and in ad tag URLs alike.
 //
 // How a request is answered, for ("IMA", "requestAdsWithRequest") in the
 // KitScript: success with an ImaScriptedSchedule (adsLoaded), failure with an

@@ -15,7 +15,16 @@ namespace {
 // a boundary count as on it.
 constexpr double kImaStreamEpsilon = 1e-6;
 
-Value imaStreamOptionalText(const std::optional<std::string>& text) { return text ? Value(*text) : Value(); }
+// A long session keeps only its recent history: requests (and the displays
+// they hold), a minute of playhead reports, the last metadata.
+constexpr std::size_t kImaStreamRequestsKept = 8;
+constexpr std::size_t kImaStreamReportsKept = 240;
+constexpr std::size_t kImaStreamMetadataKept = 32;
+
+template <class T>
+void imaStreamKeepLast(std::vector<T>& history, std::size_t count) {
+    if (history.size() > count) history.erase(history.begin(), history.end() - static_cast<std::ptrdiff_t>(count));
+}
 
 }  // namespace
 
@@ -237,6 +246,7 @@ void ImaScriptedStreamManager::finishBreak(std::vector<Send>& out) {
 void ImaScriptedStreamManager::didProgressWithMediaTime(IMAVideoDisplay&, double t, double) {
     if (destroyed_) return;
     reportedTimes_.push_back(t);
+    imaStreamKeepLast(reportedTimes_, kImaStreamReportsKept);
     std::vector<Send> out;
     if (!started_) {
         started_ = true;
@@ -285,6 +295,7 @@ void ImaScriptedStreamManager::didProgressWithMediaTime(IMAVideoDisplay&, double
 void ImaScriptedStreamManager::didReceiveTimedMetadata(IMAVideoDisplay&, const Value& metadata) {
     KitRecorder::shared()->record(ImaStreamScriptedKit::kKitName, "didReceiveTimedMetadata", {metadata.deepCopy()});
     receivedMetadata_.push_back(metadata.deepCopy());
+    imaStreamKeepLast(receivedMetadata_, kImaStreamMetadataKept);
 }
 
 void ImaScriptedStreamManager::contentComplete() {
@@ -338,7 +349,7 @@ ImaStreamScriptedLoader::ImaStreamScriptedLoader(std::shared_ptr<IMASettings> se
 
 void ImaStreamScriptedLoader::requestAdsWithRequest(std::shared_ptr<IMAAdsRequest> request) {
     KitRecorder::shared()->record(ImaStreamScriptedKit::kKitName, "requestAdsWithRequest",
-                                  {Value(request ? request->adTagUrl() : std::string())});
+                                  {Value(request ? imaRedactedPpid(request->adTagUrl()) : std::string())});
     std::weak_ptr<ImaStreamScriptedLoader> weak = std::static_pointer_cast<ImaStreamScriptedLoader>(shared_from_this());
     KitScript::deliver(DispatchQueue::main(), 0, [weak] {
         auto self = weak.lock();
@@ -359,9 +370,10 @@ void ImaStreamScriptedLoader::requestStreamWithRequest(std::shared_ptr<IMAStream
         arguments = {Value("vod"), Value(vod->contentSourceID()), Value(vod->videoID())};
     }
     arguments.push_back(request->apiKey() ? Value(kKitRedactedSecret) : Value());
-    arguments.push_back(request->adTagParameters().deepCopy());
+    arguments.push_back(imaRedactedAdTagParameters(request->adTagParameters()));
     KitRecorder::shared()->record(ImaStreamScriptedKit::kKitName, "requestStreamWithRequest", std::move(arguments));
     streamRequests_.push_back(request);
+    imaStreamKeepLast(streamRequests_, kImaStreamRequestsKept);
 
     KitAnswer answer = KitScript::shared()->next(
         ImaStreamScriptedKit::kKitName, "requestStreamWithRequest",
@@ -415,11 +427,19 @@ bool ImaStreamScriptedKit::hasClassNamed(std::string_view name) const {
 
 std::shared_ptr<IMAAdsLoader> ImaStreamScriptedKit::makeAdsLoader(std::shared_ptr<IMASettings> settings) {
     KitRecorder::shared()->record(kKitName, "makeAdsLoader",
-                                  {settings ? imaStreamOptionalText(settings->ppid()) : Value(),
+                                  {settings && settings->ppid() ? Value(kKitRedactedSecret) : Value(),
                                    Value(settings ? settings->language() : std::string())});
     auto loader = std::make_shared<ImaStreamScriptedLoader>(std::move(settings));
+    std::erase_if(loaders_, [](const auto& weak) { return weak.expired(); });
     loaders_.push_back(loader);
     return loader;
+}
+
+std::vector<std::shared_ptr<ImaStreamScriptedLoader>> ImaStreamScriptedKit::loaders() const {
+    std::vector<std::shared_ptr<ImaStreamScriptedLoader>> alive;
+    for (const auto& weak : loaders_)
+        if (auto loader = weak.lock()) alive.push_back(loader);
+    return alive;
 }
 
 }  // namespace platform

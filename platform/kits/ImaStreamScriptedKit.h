@@ -8,7 +8,7 @@
 // turns the playhead the display reports into the stream's ad events, ad
 // progress and scripted errors; it converts between stream and content time
 // and reports the stream's cue points. Every call is recorded with the
-// KitRecorder (API keys redacted).
+// KitRecorder (API keys and the reader's ppid redacted).
 //
 // Answers and events go out on the main queue, never within the caller's
 // stack. Not used by the program.
@@ -117,7 +117,8 @@ public:
     const std::shared_ptr<IMAAdsRenderingSettings>& renderingSettings() const { return settings_; }
     bool isLive() const;
     bool isDestroyed() const { return destroyed_; }
-    // Media times the display reported, and the timed metadata it handed over.
+    // The recent media times the display reported (the last minute's), and
+    // the timed metadata it handed over (the last 32).
     const std::vector<double>& reportedTimes() const { return reportedTimes_; }
     const std::vector<Value>& receivedMetadata() const { return receivedMetadata_; }
 
@@ -160,6 +161,7 @@ public:
     void requestStreamWithRequest(std::shared_ptr<IMAStreamRequest> request) override;
     void contentComplete() override;
 
+    // The recent stream requests (the last eight).
     const std::vector<std::shared_ptr<IMAStreamRequest>>& streamRequests() const { return streamRequests_; }
     // The manager of the last answered stream request; nullptr before.
     std::shared_ptr<ImaScriptedStreamManager> streamManager() const { return streamManager_.lock(); }
@@ -181,11 +183,11 @@ public:
     bool hasClassNamed(std::string_view name) const override;
     std::shared_ptr<IMAAdsLoader> makeAdsLoader(std::shared_ptr<IMASettings> settings) override;
 
-    // Loaders made so far, oldest first.
-    const std::vector<std::shared_ptr<ImaStreamScriptedLoader>>& loaders() const { return loaders_; }
+    // The loaders made that are still in use, oldest first.
+    std::vector<std::shared_ptr<ImaStreamScriptedLoader>> loaders() const;
 
 private:
-    std::vector<std::shared_ptr<ImaStreamScriptedLoader>> loaders_;
+    std::vector<std::weak_ptr<ImaStreamScriptedLoader>> loaders_;
 };
 
 }  // namespace platform

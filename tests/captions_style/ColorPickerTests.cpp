@@ -84,6 +84,16 @@ TEST_F(ColorPickerTest, TouchingASwatchSelectsItAndSendsOneEventEachTime) {
     EXPECT_EQ(black->accessibilityLabel(), "black");
 }
 
+TEST_F(ColorPickerTest, ASwatchThatOutlivesThePickerSelectsNothing) {
+    auto picker = ColorPicker::make("TEXT COLOR");
+    auto black = picker->colorButtons()[3];
+    std::weak_ptr<ColorPicker> gone = picker;
+    picker.reset();
+    ASSERT_TRUE(gone.expired());
+    black->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
+    EXPECT_FALSE(black->isSelected());
+}
+
 TEST_F(ColorPickerTest, ASwatchDrawsItsDiscAndARingOnlyWhenSelected) {
     auto picker = ColorPicker::make("TEXT COLOR");
     auto red = picker->colorButtons()[5];

@@ -40,6 +40,19 @@ TEST_F(FontPickerTest, ANewPickerShowsDefaultWhileItsSelectionIsTheFirstSortedNa
     EXPECT_EQ(picker->selectedFont()->pointSize(), 20);
 }
 
+TEST_F(FontPickerTest, ControlsThatOutliveThePickerActOnNothing) {
+    auto picker = FontPicker::make();
+    auto names = picker->fontNamePicker();
+    auto stepper = picker->sizeStepper();
+    std::weak_ptr<FontPicker> gone = picker;
+    picker.reset();
+    ASSERT_TRUE(gone.expired());
+    names->sendActionsForControlEvents(platform::UIControlEventValueChanged);
+    stepper->setValue(4);
+    stepper->sendActionsForControlEvents(platform::UIControlEventValueChanged);
+    EXPECT_EQ(stepper->value(), 4);
+}
+
 TEST_F(FontPickerTest, ButtonsFollowTheEndsAndTheLabelWaitsForASelection) {
     auto view = namePicker({"Courier"});
     EXPECT_FALSE(view->prevButton()->isEnabled());

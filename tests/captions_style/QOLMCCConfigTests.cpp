@@ -62,7 +62,7 @@ TEST_F(QOLMCCConfigTest, SavedStyleReadsBackWithExactAlphaAndFontAndOutlivesTheD
     EXPECT_TRUE(again.objectForKey(CCConstants::CCSessionStyleUserDefaultsKey).isData());
 }
 
-TEST_F(QOLMCCConfigTest, SavingNothingRemovesTheStyleAndTheDefaultIsTheSharedObject) {
+TEST_F(QOLMCCConfigTest, SavingNothingRemovesTheStyleAndTheDefaultIsACopyOfItsOwn) {
     QOLMCCConfig::saveSessionClosedCaptureStyle(style({{platform::NSFontAttributeName, Value(Font::systemFontOfSize(20))}}));
     QOLMCCConfig::saveSessionClosedCaptureStyle(Value());
     EXPECT_TRUE(QOLMCCConfig::sessionClosedCaptureStyle().isNone());
@@ -70,12 +70,24 @@ TEST_F(QOLMCCConfigTest, SavingNothingRemovesTheStyleAndTheDefaultIsTheSharedObj
 
     Value first = QOLMCCConfig::sessionOrDefaultClosedCaptureStyle();
     Value second = QOLMCCConfig::sessionOrDefaultClosedCaptureStyle();
-    EXPECT_EQ(first.identity(), CCConstants::CCDefaultStyleAttributes().identity());
-    EXPECT_EQ(second.identity(), first.identity());
+    EXPECT_EQ(first, CCConstants::CCDefaultStyleAttributes());
+    EXPECT_NE(second.identity(), first.identity());
     EXPECT_EQ(first.dictRef().keys(), (std::vector<std::string>{"NSColor", "NSBackgroundColor", "NSFont"}));
     EXPECT_TRUE(first["NSColor"].objectAs<UIColor>()->isEqual(*UIColor::colorWithRed(1, 1, 1, 1)));
     EXPECT_TRUE(first["NSBackgroundColor"].objectAs<UIColor>()->isEqual(*UIColor::colorWithRed(0, 0, 0, 0.5)));
     EXPECT_TRUE(first["NSFont"].objectAs<Font>()->isEqual(*Font::systemFontOfSize(17)));
+}
+
+TEST_F(QOLMCCConfigTest, ChangingTheDefaultOneWasHandedLeavesEveryOtherDefaultAsItWas) {
+    Value handed[] = {CCConstants::CCDefaultStyleAttributes(), QOLMCCConfig::sessionOrDefaultClosedCaptureStyle()};
+    for (Value& style : handed) {
+        style.set(platform::NSFontAttributeName, Value(Font::systemFontOfSize(40)));
+        style.remove(platform::NSBackgroundColorAttributeName);
+    }
+    for (const Value& fresh : {CCConstants::CCDefaultStyleAttributes(), QOLMCCConfig::sessionOrDefaultClosedCaptureStyle()}) {
+        EXPECT_EQ(fresh.dictRef().keys(), (std::vector<std::string>{"NSColor", "NSBackgroundColor", "NSFont"}));
+        EXPECT_TRUE(fresh["NSFont"].objectAs<Font>()->isEqual(*Font::systemFontOfSize(17)));
+    }
 }
 
 TEST_F(QOLMCCConfigTest, AStyleWithOnlyTheFontComesBackWithOnlyTheFont) {
@@ -110,9 +122,7 @@ TEST_F(QOLMCCConfigTest, TheTypedReaderTakesOnlyTheThreeAttributesWithSoundValue
     for (const auto& c : cases) {
         storeArchive(c.stored);
         EXPECT_TRUE(QOLMCCConfig::sessionClosedCaptureStyle().isNone()) << c.what;
-        EXPECT_EQ(QOLMCCConfig::sessionOrDefaultClosedCaptureStyle().identity(),
-                  CCConstants::CCDefaultStyleAttributes().identity())
-            << c.what;
+        EXPECT_EQ(QOLMCCConfig::sessionOrDefaultClosedCaptureStyle(), CCConstants::CCDefaultStyleAttributes()) << c.what;
     }
 
     auto defaults = platform::UserDefaults::standard();

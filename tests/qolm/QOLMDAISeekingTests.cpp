@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -187,6 +188,21 @@ INSTANTIATE_TEST_SUITE_P(
                       DAIResumeCase{"stream599", 584, 595}, DAIResumeCase{"stream600InsideTheBreak", 585, 565},
                       DAIResumeCase{"noBreakNear", 385.4, 400}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QOLMDAISeekingTest, AnInfiniteResumeTimeStartsAtTheBeginning) {
+    auto stream = scriptStream(1000);
+    stream->addBreak(600, ads({{"mid", 30}}), 0, 600);
+    NotificationRecorder resumed(kQOLMContentResumeOnLoadCompleted);
+    auto configuration = vodConfiguration();
+    configuration->setContentResumeTime(std::numeric_limits<double>::infinity());
+    auto provider = play(configuration);
+    waitForStream();
+    EXPECT_FALSE(provider->resumeInProgress());
+    playTo(2);
+    EXPECT_NEAR(playerSeconds(), 2, 0.3);
+    EXPECT_EQ(resumed.count(), 0u);
+    EXPECT_EQ(tee->take(), (std::vector<std::string>{"loadCompleted", "contentStart"}));
+}
 
 TEST_F(QOLMDAISeekingTest, AResumeSeekCutShortCarriesOnFromWhereTheNewerSeekPutThePlayer) {
     auto stream = scriptStream(1000);

@@ -375,6 +375,67 @@ TEST_F(QOLMDAISetUpTest, TheStreamIsHandedOverOnceAndLaterPlayRequestsResume) {
     EXPECT_FALSE(sharedLoader()->delegate());
 }
 
+TEST_F(QOLMDAISetUpTest, CleaningUpAnEarlierProviderLeavesTheSharedLoaderToTheLaterOne) {
+    auto stream = std::make_shared<platform::ImaScriptedStream>();
+    // The first request is answered late, the second at once.
+    platform::KitScript::shared()->script("IMA", "requestStreamWithRequest",
+                                          platform::KitAnswer::success(Value(stream), 30));
+    platform::KitScript::shared()->script("IMA", "requestStreamWithRequest", platform::KitAnswer::success(Value(stream)));
+    auto first = kickOff(daiSetUpConfiguration(true, true, true, false));
+    auto second = kickOff(daiSetUpConfiguration(true, true, true, false));
+    first->cleanup();
+    EXPECT_EQ(sharedLoader()->delegate().get(), static_cast<platform::IMAAdsLoaderDelegate*>(second.get()));
+    settle();
+    EXPECT_TRUE(second->streamManager());
+    EXPECT_EQ(std::count(delegate->calls.begin(), delegate->calls.end(), "loadCompleted"), 1);
+    // Its own hold it lets go.
+    second->cleanup();
+    EXPECT_FALSE(sharedLoader()->delegate());
+}
+
+TEST_F(QOLMDAISetUpTest, APlatformLoadThatEndsAfterItsProviderIsGoneDoesNothing) {
+    auto configuration = daiSetUpConfiguration(true, true, true, false);
+    configuration->setPid("G-1");
+    auto provider = QOLMDAIResourceProvider::create(configuration);
+    provider->setDelegate(delegate);
+    auto inner = provider->platformResourceProvider();
+    auto innerDelegate = inner->delegate();
+    ASSERT_TRUE(innerDelegate);
+    provider.reset();
+    innerDelegate->resourceProviderLoadCompleted(inner);
+    innerDelegate->playbackFailedWithError(inner, platform::makeError(kQOLMErrorDomain, -1, "late"));
+    settle();
+    EXPECT_TRUE(delegate->calls.empty());
+    EXPECT_TRUE(sharedLoader()->streamRequests().empty());
+}
+
+TEST_F(QOLMDAISetUpTest, TheReadersPpidIsRecordedAsASecret) {
+    auto configuration = daiSetUpConfiguration(true, true, true, false);
+    configuration->setPpid("reader-7");
+    configuration->setCustomParamsDict(Value::dictionary({{"k", Value("v")}}));
+    kickOff(configuration);
+    configuration->setUsePerAdLoader(true);
+    kickOff(configuration);
+    auto requests = platform::KitRecorder::shared()->calls("IMA", "requestStreamWithRequest");
+    ASSERT_EQ(requests.size(), 2u);
+    for (const auto& request : requests) {
+        const Value& params = request.arguments.back();
+        EXPECT_EQ(params["ppid"], Value(platform::kKitRedactedSecret));
+        std::string custom = params[platform::kIMAStreamParamCustomParameters].stringValue();
+        EXPECT_NE(custom.find("ppid=<secret>"), std::string::npos) << custom;
+        EXPECT_NE(custom.find("k=v"), std::string::npos) << custom;
+    }
+    auto loaders = platform::KitRecorder::shared()->calls("IMA", "makeAdsLoader");
+    ASSERT_FALSE(loaders.empty());
+    EXPECT_EQ(loaders.back().arguments[0], Value(platform::kKitRedactedSecret));
+    for (const auto& call : platform::KitRecorder::shared()->calls())
+        for (const auto& argument : call.arguments)
+            EXPECT_EQ(argument.description().find("reader-7"), std::string::npos) << call.operation;
+    // The kit itself still gets the reader's id.
+    EXPECT_EQ(sharedLoader()->streamRequests().back()->adTagParameters()["ppid"], Value("reader-7"));
+    EXPECT_FALSE(log->contains("reader-7"));
+}
+
 TEST_F(QOLMDAISetUpTest, ShowingTheCountdownAndNoBitrateLeaveTheKitsDefaults) {
     auto stream = std::make_shared<platform::ImaScriptedStream>();
     platform::KitScript::shared()->script("IMA", "requestStreamWithRequest", platform::KitAnswer::success(Value(stream)));

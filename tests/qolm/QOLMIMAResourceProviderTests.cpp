@@ -172,6 +172,23 @@ TEST_F(QOLMIMAProviderTest, TheOverriddenAdCallIsRequestedAtOnceWithItsTokensRep
     EXPECT_TRUE(delegate->calls.empty());
 }
 
+TEST_F(QOLMIMAProviderTest, TheReadersPpidGoesToTheKitButNeverToTheLogOrTheRecording) {
+    auto provider = makeProvider([](QOLMIMAResourceConfiguration& c) {
+        c.setPpid("reader-7");
+        c.setCustomAdTags("sec=news");
+    });
+    provider->kickOffResourceLoad();
+    auto loader = std::static_pointer_cast<platform::ImaScriptedAdsLoader>(delegate->loader);
+    EXPECT_EQ(loader->requests().back()->adTagUrl(),
+              "https://ads.test/tag?p=harbor-tv&ref=m-1&ppid=reader-7&cust_params=sec%3Dnews%26ppid%3Dreader-7");
+    const std::string redacted =
+        "https://ads.test/tag?p=harbor-tv&ref=m-1&ppid=<secret>&cust_params=sec%3Dnews%26ppid%3D<secret>";
+    EXPECT_TRUE(log->contains("QOLM - Resolved ad call for IMA - " + redacted));
+    ASSERT_EQ(imaCount("requestAdsWithRequest"), 1u);
+    EXPECT_EQ(imaCalls("requestAdsWithRequest")[0].arguments[0], Value(redacted));
+    EXPECT_FALSE(log->contains("reader-7"));
+}
+
 TEST_F(QOLMIMAProviderTest, TheRequestsPlayheadReadsTheManagersPlayer) {
     auto provider = makeProvider();
     contentLoaded();

@@ -870,6 +870,80 @@ TEST_F(QOLMMDialogTest, AnExpiredStreamEndsTheResourceOrReattachesWithANewSessio
     EXPECT_EQ(std::count(host->calls.begin(), host->calls.end(), "endResource"), 0);
 }
 
+TEST_F(QOLMMDialogTest, AReattachedStreamStillReportsItsFailures) {
+    struct Case {
+        const char* name;
+        const char* reattachedManifest;
+        std::function<void()> fail;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {"the new item fails", "/stitched/gone.m3u8", [] {}, "failed -1002 Player item asset failed to play"},
+        {"a 360 set-up fails", "/stitched/master.m3u8", [&] { provider->play360(); }, "failed -9998"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::StitchedAdSessionKit::shared()->setStreamScript(vodScript({}, 600));
+        host = std::make_shared<MDialogHost>();
+        auto configuration = makeConfiguration();
+        configuration->setResumeStreamOnExpiry(true);
+        makeProvider(configuration);
+        ASSERT_TRUE(loadAndPlay());
+        auto reattached = vodScript({}, 600);
+        reattached.manifestURL = server.url(c.reattachedManifest);
+        platform::StitchedAdSessionKit::shared()->setStreamScript(reattached);
+        stream()->expire();
+        settle();
+        ASSERT_EQ(host->items.size(), 2u);
+        ASSERT_TRUE(waitForStatus(*host->items.back()));
+        settle();
+        c.fail();
+        auto calls = host->without({"userPlay", "startContent"});
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back().rfind(c.reported, 0), 0u) << calls.back();
+    }
+}
+
+TEST_F(QOLMMDialogTest, ContentThatArrivesAfterTheCleanUpOpensNoSessionAndNoStream) {
+    server.get("/smil/G-42", Reply::fixture("qolm/smil/episode.smil", "application/smil+xml"));
+    auto c = makeConfiguration();
+    c->setPid("G-42");
+    c->setMultiBitRateURLString(server.url("/smil/$PID$"));
+    platform::StitchedAdSessionKit::shared()->setStreamScript(vodScript({}, 600));
+    makeProvider(c);
+    provider->kickOffResourceLoad();
+    provider->cleanup();
+    ASSERT_TRUE(runUntil([&] { return provider->platformResourceProvider()->model() != nullptr; }));
+    settle();
+    advance(2);
+    EXPECT_FALSE(provider->mDialogSession());
+    EXPECT_FALSE(stream());
+    EXPECT_EQ(KitRecorder::shared()->count(platform::kStitchedAdSessionKit, "sessionForContext"), 0u);
+    EXPECT_TRUE(mdialogTicks().empty());
+    EXPECT_TRUE(host->calls.empty());
+}
+
+TEST_F(QOLMMDialogTest, AResumeTimeThatIsNotFiniteStartsAtTheBeginning) {
+    platform::StitchedAdSessionKit::shared()->setStreamScript(vodScript({{"mid", 300, 30}}, 600));
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    for (double resumeTime : {kInfinity, -kInfinity, std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(resumeTime);
+        host = std::make_shared<MDialogHost>();
+        auto c = makeConfiguration();
+        c->setContentResumeTime(resumeTime);
+        NotificationRecorder resumed(kQOLMContentResumeOnLoadCompleted);
+        makeProvider(c)->kickOffResourceLoad();
+        EXPECT_FALSE(provider->resumeInProgress());
+        settle();
+        ASSERT_FALSE(host->items.empty());
+        ASSERT_TRUE(waitForStatus(*host->items.back()));
+        settle();
+        EXPECT_EQ(resumed.count(), 0u);
+        EXPECT_NEAR(playerTime(), 0, 0.3);
+        EXPECT_EQ(host->without({"userPlay"}), (std::vector<std::string>{"loadCompleted", "startContent"}));
+    }
+}
+
 TEST_F(QOLMMDialogTest, OverAirPlayAJumpOverAnUnwatchedBreakTurnsBackAndContentGoesOnAfterIt) {
     platform::StitchedAdSessionKit::shared()->setStreamScript(vodScript({{"mid", 300, 30}}, 600));
     auto c = makeConfiguration();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <set>
@@ -279,7 +280,11 @@ TEST_F(QOLMResourceProviderTest, TheSeekOnStartGoesToTheResumeTimeOnceInWholeSec
         double expectedPosition;
         std::size_t announcements;
     };
-    const Case cases[] = {{0, 0, 0}, {-3, 0, 0}, {12.6, 13, 1}, {6.4, 6, 1}};
+    // Times that are not finite read as 0: no seek at all.
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const Case cases[] = {{0, 0, 0},         {-3, 0, 0},         {12.6, 13, 1},
+                          {6.4, 6, 1},       {kInfinity, 0, 0},  {-kInfinity, 0, 0},
+                          {std::numeric_limits<double>::quiet_NaN(), 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.resumeTime);
         NotificationRecorder resumed(kQOLMContentResumeOnLoadCompleted);

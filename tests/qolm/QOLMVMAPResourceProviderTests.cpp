@@ -389,6 +389,17 @@ TEST_F(QOLMVMAPResourceProviderTest, ClaimAndCancelRaceAcrossThreadsExactlyOneWi
     EXPECT_EQ(claimed + cancelled, 40);
 }
 
+TEST_F(QOLMVMAPResourceProviderTest, TheResolvedAdCallIsLoggedWithThePpidRedacted) {
+    configuration->setOverridenAdCallURLString(std::string("https://ads.invalid/call?r=[RANDOM]&output=json"));
+    configuration->setPpid("reader-7");
+    makeProvider();
+    provider->kickOffResourceLoad();
+    settle();
+    EXPECT_TRUE(log->contains(
+        "QOLM - Resolved ad call - https://ads.invalid/call?r=100000000&output=json&ppid=<secret>&cust_params=ppid%3D<secret>"));
+    EXPECT_FALSE(log->contains("reader-7"));
+}
+
 TEST_F(QOLMVMAPResourceProviderTest, SnapshotCarriesTheAdCallBeforeSubstitutionAndTheCuePoints) {
     configuration->setOverridenAdCallURLString(std::string("https://ads.invalid/call?r=[RANDOM]&output=json"));
     configuration->setSidecarClosedCaptionURLString(std::string("https://c.example/cc.xml"));

@@ -320,4 +320,33 @@ TEST_F(ImaScriptedKitTest, NamesTheKitNoLongerKnowsAreNotFound) {
     EXPECT_TRUE(kit->hasClassNamed("IMAAdPlayerView"));
 }
 
+TEST(ImaKitRedaction, OnlyTheValuesOfPpidPairsBecomeSecrets) {
+    struct Case {
+        const char* text;
+        const char* redacted;
+    };
+    const Case cases[] = {
+        {"https://a.test/t?iu=1&ppid=reader-7", "https://a.test/t?iu=1&ppid=<secret>"},
+        {"https://a.test/t?ppid=r&x=1#f", "https://a.test/t?ppid=<secret>&x=1#f"},
+        // Inside an encoded "cust_params", first or after an encoded "&".
+        {"/t?cust_params=ppid%3Dr%26k%3Dv&ppid=r", "/t?cust_params=ppid%3D<secret>%26k%3Dv&ppid=<secret>"},
+        {"/t?cust_params=k%3Dv%26PPID%3dr%40x", "/t?cust_params=k%3Dv%26PPID%3d<secret>"},
+        // A custom-parameter string of a stream request.
+        {"ge=m&ppid=r%26s&vid=abc", "ge=m&ppid=<secret>&vid=abc"},
+        // Other keys that merely contain the name, and empty values, stay.
+        {"/t?appid=1&xppid=2&ppid=", "/t?appid=1&xppid=2&ppid="},
+        {"no pairs at all", "no pairs at all"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(imaRedactedPpid(c.text), c.redacted) << c.text;
+
+    Value parameters = Value::dictionary({{"ppid", Value("r")},
+                                          {kIMAStreamParamCustomParameters, Value("ppid=r&vid=abc")},
+                                          {"sz", Value("1x1")}});
+    EXPECT_EQ(imaRedactedAdTagParameters(parameters),
+              Value::dictionary({{"ppid", Value(kKitRedactedSecret)},
+                                 {kIMAStreamParamCustomParameters, Value("ppid=<secret>&vid=abc")},
+                                 {"sz", Value("1x1")}}));
+    EXPECT_EQ(parameters["ppid"], Value("r"));  // the request's own parameters are left as they are
+}
+
 }  // namespace ima_scripted_kit_tests

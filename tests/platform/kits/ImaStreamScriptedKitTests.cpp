@@ -182,4 +182,30 @@ TEST_F(ImaStreamScriptedKitTest, LiveStreamsListNoCuePointsAndUnscriptedRequests
     EXPECT_FALSE(kit.hasClassNamed("IMAAdsManager"));
 }
 
+TEST_F(ImaStreamScriptedKitTest, ALongSessionKeepsOnlyItsRecentHistory) {
+    auto manager = loadVod();
+    ASSERT_TRUE(manager);
+    // Ten minutes of playhead reports: the last minute's stay.
+    report(manager, 200, 800);
+    EXPECT_EQ(manager->reportedTimes().size(), 240u);
+    EXPECT_DOUBLE_EQ(manager->reportedTimes().back(), 800);
+    for (int i = 0; i < 100; ++i) manager->didReceiveTimedMetadata(*display, Value::dictionary({{"TXXX", Value(i)}}));
+    ASSERT_EQ(manager->receivedMetadata().size(), 32u);
+    EXPECT_EQ(manager->receivedMetadata().back()["TXXX"], Value(99));
+
+    // A loader asked again and again keeps its last eight requests.
+    auto loader = std::static_pointer_cast<ImaStreamScriptedLoader>(kit.makeAdsLoader(nullptr));
+    for (int i = 0; i < 20; ++i)
+        loader->requestStreamWithRequest(
+            std::make_shared<IMALiveStreamRequest>("asset-" + std::to_string(i), nullptr, display));
+    settle();
+    ASSERT_EQ(loader->streamRequests().size(), 8u);
+    EXPECT_EQ(std::static_pointer_cast<IMALiveStreamRequest>(loader->streamRequests().front())->assetKey(), "asset-12");
+
+    // Loaders nobody holds any more are let go.
+    loader.reset();
+    for (int i = 0; i < 20; ++i) kit.makeAdsLoader(nullptr);
+    EXPECT_TRUE(kit.loaders().empty());
+}
+
 }  // namespace ima_stream_kit_tests
