@@ -570,7 +570,7 @@ TEST_F(LiveRetryTest, ALiveListWithoutAStreamFallsBackToTheDefaultStreamAfterThe
 }
 
 TEST_F(LiveRetryTest, ALinkedSegmentsPreRollDrawsInTheScreen) {
-    platform::IMAKit::install(std::make_shared<platform::ImaScriptedKit>());
+    InstalledImaKit adKit;
     platform::ImaScriptedKit::scriptAds(std::make_shared<platform::ImaScriptedSchedule>(
         std::vector<platform::ImaScriptedBreak>{{0, {{"p1", "Harbour Ferries", 4}}}}));
     LiveNotificationLog adStarts(kQOLMDidStartPlayingAd);
@@ -597,7 +597,6 @@ TEST_F(LiveRetryTest, ALinkedSegmentsPreRollDrawsInTheScreen) {
     EXPECT_TRUE(screen->controls().adLabel->isHidden());
     screen->doneButtonPressed();
     settle();
-    platform::IMAKit::install(nullptr);
 }
 
 TEST_F(LiveScreenTest, ACleanedUpScreenNoLongerFollowsTheCastPlayState) {

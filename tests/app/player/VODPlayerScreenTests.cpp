@@ -158,7 +158,7 @@ TEST_F(VODPlayerScreenTest, AVideoThatCannotBePlayedClosesThePlayerAndTellsTheRe
     const std::string smil = R"(<?xml version="1.0"?><smil><body><seq><par><video src=")" +
                              server.url("/media/v.m3u8") + R"("/><ref src=")" + server.url("/media/v.m3u8") +
                              R"(" title="Early Snow" dur="30000" IsLive="false"/></par></seq></body></smil>)";
-    platform::IMAKit::install(std::make_shared<platform::ImaScriptedKit>());
+    InstalledImaKit adKit;
     struct Case {
         const char* name;
         Reply platform;
@@ -208,7 +208,6 @@ TEST_F(VODPlayerScreenTest, AVideoThatCannotBePlayedClosesThePlayerAndTellsTheRe
         alert->dismissViewControllerAnimated(false);
         settle();
     }
-    platform::IMAKit::install(nullptr);
 }
 
 TEST_F(VODPlayerScreenTest, AnUnknownLengthLeavesTheSliderAtItsMinimum) {
