@@ -11,6 +11,7 @@
 #include "QOLMVideoProgressInfo.h"
 #include "common/utilities/ZTRVideoUtility.h"
 #include "common/utilities/ZTRViewUtil.h"
+#include "links/ZTRLinkTypes.h"
 #include "links/ZTRSharing.h"
 #include "live/ZTRNViewController.h"
 #include "model_managers/ZTRLivestreamManager.h"
@@ -114,13 +115,57 @@ void LivestreamBaseViewController::playlistDone(const Notification& notification
     setFullplaybackDone(true);
     kochavaTrackEnd();
     if (ZTRStreamingTag()) ZTRStreamingTag()->stop();
+    // While a retry waits nothing of ours plays: this end is another player's.
+    if (liveRetryTimer_) return;
+    // A live stream that failed, or ended before any content, is not asked for again at once.
+    if (curContentType_ == kContentTypeLive && (playlistFailed_ || !contentStarted_)) {
+        scheduleLiveRetry();
+        return;
+    }
     rolloverAndPlayQOLM();
+}
+
+void LivestreamBaseViewController::scheduleLiveRetry() {
+    ++liveFailures_;
+    if (liveFailures_ == 2) {
+        // The viewer reads what failed; the player's own error goes with it.
+        Value cause = playlistError_ ? Value::dictionary({{platform::kUnderlyingErrorKey, Value(playlistError_)}})
+                                     : Value::dictionary();
+        handleLoadError(platform::makeError(playlistError_ ? playlistError_->domain() : kQOLMErrorDomain,
+                                            playlistError_ ? playlistError_->code() : 0, ZTRLiveLink::kAlertMessage,
+                                            cause));
+    }
+    double delay = liveRetryDelay_;
+    liveRetryDelay_ = std::min(delay * 2, kLiveRetryLongestDelay);
+    std::weak_ptr<LivestreamBaseViewController> weak = liveSelf();
+    liveRetryTimer_ = platform::Timer::scheduled(delay, false, [weak](platform::Timer&) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->liveRetryTimer_.reset();
+        self->rolloverAndPlayQOLM();
+    });
+}
+
+void LivestreamBaseViewController::cancelLiveRetry() {
+    if (!liveRetryTimer_) return;
+    liveRetryTimer_->invalidate();
+    liveRetryTimer_.reset();
+}
+
+void LivestreamBaseViewController::playerCleanup() {
+    cancelLiveRetry();
+    QOLMViewController::playerCleanup();
 }
 
 void LivestreamBaseViewController::qolmContentStarted(const Notification& notification) {
     QOLMViewController::qolmContentStarted(notification);
+    // A stream plays: the next failure starts the pauses afresh.
+    contentStarted_ = true;
+    liveFailures_ = 0;
+    liveRetryDelay_ = kLiveRetryFirstDelay;
     kochavaTrackSegmentStart();
     if (ZTRStreamingTag()) ZTRStreamingTag()->playContentPart(ZTRComScoreMetaData(), kContentPartMediaType);
+    controls_.showAdvertisement(false);
     updateVideoControlsOnEvent(0, snapshotOf(notification));
     displayActitityIndicator(false);
 }
@@ -146,11 +191,8 @@ Value LivestreamBaseViewController::akamaiCustomData() const {
 // --- Set-up ---
 
 void LivestreamBaseViewController::setupNotification() {
-    std::weak_ptr<LivestreamBaseViewController> weak = liveSelf();
-    playStatusObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-        kPlayPauseStateNotification, Value(), [weak](const Notification& notification) {
-            if (auto self = weak.lock()) self->playStatusUpdated(notification);
-        });
+    // With the host's other observers, so clean-up ends it too.
+    observe(kPlayPauseStateNotification, static_cast<Handler>(&LivestreamBaseViewController::playStatusUpdated));
 }
 
 void LivestreamBaseViewController::setupAirplayButton() {
@@ -194,13 +236,13 @@ void LivestreamBaseViewController::loadLive() {
         auto self = weak.lock();
         if (!self) return;
         self->curStreamType_ = kZTRNStreamTypeLive;
-        if (error) {
+        // Without a list (a failure, an empty or wrong-shaped answer) the
+        // opener's list or the default stream plays rather than a spinner over nothing.
+        if (error || !list.isArray() || list.count() == 0) {
             self->streamUrl_ = Value(self->getDefaultLivestreamUrl());
-            // Without a list the default stream plays rather than a spinner over nothing.
             self->configureAndPlayLive();
             return;
         }
-        if (!list.isArray() || list.count() == 0) return;
         self->updateLiveList(list);
         self->configureAndPlayQOLM();
     });
@@ -293,6 +335,7 @@ void LivestreamBaseViewController::configureAndPlayLive() {
 }
 
 void LivestreamBaseViewController::rejoinLiveStream() {
+    cancelLiveRetry();
     streamUrl_ = Value();
     setVidSeg(Value());
     if (auto heartbeat = heartbeatAnalyticsProvider()) heartbeat->markUnload();
@@ -361,6 +404,11 @@ void LivestreamBaseViewController::configureResourceWithIMAAdAndContentURL() {
     configuration->setLive(curContentType_ == kContentTypeLive);
     passAdditionalMetadata(*configuration);
     auto provider = QOLMIMAResourceProvider::create(configuration);
+    if (provider) {
+        auto self = liveSelf();
+        provider->setViewDelegate(std::static_pointer_cast<QOLMIMAResourceProviderViewDelegate>(self));
+        provider->setAdClickThroController(std::static_pointer_cast<platform::UIViewController>(self));
+    }
     setResourceProvider(provider);
 }
 
@@ -398,6 +446,9 @@ void LivestreamBaseViewController::playQOLM() {
             heartbeat->clearState();
         }
         self->displayActitityIndicator(false);
+        self->playlistFailed_ = false;
+        self->playlistError_.reset();
+        self->contentStarted_ = false;
         if (provider && self->manager()) self->manager()->loadAndPlayResourceProviders({provider});
         self->kochavaTrackStart();
         self->updatePlayerSkin();
@@ -418,6 +469,7 @@ void LivestreamBaseViewController::checkAdPlayCountAndPlayQOLM() {
 }
 
 void LivestreamBaseViewController::playListDidSelectSegment(const Value& segment, ZTRNStreamType streamType) {
+    cancelLiveRetry();
     setVidSeg(segment);
     curStreamType_ = streamType;
     setCurContentType(kContentTypeDVR);
@@ -609,6 +661,7 @@ void LivestreamBaseViewController::setTimeSliderValue(double value) { controls_.
 
 void LivestreamBaseViewController::qolmAdEnded(const Notification& notification) {
     QOLMViewController::qolmAdEnded(notification);
+    controls_.showAdvertisement(false);
     ZTRTrackingUtility::kochavaTrackingEvent("VideoAdViewable");
 }
 
@@ -625,6 +678,9 @@ void LivestreamBaseViewController::playbackStalled(const Notification& notificat
 void LivestreamBaseViewController::playbackFailed(const Notification& notification) {
     auto snapshot = snapshotOf(notification);
     ZTR_LOG(DEBUG, "Playback Failed - %@", snapshot ? Value(snapshot) : Value());
+    playlistFailed_ = true;
+    Value error = notification.userInfo.isDictionary() ? notification.userInfo[kQOLMEventErrorKey] : Value();
+    if (auto failure = error.objectAs<platform::Error>()) playlistError_ = failure;
 }
 
 void LivestreamBaseViewController::qolmImaAdPlaybackReady(const Notification&) { ZTR_LOG(DEBUG, "IMA Playback Ready"); }

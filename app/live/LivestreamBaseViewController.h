@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "QOLMIMAResourceProvider.h"
 #include "QOLMResourceConfiguration.h"
 #include "links/ZTRLinkDestination.h"
 #include "live/LivestreamControls.h"
@@ -24,7 +25,8 @@
 // screens give the controls the same way live here.
 class LivestreamBaseViewController : public QOLMViewController,
                                      public ZTRNViewControllerDelegate,
-                                     public ZTRLiveLinkDestination {
+                                     public ZTRLiveLinkDestination,
+                                     public QOLMIMAResourceProviderViewDelegate {
 public:
     // Content types.
     static constexpr long kContentTypeLive = 0;
@@ -42,6 +44,10 @@ public:
     static constexpr const char* kPlayImage = "qol-play";
     static constexpr const char* kPauseImage = "qol-pause";
     static constexpr double kControlsAnimation = 0.5;
+    // A live stream that failed is asked for again after this pause, doubled
+    // at each failure up to the longest, until a stream plays.
+    static constexpr double kLiveRetryFirstDelay = 2;
+    static constexpr double kLiveRetryLongestDelay = 60;
 
     LivestreamBaseViewController();
     ~LivestreamBaseViewController() override;
@@ -77,6 +83,8 @@ public:
     const platform::Value& promoImagePath() const { return promoImagePath_; }
     void setPromoImagePath(platform::Value path) { promoImagePath_ = std::move(path); }
     const LivestreamControls& controls() const { return controls_; }
+    // The pending retry of a failed live stream, nullptr when none.
+    const std::shared_ptr<platform::Timer>& liveRetryTimer() const { return liveRetryTimer_; }
 
     // --- Overrides of the host ---
     void viewDidLoad() override;
@@ -97,6 +105,7 @@ public:
     void playbackFailed(const platform::Notification& notification) override;
     void qolmImaAdPlaybackReady(const platform::Notification& notification) override;
     void qolmImaAdBuffering(const platform::Notification& notification) override;
+    void playerCleanup() override;
 
     // --- Operations ---
     void setupNotification();
@@ -148,7 +157,11 @@ public:
     // screen's delay) or out; one fade at a time.
     void toggleVideoControls(bool show);
     virtual void updateVideoControlsOnEvent(long event, const QOLMSnapshotPtr& snapshot) = 0;
-    std::shared_ptr<platform::UIView> adViewForIMAResourceProvider() const { return videoPlaceholder(); }
+    // Pre-roll ads render in the video's place.
+    std::shared_ptr<platform::UIView> adViewForIMAResourceProvider(
+        const std::shared_ptr<QOLMIMAResourceProvider>&) override {
+        return videoPlaceholder();
+    }
 
     // --- The strip's questions ---
     bool respondsToPlayListDidSelectSegment() const override { return true; }
@@ -186,6 +199,10 @@ protected:
 private:
     // What the configuration's arrival starts: the linked segment or the live list.
     void startFromConfiguration();
+    // The live path again after the current pause; the second failure in a
+    // row tells the viewer, once until a stream plays.
+    void scheduleLiveRetry();
+    void cancelLiveRetry();
 
     // Set when a configuration arrived while nothing was configured: the
     // host's start-up then asks for configureAndPlayQOLM, which starts the
@@ -208,6 +225,12 @@ private:
     std::weak_ptr<platform::UIView> videoControls_;
     std::weak_ptr<platform::UIView> bottomControlsView_;
     std::shared_ptr<AirplayView> airplayView_;
-    platform::ObserverToken playStatusObserver_;
     platform::Value promoImagePath_;
+    // What the playlist started last came to: a failure (with its error) or content.
+    bool playlistFailed_ = false;
+    platform::ErrorPtr playlistError_;
+    bool contentStarted_ = false;
+    int liveFailures_ = 0;
+    double liveRetryDelay_ = kLiveRetryFirstDelay;
+    std::shared_ptr<platform::Timer> liveRetryTimer_;
 };

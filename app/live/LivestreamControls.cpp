@@ -63,6 +63,10 @@ void LivestreamControls::build(const std::shared_ptr<platform::UIView>& root, bo
     nowPlayingLabel = std::make_shared<platform::UILabel>(CGRectMake(20, 70, std::max(0.0, w - 40), 44));
     nowPlayingLabel->setNumberOfLines(2);
     videoPlaceholder->addSubview(nowPlayingLabel);
+    adLabel = std::make_shared<platform::UILabel>(CGRectMake(20, 116, 200, 20));
+    adLabel->setText("Advertisement");
+    adLabel->setHidden(true);
+    videoPlaceholder->addSubview(adLabel);
 
     activityIndicator = std::make_shared<platform::UIActivityIndicatorView>(platform::UIActivityIndicatorViewStyle::WhiteLarge);
     activityIndicator->setCenter({w / 2, h / 2});
@@ -128,4 +132,9 @@ void LivestreamControls::showNowPlaying(const platform::Value& segment, bool liv
     platform::Value headline = segment.isDictionary() ? segment["headline"] : platform::Value();
     std::string title = headline.isString() && !headline.string().empty() ? headline.string() : "ZTRN Live";
     nowPlayingLabel->setText(std::string(live ? "LIVE  " : "RECORDED  ") + title);
+}
+
+void LivestreamControls::showAdvertisement(bool show) {
+    adLabel->setHidden(!show);
+    if (show) videoPlaceholder->bringSubviewToFront(adLabel);
 }

@@ -36,6 +36,8 @@ public:
     void setTimeSliderValue(double value, bool seeking);
     // What plays, for the reader: live or a recorded segment, and its title.
     void showNowPlaying(const platform::Value& segment, bool live);
+    // The ad line, for the terminal: an ad plays where the video goes.
+    void showAdvertisement(bool show);
     // The done button sits in the top row: the row comes to the front of the video with it.
     void bringDoneButtonToFront();
 
@@ -43,6 +45,6 @@ public:
     std::shared_ptr<platform::UIActivityIndicatorView> activityIndicator;
     std::shared_ptr<platform::UIButton> doneButton, liveButton, latestButton, trendingButton;
     std::shared_ptr<platform::UIButton> playPauseButton, closedCaptionButton, socialShareButton, airplayButton;
-    std::shared_ptr<platform::UILabel> currentTimeLabel, videoDurationLabel, timerDivider, nowPlayingLabel;
+    std::shared_ptr<platform::UILabel> currentTimeLabel, videoDurationLabel, timerDivider, nowPlayingLabel, adLabel;
     std::shared_ptr<platform::UISlider> timeSlider;
 };

@@ -134,6 +134,7 @@ void LivestreamViewController::qolmContentEnded(const Notification& notification
 void LivestreamViewController::qolmAdStarted(const Notification& notification) {
     QOLMViewController::qolmAdStarted(notification);
     displayActitityIndicator(false);
+    controls_.showAdvertisement(true);
     controls_.doneButton->setHidden(false);
     controls_.topContainerView->setAlpha(1);
     controls_.bringDoneButtonToFront();

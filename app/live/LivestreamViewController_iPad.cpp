@@ -187,6 +187,7 @@ void LivestreamViewController_iPad::qolmContentEnded(const Notification& notific
 void LivestreamViewController_iPad::qolmAdStarted(const Notification& notification) {
     QOLMViewController::qolmAdStarted(notification);
     displayActitityIndicator(false);
+    controls_.showAdvertisement(true);
     showDoneButton();
     controls_.bringDoneButtonToFront();
     ZTRTrackingUtility::kochavaTrackingEvent("VideoAdStarted");

@@ -11,6 +11,7 @@
 #include "QOLMPlayerItemModel.h"
 #include "common/utilities/ZTRViewUtil.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/kits/MarketingAnalyticsKit.h"
@@ -350,13 +351,12 @@ void QOLMViewController::qolmImaAdBuffering(const Notification&) { ZTR_LOG(DEBUG
 
 void QOLMViewController::startAdTrackingTimer() {
     stopAdTrackingTimer();
-    // The timer does not keep a closed screen alive.
-    std::weak_ptr<QOLMViewController> weak = selfPointer();
-    adTrackingTimer_ = platform::Timer::scheduled(kAdViewabilityDelay, false, [weak](platform::Timer&) {
-        if (auto self = weak.lock()) {
-            self->adTrackingTimer_.reset();
-            self->trackVideoAdViewable();
-        }
+    // The pending timer holds the screen, so an ad still playing when its
+    // screen is let go is reported all the same; stopping it lets go.
+    auto self = selfPointer();
+    adTrackingTimer_ = platform::Timer::scheduled(kAdViewabilityDelay, false, [self](platform::Timer&) {
+        self->adTrackingTimer_.reset();
+        self->trackVideoAdViewable();
     });
 }
 
@@ -389,12 +389,35 @@ void QOLMViewController::playerCleanup() {
     heartbeatAnalyticsProvider_.reset();
     if (ZTRStreamingTag_) ZTRStreamingTag_->stop();
     ZTRAkamaiTracker::playbackCompleted();
+    // Clean-up ended the ad with the playlist: it was not seen for the viewability delay.
+    stopAdTrackingTimer();
     observers_.clear();
 }
 
 void QOLMViewController::clearVideo() {
     playerCleanup();
-    dismissViewControllerAnimated(false);
+    closeScreen({});
+}
+
+void QOLMViewController::closeScreen(std::function<void()> closed) {
+    // A dismissal during the presentation would be refused and leave an empty player up.
+    if (isBeingPresented()) {
+        closeWhenShown_ = true;
+        afterClose_ = std::move(closed);
+        return;
+    }
+    dismissViewControllerAnimated(false, std::move(closed));
+}
+
+void QOLMViewController::viewDidAppear(bool animated) {
+    platform::UIViewController::viewDidAppear(animated);
+    if (!closeWhenShown_) return;
+    closeWhenShown_ = false;
+    // The presenter finishes its transition after this call.
+    auto self = selfPointer();
+    platform::DispatchQueue::main()->async([self, closed = std::move(afterClose_)]() mutable {
+        self->closeScreen(std::move(closed));
+    });
 }
 
 // --- Cast and AirPlay ---

@@ -108,6 +108,7 @@ public:
     // --- Life cycle ---
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     bool prefersStatusBarHidden() const override { return true; }
     bool shouldAutorotate() const override { return true; }
     unsigned supportedInterfaceOrientations() const override;
@@ -161,6 +162,9 @@ public:
     static std::string timeStringFromTimeInterval(double seconds);
     virtual void playerCleanup();
     void clearVideo();
+    // Dismisses the screen without animation, then runs `closed`; a screen
+    // still being presented closes once its presentation has finished.
+    void closeScreen(std::function<void()> closed);
 
     // --- Cast and AirPlay ---
     void didStartCastSession(platform::CastSessionManager&, const std::shared_ptr<platform::CastSession>&) override;
@@ -250,4 +254,7 @@ private:
     std::shared_ptr<AirplayViewController> airplayController_;
     std::shared_ptr<platform::Timer> adTrackingTimer_;
     std::vector<platform::ObserverToken> observers_;
+    // A close asked for while the screen was still being presented.
+    bool closeWhenShown_ = false;
+    std::function<void()> afterClose_;
 };

@@ -11,6 +11,7 @@
 #include "QOLMPlayer.h"
 #include "QOLMPlayerItemModel.h"
 #include "QOLMVideoProgressInfo.h"
+#include "common/utilities/UIAlertController_ZTRNews.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
@@ -22,6 +23,7 @@
 #include "platform/text/Font.h"
 #include "platform/text/MutableAttributedString.h"
 #include "platform/ui/UIActivityViewController.h"
+#include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIImage.h"
@@ -343,7 +345,25 @@ void VODPlayerViewController::playlistDone(const Notification& notification) {
     QOLMViewController::playlistDone(notification);
     heartbeatMarkComplete();
     setFullplaybackDone(true);
-    clearVideo();
+    if (!playbackFailed_) {
+        clearVideo();
+        return;
+    }
+    // The screen closes as at any end; the screen under it then says why.
+    playerCleanup();
+    std::weak_ptr<platform::UIViewController> under = presentingViewController();
+    closeScreen([under] {
+        auto alert = platform::UIAlertController::alertControllerWithTitle(kPlaybackFailedTitle, kPlaybackFailedMessage,
+                                                                          platform::UIAlertControllerStyle::Alert);
+        alert->addAction(platform::UIAlertAction::actionWithTitle("OK", platform::UIAlertActionStyle::Cancel));
+        if (auto screen = under.lock()) screen->presentViewController(alert, true);
+        else UIAlertController_ZTRNews::presentOnTopScreen(alert);
+    });
+}
+
+void VODPlayerViewController::playbackFailed(const Notification& notification) {
+    QOLMViewController::playbackFailed(notification);
+    playbackFailed_ = true;
 }
 
 void VODPlayerViewController::qolmContentStarted(const Notification& notification) {

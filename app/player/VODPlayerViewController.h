@@ -42,6 +42,9 @@ public:
     static constexpr double kControlAnimationSeconds = 0.5;
     static constexpr double kControlsAutoHideSeconds = 5.0;
     static constexpr double kCCPanelAutoHideSeconds = 3.0;
+    // What the reader is told when the video could not be played.
+    static constexpr const char* kPlaybackFailedTitle = "Message";
+    static constexpr const char* kPlaybackFailedMessage = "Video not available. Please try again later.";
 
     static void registerInStoryboard();
 
@@ -128,6 +131,7 @@ public:
     void resetAppForDidBecomeActive(const platform::Notification& notification) override;
     void playbackResumedFromStall(const platform::Notification& notification) override;
     void playbackStalled(const platform::Notification& notification) override;
+    void playbackFailed(const platform::Notification& notification) override;
     void playerCleanup() override;
     void ccReceived(const platform::Notification& notification) override;
 
@@ -192,6 +196,8 @@ private:
 
     platform::Value PID_, vTitle_, is360_, permalink_, promoImagePath_, topicPathSlug_, showParameters_;
     bool showAsset_ = false;
+    // The video failed to play: the end of its playlist tells the reader.
+    bool playbackFailed_ = false;
     std::weak_ptr<QOLMCCViewController> ccPanel_;
 
     std::shared_ptr<platform::UIView> videoPlaceholder_, videoControls_, bottomContainerView_;

@@ -3,6 +3,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/kits/ImaScriptedKit.h"
 #include "platform/ui/UIDevice.h"
 
 using platform::Value;
@@ -137,5 +138,9 @@ std::vector<std::string> AppTest::targets() const {
     for (const auto& request : server.requests()) result.push_back(request.target);
     return result;
 }
+
+InstalledImaKit::InstalledImaKit() { platform::IMAKit::install(std::make_shared<platform::ImaScriptedKit>()); }
+
+InstalledImaKit::~InstalledImaKit() { platform::IMAKit::install(nullptr); }
 
 }  // namespace ztr::test

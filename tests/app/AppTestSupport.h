@@ -25,6 +25,16 @@ struct ServiceCall {
     bool done() const { return successCalls + failureCalls > 0; }
 };
 
+// The scripted ad kit installed, as the program installs it at start, for
+// as long as this lives: it goes again however the test ends.
+class InstalledImaKit {
+public:
+    InstalledImaKit();
+    ~InstalledImaKit();
+    InstalledImaKit(const InstalledImaKit&) = delete;
+    InstalledImaKit& operator=(const InstalledImaKit&) = delete;
+};
+
 // A test of the app's configuration and services: a bundle in a temporary
 // folder with a generated Settings.plist whose "local" environment is this
 // test's loopback server, and an Info.plist with version 5.2.0. The device

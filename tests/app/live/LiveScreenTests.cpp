@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "QOLMConstants.h"
+#include "QOLMIMAResourceProvider.h"
 #include "QOLMQOLConfig.h"
 #include "live/LivestreamViewController.h"
 #include "live/LivestreamViewController_iPad.h"
 #include "live/ZTRLiveScreens.h"
 #include "live/ZTRNViewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/kits/ImaScriptedKit.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIImage.h"
@@ -455,6 +458,163 @@ TEST_F(LiveScreenTest, PausedLiveRejoinsOnPlayAndShareUsesTheHeadline) {
     settle();
     ASSERT_TRUE(screen->presentedViewController());
     EXPECT_EQ(screen->presentedViewController()->className(), "UIActivityViewController");
+}
+
+// The live screens as the app makes them, rolling over at each playlist end.
+class LiveRetryTest : public LiveScreenTest {
+protected:
+    void SetUp() override {
+        LiveScreenTest::SetUp();
+        platform::UIStoryboard::registerController(ZTRLiveScreens::kPhoneStoryboard, ZTRLiveScreens::kPhoneScreen, [] {
+            return std::static_pointer_cast<platform::UIViewController>(std::make_shared<LivestreamViewController>());
+        });
+    }
+    std::size_t liveTries() const {
+        std::size_t n = 0;
+        for (const auto& r : server.requests())
+            if (r.path == "/live/ztrn/master.m3u8") ++n;
+        return n;
+    }
+    // Waits for the try in flight to fail and plan its retry.
+    bool retryPlanned(LivestreamBaseViewController& screen) {
+        return runUntil([&] { return screen.liveRetryTimer() != nullptr; }, 5);
+    }
+    // Moves time to the planned retry; the pause it waited, to the millisecond.
+    double waitOutRetry(LivestreamBaseViewController& screen) {
+        EXPECT_TRUE(retryPlanned(screen));
+        auto timer = screen.liveRetryTimer();
+        if (!timer) return -1;
+        advance(timer->fireDate() - now());
+        return std::round(timer->timeInterval() * 1000) / 1000;
+    }
+    static std::shared_ptr<platform::UIAlertController> alertOver(const LivestreamBaseViewController& screen) {
+        return std::dynamic_pointer_cast<platform::UIAlertController>(screen.presentedViewController());
+    }
+};
+
+TEST_F(LiveRetryTest, AFailedLiveStreamIsAskedForAgainAfterGrowingPausesOneTryAtATime) {
+    server.get("/live/ztrn/master.m3u8", Reply::withStatus(404));
+    LiveNotificationLog starts(kQOLMDidStartPlaylistPlayback);
+    auto screen = openPhone();
+    configure();
+    std::vector<double> pauses;
+    for (std::size_t i = 0; i < 8; ++i) {
+        ASSERT_TRUE(retryPlanned(*screen));
+        // One request per try: the next goes out only once the pause is over.
+        EXPECT_EQ(liveTries(), i + 1);
+        EXPECT_EQ(starts.count(), i + 1);
+        pauses.push_back(waitOutRetry(*screen));
+        if (i == 0) {
+            // The retry failed too: the viewer is told, once.
+            ASSERT_TRUE(runUntil([&] { return alertOver(*screen) != nullptr; }, 5));
+            auto alert = alertOver(*screen);
+            EXPECT_EQ(alert->title(), "Request Error");
+            EXPECT_EQ(alert->message(), "The live stream is not accessible now.");
+            advance(1);  // its presentation ends
+            alert->dismissViewControllerAnimated(false);
+            settle();
+        }
+    }
+    EXPECT_EQ(pauses, (std::vector<double>{2, 4, 8, 16, 32, 60, 60, 60}));
+    ASSERT_TRUE(retryPlanned(*screen));
+    EXPECT_EQ(liveTries(), 9u);
+    EXPECT_FALSE(screen->presentedViewController());
+    EXPECT_EQ(screen->curStreamType(), kZTRNStreamTypeLive);
+
+    // Once the stream plays, a later failure waits the first pause again, and tells nobody yet.
+    server.get("/live/ztrn/master.m3u8",
+               Reply::text("#EXTM3U\n#EXT-X-TARGETDURATION:6\n#EXT-X-MEDIA-SEQUENCE:7\n#EXTINF:6.0,\nl7.ts\n", 200,
+                           "application/vnd.apple.mpegurl"));
+    waitOutRetry(*screen);
+    ASSERT_TRUE(runUntil([&] { return !screen->controls().videoControls->isHidden(); }, 5));
+    EXPECT_FALSE(screen->liveRetryTimer());
+    server.get("/live/ztrn/master.m3u8", Reply::withStatus(500));
+    screen->rolloverAndPlayQOLM();  // the end of the live stream
+    EXPECT_EQ(waitOutRetry(*screen), 2);
+    EXPECT_FALSE(screen->presentedViewController());
+
+    // Done ends the waiting: nothing more is asked for.
+    ASSERT_TRUE(runUntil([&] { return screen->liveRetryTimer() != nullptr; }, 5));
+    auto tries = liveTries();
+    screen->doneButtonPressed();
+    EXPECT_FALSE(screen->liveRetryTimer());
+    advance(120);
+    settle();
+    EXPECT_EQ(liveTries(), tries);
+}
+
+TEST_F(LiveRetryTest, ALiveListWithoutAStreamFallsBackToTheDefaultStreamAfterTheSpinner) {
+    struct Case {
+        const char* name;
+        std::string body;
+    } cases[] = {
+        {"no items", R"({"navigation":{"data":[]}})"},
+        {"only coming up", liveScreenFeed({liveScreenItem("comingup", "1", "Next", "x")})},
+        {"no data", R"({"navigation":{}})"},
+        {"data not a list", R"({"navigation":{"data":{"type":"live"}}})"},
+        {"not a dictionary", "[1, 2]"},
+    };
+    const std::string fallback = server.url("/live/ztrn/master.m3u8?iu=/7319/kel-dor/mobile_app/ztrnews_iphone_app");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.get("/live/?device=phone&platform=ios&type=live", Reply::json(c.body).hold());
+        auto screen = openPhone();
+        configure();
+        ASSERT_TRUE(server.waitForHeld(1));
+        settle();
+        EXPECT_FALSE(screen->controls().activityIndicator->isHidden());
+        EXPECT_TRUE(screen->controls().activityIndicator->isAnimating());
+        server.release();
+        ASSERT_TRUE(runUntil([&] { return screen->resourceProvider() != nullptr; }, 5));
+        EXPECT_EQ(screen->curStreamType(), kZTRNStreamTypeLive);
+        EXPECT_EQ(screen->resourceProvider()->resourceConfiguration()->assetURLString(),
+                  std::optional<std::string>(fallback));
+        screen->doneButtonPressed();
+        settle();
+    }
+}
+
+TEST_F(LiveRetryTest, ALinkedSegmentsPreRollDrawsInTheScreen) {
+    InstalledImaKit adKit;
+    platform::ImaScriptedKit::scriptAds(std::make_shared<platform::ImaScriptedSchedule>(
+        std::vector<platform::ImaScriptedBreak>{{0, {{"p1", "Harbour Ferries", 4}}}}));
+    LiveNotificationLog adStarts(kQOLMDidStartPlayingAd);
+    auto screen = openPhone([&](LivestreamViewController& screen) {
+        screen.setCurStreamType(kZTRNStreamTypeLatest);
+        screen.setStream(Value::dictionary({{"type", "dvr"},
+                                            {"sequence", "1"},
+                                            {"url", server.url("/media/a.m3u8")},
+                                            {"adUrl", "https://ads.test/live?sz=640x360"}}));
+    });
+    configure();
+    auto provider = std::dynamic_pointer_cast<QOLMIMAResourceProvider>(screen->resourceProvider());
+    ASSERT_TRUE(provider);
+    EXPECT_EQ(provider->viewDelegate().get(), static_cast<QOLMIMAResourceProviderViewDelegate*>(screen.get()));
+    EXPECT_EQ(provider->adClickThroController(), screen);
+    ASSERT_TRUE(runUntil([&] { return adStarts.count() == 1; }, 5));
+    // The kit's ad view is in the video's place, and the reader reads that an ad plays.
+    bool adView = false;
+    for (const auto& view : screen->videoPlaceholder()->subviews()) adView = adView || view->className() == "IMAAdView";
+    EXPECT_TRUE(adView);
+    EXPECT_FALSE(screen->controls().adLabel->isHidden());
+    advance(4);
+    ASSERT_TRUE(runUntil([&] { return !screen->controls().videoControls->isHidden(); }, 5));
+    EXPECT_TRUE(screen->controls().adLabel->isHidden());
+    screen->doneButtonPressed();
+    settle();
+}
+
+TEST_F(LiveScreenTest, ACleanedUpScreenNoLongerFollowsTheCastPlayState) {
+    auto screen = openPhone();
+    auto button = screen->playPauseButton();
+    button->setImage(platform::UIImage::imageNamed("qol-pause"), platform::UIControlStateNormal);
+    button->setEnabled(false);
+    screen->doneButtonPressed();
+    settle();
+    platform::NotificationCenter::defaultCenter().post("QOLM Play Pause State Updated", Value(),
+                                                       Value::dictionary({{"playStatus", Value("paused")}}));
+    EXPECT_EQ(button->imageForState(platform::UIControlStateNormal), platform::UIImage::imageNamed("qol-pause"));
+    EXPECT_FALSE(button->isEnabled());
 }
 
 class LivePadScreenTest : public LiveScreenTest {

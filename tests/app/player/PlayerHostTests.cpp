@@ -134,6 +134,38 @@ TEST_F(PlayerHostTest, ASecondAdStartRestartsTheThreeSeconds) {
     EXPECT_EQ(attributionEvents(), std::vector<std::string>{"VideoAdViewable"});
 }
 
+TEST_F(PlayerHostTest, ThePendingViewabilityTimerHoldsTheHostAndCleanUpStopsIt) {
+    // A host let go while its ad plays on is still reported once the ad was seen three seconds.
+    std::weak_ptr<PlayerTestHost> released;
+    {
+        auto host = presentHost();
+        postEvent(kQOLMDidStartPlayingAd, adSnapshot(10));
+        opener->dismissViewControllerAnimated(false);
+        released = host;
+    }
+    advance(1);
+    EXPECT_FALSE(released.expired());
+    advance(2.1);
+    EXPECT_EQ(attributionEvents(), std::vector<std::string>{"VideoAdViewable"});
+    EXPECT_TRUE(released.expired());
+
+    // Done before then ends the ad with the playlist: no viewability, and the host goes at once.
+    platform::KitRecorder::shared()->clear();
+    std::weak_ptr<PlayerTestHost> closed;
+    {
+        auto host = presentHost();
+        postEvent(kQOLMDidStartPlayingAd, adSnapshot(10));
+        advance(1);
+        host->clearVideo();
+        settle();
+        EXPECT_FALSE(host->adTrackingTimer());
+        closed = host;
+    }
+    EXPECT_TRUE(closed.expired());
+    advance(5);
+    EXPECT_TRUE(attributionEvents().empty());
+}
+
 TEST_F(PlayerHostTest, TimesReadAsWholeMinutesAndSeconds) {
     struct Case {
         double seconds;

@@ -8,8 +8,10 @@
 #include "QOLMPlayer.h"
 #include "QOLMVideoProgressInfo.h"
 #include "platform/kits/AudienceStreamingTag.h"
+#include "platform/kits/ImaScriptedKit.h"
 #include "platform/media/AVAudioSession.h"
 #include "platform/ui/UIActivityViewController.h"
+#include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIImage.h"
 #include "tests/app/player/PlayerTestSupport.h"
@@ -146,6 +148,66 @@ TEST_F(VODPlayerScreenTest, AdsThenContentDriveTheControlsAndTheMeasurements) {
     EXPECT_TRUE(player->fullplaybackDone());
     EXPECT_TRUE(player->playerCleanupDone());
     EXPECT_FALSE(opener->presentedViewController());
+}
+
+TEST_F(VODPlayerScreenTest, AVideoThatCannotBePlayedClosesThePlayerAndTellsTheReader) {
+    // The media platform's answer for the PID names this server's playlist.
+    Value settings = makeSettings();
+    settings.set("Player", Value::dictionary({{"PlatformCallURL", server.url("/smil/$PID$")}}));
+    writeSettings(settings);
+    const std::string smil = R"(<?xml version="1.0"?><smil><body><seq><par><video src=")" +
+                             server.url("/media/v.m3u8") + R"("/><ref src=")" + server.url("/media/v.m3u8") +
+                             R"(" title="Early Snow" dur="30000" IsLive="false"/></par></seq></body></smil>)";
+    InstalledImaKit adKit;
+    struct Case {
+        const char* name;
+        Reply platform;
+        Reply media;
+        // The failure comes while the player is still being presented.
+        bool early;
+    } cases[] = {
+        {"playlist not found", Reply::xml(smil), Reply::withStatus(404), false},
+        {"playlist server error", Reply::xml(smil), Reply::withStatus(500), false},
+        {"playlist of garbage", Reply::xml(smil), Reply::text("<html>not a playlist</html>", 200, "application/vnd.apple.mpegurl"), false},
+        {"empty playlist", Reply::xml(smil), Reply::text("", 200, "application/vnd.apple.mpegurl"), false},
+        {"media missing", Reply::withStatus(404), Reply::withStatus(404), true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.get("/smil/ZtrVid2001aBc", c.platform);
+        server.get("/media/v.m3u8", c.media);
+        platform::ImaScriptedKit::scriptAds(std::make_shared<platform::ImaScriptedSchedule>(
+            std::vector<platform::ImaScriptedBreak>{{0, {{"p1", "Harbour Ferries", 2}}}}));
+        int failures = 0, ends = 0, ads = 0;
+        auto adToken = platform::NotificationCenter::defaultCenter().addObserver(
+            kQOLMDidEndPlayingAd, Value(), [&](const platform::Notification&) { ++ads; });
+        auto failureToken = platform::NotificationCenter::defaultCenter().addObserver(
+            kQOLMPlaybackFailed, Value(), [&](const platform::Notification&) { ++failures; });
+        auto endToken = platform::NotificationCenter::defaultCenter().addObserver(
+            kQOLMDidFinishPlaylistPlayback, Value(), [&](const platform::Notification&) { ++ends; });
+        auto player = std::make_shared<VODPlayerViewController>();
+        player->setPID("ZtrVid2001aBc");
+        ++configurationRequestsStarted;
+        opener->presentViewController(player, true);
+        if (!c.early) advance(1);
+        postConfigDone(config(Value::dictionary()));
+        // The pre-roll plays first.
+        for (int second = 0; !c.early && ads == 0 && second < 10; ++second) {
+            ASSERT_TRUE(runUntil([&] { return player->isAdPlaying(); }, 10));
+            advance(1);
+        }
+        ASSERT_TRUE(runUntil([&] { return ends == 1; }, 10));
+        EXPECT_EQ(failures, 1);
+        advance(1);
+        EXPECT_TRUE(player->playerCleanupDone());
+        auto alert = std::dynamic_pointer_cast<platform::UIAlertController>(opener->presentedViewController());
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title(), "Message");
+        EXPECT_EQ(alert->message(), "Video not available. Please try again later.");
+        EXPECT_FALSE(player->presentingViewController());
+        alert->dismissViewControllerAnimated(false);
+        settle();
+    }
 }
 
 TEST_F(VODPlayerScreenTest, AnUnknownLengthLeavesTheSliderAtItsMinimum) {
