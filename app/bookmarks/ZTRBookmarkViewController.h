@@ -2,8 +2,8 @@
 
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
+#include <unordered_map>
 
 #include "base/ZTRBaseViewController.h"
 #include "platform/foundation/Value.h"
@@ -11,14 +11,15 @@
 #include "platform/ui/UITableViewProtocols.h"
 
 namespace platform {
+class AttributedString;
 class UIBarButtonItem;
 class UILabel;
 }  // namespace platform
 
 // The phone's bookmarks: a table of the shared user's bookmark summaries,
 // the root of ZTRBookmarkNavigationController. "Edit" switches the table to
-// editing; a row's delete action removes the bookmark once the item's
-// tracking context has come and its stored copy is gone.
+// editing; a row's delete action removes the bookmark at once, and reports
+// the removal with the item's analytics context when that has come.
 class ZTRBookmarkViewController : public ZTRBaseViewController,
                                   public platform::UITableViewDataSource,
                                   public platform::UITableViewDelegate {
@@ -61,11 +62,18 @@ public:
     std::string className() const override { return "ZTRBookmarkViewController"; }
 
 private:
-    // The summary at a row, styled first when it came after the screen loaded.
-    platform::Value summaryAt(long row);
-    // The row that shows the summary now; nothing when it has left the list.
-    std::optional<long> rowOf(const platform::Value& summary) const;
-    void removeSwiped(const platform::Value& summary, const platform::Value& trackingContext);
+    // What a row shows, made when the row is first asked for and kept: the
+    // table asks every row's height at each change of the list.
+    struct Row {
+        platform::Value summary;  // held, so that no other summary takes its identity
+        std::shared_ptr<platform::AttributedString> title;
+        std::shared_ptr<platform::AttributedString> subTitle;
+        double titleHeight = 0;
+        double subTitleHeight = 0;
+    };
+
+    platform::Value summaryAt(long row) const;
+    const Row& rowAt(long row);
 
     platform::Value bookmarkItems_ = platform::Value::array();
     std::weak_ptr<platform::UITableView> bookmarkTableView_;
@@ -73,7 +81,7 @@ private:
     bool editing_ = false;
     std::weak_ptr<platform::UILabel> emptyListLabel_;
     std::shared_ptr<platform::UIBarButtonItem> editItem_;
-    // The summaries styled for this screen, by identity.
-    std::set<const void*> prepared_;
+    // By the summary's identity.
+    std::unordered_map<const void*, Row> rows_;
     bool appeared_ = false;
 };
