@@ -121,7 +121,12 @@ struct BookmarksBenchScreen {
         if (auto grid = std::dynamic_pointer_cast<ZTRBookMarkViewController_iPad>(navigation->topViewController()))
             grid->bookmarkCollection()->layoutIfNeeded();
     }
-    ~BookmarksBenchScreen() { platform::RunLoop::main().drain(); }
+    // The application keeps every window it made key: the screen (and the
+    // list it holds) must not stay with it from one iteration to the next.
+    ~BookmarksBenchScreen() {
+        window->setRootViewController(nullptr);
+        platform::RunLoop::main().drain();
+    }
 };
 
 void bookmarksBenchPerBookmark(benchmark::State& state) {
@@ -139,6 +144,16 @@ void BM_BookmarksReadIndex(benchmark::State& state) {
     bookmarksBenchPerBookmark(state);
 }
 BENCHMARK(BM_BookmarksReadIndex)->Arg(200)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// What every edit costs at least: the index written once.
+void BM_BookmarksWriteIndex(benchmark::State& state) {
+    bookmarksBenchEnvironment(false);
+    bookmarksBenchWriteIndex(state.range(0));
+    bookmarksBenchRead();
+    for (auto _ : state) ZTRUser::updateBookmark(ZTRUser::sharedUser()->bookmarks());
+    bookmarksBenchPerBookmark(state);
+}
+BENCHMARK(BM_BookmarksWriteIndex)->Arg(200)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 // Opening against reading the same index in this run (vs_read).
 void bookmarksBenchOpen(benchmark::State& state, bool pad) {

@@ -137,12 +137,23 @@ const ZTRBookmarkViewController::Row& ZTRBookmarkViewController::rowAt(long row)
     Row& shown = found->second;
     if (made) {
         shown.summary = summary;
-        shown.title = ZTRBookmarkScreens::styledTitle(summary, false);
-        shown.subTitle = ZTRBookmarkScreens::styledSubTitle(summary, false);
-        shown.titleHeight = bookmarkRowTextHeight(shown.title);
-        shown.subTitleHeight = bookmarkRowTextHeight(shown.subTitle);
+        shown.titleHeight = bookmarkRowTextHeight(ZTRBookmarkScreens::styledTitle(summary, false));
+        shown.subTitleHeight = subTitleHeight(summary);
     }
     return shown;
+}
+
+double ZTRBookmarkViewController::subTitleHeight(const Value& summary) {
+    Value date = summary["publishedDate"];
+    Value topic = summary["topic"];
+    bool plain = !summary["subTitle"].objectAs<platform::AttributedString>() && (date.isNone() || date.isString()) &&
+                 (topic.isNone() || topic.isString());
+    if (!plain) return bookmarkRowTextHeight(ZTRBookmarkScreens::styledSubTitle(summary, false));
+    std::string dateText = date.isString() ? date.string() : std::string();
+    std::string key = std::to_string(dateText.size()) + ":" + dateText + (topic.isString() ? topic.string() : "");
+    auto [found, made] = subTitleHeights_.try_emplace(std::move(key));
+    if (made) found->second = bookmarkRowTextHeight(ZTRBookmarkScreens::styledSubTitle(summary, false));
+    return found->second;
 }
 
 long ZTRBookmarkViewController::numberOfRowsInSection(platform::UITableView&, long) {
@@ -154,8 +165,9 @@ std::shared_ptr<platform::UITableViewCell> ZTRBookmarkViewController::cellForRow
     auto cell = tableView.dequeueReusableCellWithIdentifier(kCellIdentifier);
     if (!cell) cell = std::make_shared<platform::UITableViewCell>(platform::UITableViewCellStyle::Default, kCellIdentifier);
     const Row& shown = rowAt(indexPath.row);
-    const auto& title = shown.title;
-    const auto& subTitle = shown.subTitle;
+    Value summary = summaryAt(indexPath.row);
+    auto title = ZTRBookmarkScreens::styledTitle(summary, false);
+    auto subTitle = ZTRBookmarkScreens::styledSubTitle(summary, false);
     double titleHeight = shown.titleHeight;
     if (auto label = cell->viewWithTagAs<platform::UILabel>(kTitleLabelTag)) {
         label->setAttributedText(title);

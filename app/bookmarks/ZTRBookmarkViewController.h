@@ -11,7 +11,6 @@
 #include "platform/ui/UITableViewProtocols.h"
 
 namespace platform {
-class AttributedString;
 class UIBarButtonItem;
 class UILabel;
 }  // namespace platform
@@ -62,18 +61,18 @@ public:
     std::string className() const override { return "ZTRBookmarkViewController"; }
 
 private:
-    // What a row shows, made when the row is first asked for and kept: the
-    // table asks every row's height at each change of the list.
+    // A row's text heights, measured when the row is first asked for and
+    // kept: the table asks every row's height at each change of the list.
+    // The styled texts themselves are made for the rows on screen only.
     struct Row {
         platform::Value summary;  // held, so that no other summary takes its identity
-        std::shared_ptr<platform::AttributedString> title;
-        std::shared_ptr<platform::AttributedString> subTitle;
         double titleHeight = 0;
         double subTitleHeight = 0;
     };
 
     platform::Value summaryAt(long row) const;
     const Row& rowAt(long row);
+    double subTitleHeight(const platform::Value& summary);
 
     platform::Value bookmarkItems_ = platform::Value::array();
     std::weak_ptr<platform::UITableView> bookmarkTableView_;
@@ -83,5 +82,7 @@ private:
     std::shared_ptr<platform::UIBarButtonItem> editItem_;
     // By the summary's identity.
     std::unordered_map<const void*, Row> rows_;
+    // Sub-titles made of a date and a topic, by those two: many bookmarks share them.
+    std::unordered_map<std::string, double> subTitleHeights_;
     bool appeared_ = false;
 };
