@@ -1,11 +1,12 @@
 // The bookmarks screens over a large index: reading the index at start (the
-// baseline), opening the phone's table and the pad's grid (summaries styled,
-// the first rows or cards laid out), the phone's deletes of eight rows and
-// the pad's removal of half its cards, for 200 to 5,000 bookmarks. Goals:
-// opening the phone's list costs no more than reading the index
-// (vs_read <= 1), and the cost per bookmark of opening and of removal stays
-// flat as the index grows (per_bookmark at 5,000 at most 1.3 times that at
-// 200; each delete rewrites the index once, which is the part that grows).
+// baseline), writing it once (what every edit costs at least), opening the
+// phone's table and the pad's grid (every row measured, the first rows or
+// cards laid out), the phone's deletes of eight rows and the pad's removal
+// of half its cards, for 200 to 5,000 bookmarks. Goals: opening the phone's
+// list costs no more than reading the index (vs_read <= 1), and the cost per
+// bookmark of opening and of removal stays flat as the index grows
+// (per_bookmark at 5,000 at most 1.3 times that at 200; each delete
+// rewrites the index once, which is the part that grows with the list).
 //
 // The baseline is measured again inside each opening benchmark, so the ratio
 // comes from one run. Pictures stay in flight: asking for them is measured,
