@@ -1,9 +1,12 @@
 // The bookmarks screens over a large index: reading the index at start (the
-// baseline), opening the phone's table and the pad's grid (summaries styled,
-// the first rows or cards laid out), and the pad's removal of half its
-// cards, for 200 to 5,000 bookmarks. Goal: opening costs no more than
-// reading the index (vs_read <= 1), and the cost per bookmark of opening and
-// of removal stays flat as the index grows (per_bookmark about the same).
+// baseline), writing it once (what every edit costs at least), opening the
+// phone's table and the pad's grid (every row measured, the first rows or
+// cards laid out), the phone's deletes of eight rows and the pad's removal
+// of half its cards, for 200 to 5,000 bookmarks. Goals: opening the phone's
+// list costs no more than reading the index (vs_read <= 1), and the cost per
+// bookmark of opening and of removal stays flat as the index grows
+// (per_bookmark at 5,000 at most 1.3 times that at 200; each delete
+// rewrites the index once, which is the part that grows with the list).
 //
 // The baseline is measured again inside each opening benchmark, so the ratio
 // comes from one run. Pictures stay in flight: asking for them is measured,
@@ -18,6 +21,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/BenchApp.h"
 #include "bookmarks/ZTRBookMarkViewController_iPad.h"
@@ -118,7 +122,12 @@ struct BookmarksBenchScreen {
         if (auto grid = std::dynamic_pointer_cast<ZTRBookMarkViewController_iPad>(navigation->topViewController()))
             grid->bookmarkCollection()->layoutIfNeeded();
     }
-    ~BookmarksBenchScreen() { platform::RunLoop::main().drain(); }
+    // The application keeps every window it made key: the screen (and the
+    // list it holds) must not stay with it from one iteration to the next.
+    ~BookmarksBenchScreen() {
+        window->setRootViewController(nullptr);
+        platform::RunLoop::main().drain();
+    }
 };
 
 void bookmarksBenchPerBookmark(benchmark::State& state) {
@@ -136,6 +145,16 @@ void BM_BookmarksReadIndex(benchmark::State& state) {
     bookmarksBenchPerBookmark(state);
 }
 BENCHMARK(BM_BookmarksReadIndex)->Arg(200)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// What every edit costs at least: the index written once.
+void BM_BookmarksWriteIndex(benchmark::State& state) {
+    bookmarksBenchEnvironment(false);
+    bookmarksBenchWriteIndex(state.range(0));
+    bookmarksBenchRead();
+    for (auto _ : state) ZTRUser::updateBookmark(ZTRUser::sharedUser()->bookmarks());
+    bookmarksBenchPerBookmark(state);
+}
+BENCHMARK(BM_BookmarksWriteIndex)->Arg(200)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 // Opening against reading the same index in this run (vs_read).
 void bookmarksBenchOpen(benchmark::State& state, bool pad) {
@@ -167,6 +186,43 @@ BENCHMARK(BM_BookmarksOpenPhone)->Arg(200)->Arg(1000)->Arg(5000)->Unit(benchmark
 
 void BM_BookmarksOpenPad(benchmark::State& state) { bookmarksBenchOpen(state, true); }
 BENCHMARK(BM_BookmarksOpenPad)->Arg(200)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// Eight rows deleted one by one through the phone table's delete control,
+// their stored copies on disk. They are bookmarks of a type the item request
+// does not know, so their analytics context comes at once: the store and
+// the table are measured, not the network.
+void BM_BookmarksPhoneDelete(benchmark::State& state) {
+    bookmarksBenchEnvironment(false);
+    const long n = state.range(0);
+    constexpr long kDeletes = 8;
+    bookmarksBenchWriteIndex(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        bookmarksBenchRead();
+        Value list = ZTRUser::sharedUser()->bookmarks();
+        std::vector<long> rows;
+        for (long k = 0; k < kDeletes; ++k) {
+            long row = (2 * k + 1) * n / (2 * kDeletes) - k;  // spread over the list as it shrinks
+            rows.push_back(row);
+            Value summary = list[static_cast<std::size_t>(row + k)];
+            summary.set("contentType", "content_show");
+            std::ofstream(platform::files::join(bookmarksBenchFolder(), summary["slug"].stringValue())) << "x";
+        }
+        auto screen = std::make_unique<BookmarksBenchScreen>(false);
+        auto phone = std::dynamic_pointer_cast<ZTRBookmarkViewController>(screen->navigation->topViewController());
+        auto table = phone->bookmarkTableView();
+        state.ResumeTiming();
+        for (long row : rows) table->commitDelete({0, row});
+        state.PauseTiming();
+        if (ZTRUser::sharedUser()->bookmarks().count() != static_cast<std::size_t>(n - kDeletes))
+            state.SkipWithError("the rows did not go");
+        screen.reset();
+        bookmarksBenchWriteIndex(n);
+        state.ResumeTiming();
+    }
+    bookmarksBenchPerBookmark(state);
+}
+BENCHMARK(BM_BookmarksPhoneDelete)->Arg(200)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 // The pad's trash over every other card marked, their stored copies on disk.
 void BM_BookmarksPadRemoveHalf(benchmark::State& state) {

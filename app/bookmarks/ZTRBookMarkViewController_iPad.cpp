@@ -1,9 +1,10 @@
 #include "bookmarks/ZTRBookMarkViewController_iPad.h"
 
-#include <map>
+#include <vector>
 
 #include "bookmarks/ZTRBookmarkScreens.h"
 #include "main/ZTRUser.h"
+#include "platform/kits/MarketingAnalyticsKit.h"
 #include "platform/text/AttributedString.h"
 #include "platform/ui/Reachability.h"
 #include "platform/ui/UIApplication.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIOrientation.h"
 #include "platform/ui/UITextView.h"
+#include "trackers/ZTRAnalyticsTrackingNames.h"
 
 using platform::CGRectMake;
 using platform::IndexPath;
@@ -117,7 +119,6 @@ void ZTRBookMarkViewController_iPad::viewWillAppear(bool animated) {
             if (subview->className() == "UIImageView") subview->removeFromSuperview();
     }
     bookmarkItems_ = ZTRBookmarkScreens::sharedList();
-    for (const Value& summary : bookmarkItems_.arrayRef()) ZTRBookmarkScreens::prepareSummary(summary, true);
     indexSet_.clear();
     slugSet_.clear();
     checkEmptiness();
@@ -155,24 +156,15 @@ void ZTRBookMarkViewController_iPad::editBookmark() {
 }
 
 void ZTRBookMarkViewController_iPad::deleteBookmark() {
-    std::map<std::string, bool> removed;
-    for (const auto& slug : slugSet_) removed[slug] = ZTRUser::deleteBookmarFile(slug, Value());
-    // The marked positions go out together, in one pass over the list, and a
-    // summary leaves only when its stored copy went.
-    if (!indexSet_.empty()) {
-        auto& items = bookmarkItems_.arrayRef();
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            auto found = removed.find(ZTRBookmarkScreens::text(items[i], "slug"));
-            bool leaves = indexSet_.count(static_cast<long>(i)) > 0 && found != removed.end() && found->second;
-            if (leaves) continue;
-            if (kept != i) items[kept] = std::move(items[i]);
-            ++kept;
-        }
-        items.resize(kept);
-    }
+    // The marked cards go together, with one write of the index; a card
+    // whose stored copy cannot be removed stays.
+    std::vector<std::size_t> positions;
+    for (long position : indexSet_)
+        if (position >= 0) positions.push_back(static_cast<std::size_t>(position));
+    if (!positions.empty()) ZTRUser::removeBookmarks(bookmarkItems_, positions);
+    for (std::size_t i = 0; i < slugSet_.size(); ++i)
+        platform::MarketingAnalyticsKit::shared()->trackAction(ZTRAnalyticsTrackingNames::trackBookmarkRemove, Value());
     checkEmptiness();
-    ZTRUser::updateBookmark(bookmarkItems_);
     grid_->reloadData();
     if (editBtnItem_) editBtnItem_->setTitle(kSelectTitle);
     if (trashButton_) trashButton_->setImage(platform::UIImage::imageNamed(kTrashOffImage));
@@ -199,9 +191,9 @@ std::shared_ptr<platform::UICollectionViewCell> ZTRBookMarkViewController_iPad::
     if (auto picture = cell->viewWithTagAs<platform::UIImageView>(kPictureTag))
         picture->setImageWithURL(bookmarkCardText(summary["image"]), platform::UIImage::imageNamed(kPlaceholderImage));
     if (auto label = cell->viewWithTagAs<platform::UILabel>(kTitleLabelTag))
-        label->setAttributedText(summary["title"].objectAs<platform::AttributedString>());
+        label->setAttributedText(ZTRBookmarkScreens::styledTitle(summary, true));
     if (auto label = cell->viewWithTagAs<platform::UILabel>(kSubTitleLabelTag))
-        label->setAttributedText(summary["subTitle"].objectAs<platform::AttributedString>());
+        label->setAttributedText(ZTRBookmarkScreens::styledSubTitle(summary, true));
     if (auto text = cell->viewWithTagAs<platform::UITextView>(kDescriptionTag)) {
         std::string description = bookmarkCardText(summary["description"]);
         text->setText(description.empty() ? bookmarkCardText(summary["dek"]) : description);

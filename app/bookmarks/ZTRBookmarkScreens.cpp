@@ -133,16 +133,19 @@ Value ZTRBookmarkScreens::sharedList() {
     return user->bookmarks();
 }
 
-void ZTRBookmarkScreens::prepareSummary(const Value& summary, bool pad) {
-    if (!summary.isDictionary()) return;
+std::shared_ptr<platform::AttributedString> ZTRBookmarkScreens::styledTitle(const Value& summary, bool pad) {
+    if (!summary.isDictionary()) return nullptr;
     Value title = summary["title"];
     if (auto styled = title.objectAs<platform::AttributedString>()) title = Value(styled->string());
-    summary.set("title", Value(pad ? ZTRFontUtility::ipadBookmarkTitle(title) : ZTRFontUtility::iphoneBookmarkTitle(title)));
-    if (summary["subTitle"].objectAs<platform::AttributedString>()) return;
+    return pad ? ZTRFontUtility::ipadBookmarkTitle(title) : ZTRFontUtility::iphoneBookmarkTitle(title);
+}
+
+std::shared_ptr<platform::AttributedString> ZTRBookmarkScreens::styledSubTitle(const Value& summary, bool pad) {
+    if (!summary.isDictionary()) return nullptr;
+    if (auto styled = summary["subTitle"].objectAs<platform::AttributedString>()) return styled;
     Value date = summary["publishedDate"];
     Value topic = summary["topic"];
-    summary.set("subTitle", Value(pad ? ZTRFontUtility::ipadBookmarkSubTitle(date, topic)
-                                      : ZTRFontUtility::iphoneBookmarkSubTitle(date, topic)));
+    return pad ? ZTRFontUtility::ipadBookmarkSubTitle(date, topic) : ZTRFontUtility::iphoneBookmarkSubTitle(date, topic);
 }
 
 std::string ZTRBookmarkScreens::text(const Value& summary, const char* key) {

@@ -6,6 +6,7 @@
 #include "platform/foundation/Value.h"
 
 namespace platform {
+class AttributedString;
 class UIColor;
 class UIViewController;
 }  // namespace platform
@@ -30,9 +31,12 @@ struct ZTRBookmarkScreens {
 
     // The shared user's bookmark list, the very array (made one when the user has none).
     static platform::Value sharedList();
-    // Styles a summary in place for the phone or the pad: the title always
-    // (from its plain text), the sub-title only when it is not styled yet.
-    static void prepareSummary(const platform::Value& summary, bool pad);
+    // What a row or card shows of a summary, styled for the phone or the pad.
+    // The summary itself stays as the store wrote it, so that the index keeps
+    // plain texts: the title is styled from its plain text, the sub-title is
+    // made of the date and topic unless it came styled.
+    static std::shared_ptr<platform::AttributedString> styledTitle(const platform::Value& summary, bool pad);
+    static std::shared_ptr<platform::AttributedString> styledSubTitle(const platform::Value& summary, bool pad);
     // The text of a summary's value; empty when it is not a string.
     static std::string text(const platform::Value& summary, const char* key);
     // The empty-list label's grey: 199 of 255, alpha 0.95.

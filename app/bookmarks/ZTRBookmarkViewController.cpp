@@ -22,10 +22,6 @@ using platform::Value;
 
 namespace {
 
-std::shared_ptr<platform::AttributedString> bookmarkRowText(const Value& summary, const char* key) {
-    return summary.isDictionary() ? summary[key].objectAs<platform::AttributedString>() : nullptr;
-}
-
 double bookmarkRowTextWidth() {
     return platform::UIScreen::mainScreen()->bounds().size.width - ZTRBookmarkViewController::kTextInset;
 }
@@ -72,7 +68,6 @@ void ZTRBookmarkViewController::viewDidLoad() {
     ZTRBaseViewController::viewDidLoad();
     platform::Reachability::sharedMonitor()->startMonitoring();
     bookmarkItems_ = ZTRBookmarkScreens::sharedList();
-    for (std::size_t i = 0; i < bookmarkItems_.count(); ++i) summaryAt(static_cast<long>(i));
 
     std::weak_ptr<ZTRBookmarkViewController> weak = shared<ZTRBookmarkViewController>();
     auto space = platform::UIBarButtonItem::withSystemItem(platform::UIBarButtonSystemItem::FixedSpace);
@@ -129,19 +124,36 @@ void ZTRBookmarkViewController::checkEmptiness() {
     if (auto empty = emptyListLabel()) empty->setHidden(bookmarkItems_.count() > 0);
 }
 
-Value ZTRBookmarkViewController::summaryAt(long row) {
+Value ZTRBookmarkViewController::summaryAt(long row) const {
     if (row < 0 || static_cast<std::size_t>(row) >= bookmarkItems_.count()) return {};
-    Value summary = bookmarkItems_[static_cast<std::size_t>(row)];
-    if (summary.isDictionary() && prepared_.insert(summary.identity()).second)
-        ZTRBookmarkScreens::prepareSummary(summary, false);
-    return summary;
+    return bookmarkItems_[static_cast<std::size_t>(row)];
 }
 
-std::optional<long> ZTRBookmarkViewController::rowOf(const Value& summary) const {
-    const auto& items = bookmarkItems_.arrayRef();
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (items[i].identity() == summary.identity()) return static_cast<long>(i);
-    return std::nullopt;
+const ZTRBookmarkViewController::Row& ZTRBookmarkViewController::rowAt(long row) {
+    static const Row kNoRow;
+    Value summary = summaryAt(row);
+    if (!summary.isDictionary()) return kNoRow;
+    auto [found, made] = rows_.try_emplace(summary.identity());
+    Row& shown = found->second;
+    if (made) {
+        shown.summary = summary;
+        shown.titleHeight = bookmarkRowTextHeight(ZTRBookmarkScreens::styledTitle(summary, false));
+        shown.subTitleHeight = subTitleHeight(summary);
+    }
+    return shown;
+}
+
+double ZTRBookmarkViewController::subTitleHeight(const Value& summary) {
+    Value date = summary["publishedDate"];
+    Value topic = summary["topic"];
+    bool plain = !summary["subTitle"].objectAs<platform::AttributedString>() && (date.isNone() || date.isString()) &&
+                 (topic.isNone() || topic.isString());
+    if (!plain) return bookmarkRowTextHeight(ZTRBookmarkScreens::styledSubTitle(summary, false));
+    std::string dateText = date.isString() ? date.string() : std::string();
+    std::string key = std::to_string(dateText.size()) + ":" + dateText + (topic.isString() ? topic.string() : "");
+    auto [found, made] = subTitleHeights_.try_emplace(std::move(key));
+    if (made) found->second = bookmarkRowTextHeight(ZTRBookmarkScreens::styledSubTitle(summary, false));
+    return found->second;
 }
 
 long ZTRBookmarkViewController::numberOfRowsInSection(platform::UITableView&, long) {
@@ -152,10 +164,11 @@ std::shared_ptr<platform::UITableViewCell> ZTRBookmarkViewController::cellForRow
     platform::UITableView& tableView, const IndexPath& indexPath) {
     auto cell = tableView.dequeueReusableCellWithIdentifier(kCellIdentifier);
     if (!cell) cell = std::make_shared<platform::UITableViewCell>(platform::UITableViewCellStyle::Default, kCellIdentifier);
+    const Row& shown = rowAt(indexPath.row);
     Value summary = summaryAt(indexPath.row);
-    auto title = bookmarkRowText(summary, "title");
-    auto subTitle = bookmarkRowText(summary, "subTitle");
-    double titleHeight = bookmarkRowTextHeight(title);
+    auto title = ZTRBookmarkScreens::styledTitle(summary, false);
+    auto subTitle = ZTRBookmarkScreens::styledSubTitle(summary, false);
+    double titleHeight = shown.titleHeight;
     if (auto label = cell->viewWithTagAs<platform::UILabel>(kTitleLabelTag)) {
         label->setAttributedText(title);
         label->setNumberOfLines(static_cast<long>(ZTRFontUtility::bookmarkLines(title)));
@@ -164,16 +177,15 @@ std::shared_ptr<platform::UITableViewCell> ZTRBookmarkViewController::cellForRow
     if (auto label = cell->viewWithTagAs<platform::UILabel>(kSubTitleLabelTag)) {
         if (subTitle && subTitle->length() > 0) label->setAttributedText(subTitle);
         else label->setText("");
-        label->setFrame(CGRectMake(25, 20 + titleHeight, bookmarkRowTextWidth(), bookmarkRowTextHeight(subTitle)));
+        label->setFrame(CGRectMake(25, 20 + titleHeight, bookmarkRowTextWidth(), shown.subTitleHeight));
     }
     return cell;
 }
 
 std::optional<double> ZTRBookmarkViewController::heightForRowAtIndexPath(platform::UITableView&,
                                                                          const IndexPath& indexPath) {
-    Value summary = summaryAt(indexPath.row);
-    return bookmarkRowTextHeight(bookmarkRowText(summary, "title")) + kRowPadding +
-           bookmarkRowTextHeight(bookmarkRowText(summary, "subTitle"));
+    const Row& shown = rowAt(indexPath.row);
+    return shown.titleHeight + kRowPadding + shown.subTitleHeight;
 }
 
 void ZTRBookmarkViewController::didSelectRowAtIndexPath(platform::UITableView& tableView, const IndexPath& indexPath) {
@@ -186,21 +198,16 @@ void ZTRBookmarkViewController::commitEditingStyle(platform::UITableView&, platf
     if (style != platform::UITableViewCellEditingStyle::Delete) return;
     Value summary = summaryAt(indexPath.row);
     if (!summary.isDictionary()) return;
-    // The screen stays until the answer has come: the removal needs its table.
-    auto self = shared<ZTRBookmarkViewController>();
+    // The bookmark goes before anything is asked of the network: a reader who
+    // quits while the item's request hangs has removed it all the same.
+    if (ZTRUser::removeBookmarks(bookmarkItems_, {static_cast<std::size_t>(indexPath.row)})[0]) {
+        rows_.erase(summary.identity());
+        table_->deleteRowsAtIndexPaths({indexPath}, platform::UITableViewRowAnimation::Fade);
+    }
+    // The item's analytics context follows when its request answers.
     getAssetWithContentType(summary["contentType"], summary["slug"],
-                            [self, summary](const Value&, const Value& trackingContext, const platform::ErrorPtr&) {
-                                self->removeSwiped(summary, trackingContext);
+                            [](const Value&, const Value& trackingContext, const platform::ErrorPtr&) {
+                                platform::MarketingAnalyticsKit::shared()->trackAction(
+                                    ZTRAnalyticsTrackingNames::trackBookmarkRemove, trackingContext);
                             });
-}
-
-void ZTRBookmarkViewController::removeSwiped(const Value& summary, const Value& trackingContext) {
-    if (!ZTRUser::deleteBookmarFile(ZTRBookmarkScreens::text(summary, "slug"), trackingContext)) return;
-    // Other removals may have moved the summary since it was swiped.
-    auto row = rowOf(summary);
-    if (!row) return;
-    bookmarkItems_.removeAt(static_cast<std::size_t>(*row));
-    prepared_.erase(summary.identity());
-    table_->deleteRowsAtIndexPaths({IndexPath{0, *row}}, platform::UITableViewRowAnimation::Fade);
-    ZTRUser::updateBookmark(bookmarkItems_);
 }

@@ -2,8 +2,8 @@
 
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
+#include <unordered_map>
 
 #include "base/ZTRBaseViewController.h"
 #include "platform/foundation/Value.h"
@@ -17,8 +17,8 @@ class UILabel;
 
 // The phone's bookmarks: a table of the shared user's bookmark summaries,
 // the root of ZTRBookmarkNavigationController. "Edit" switches the table to
-// editing; a row's delete action removes the bookmark once the item's
-// tracking context has come and its stored copy is gone.
+// editing; a row's delete action removes the bookmark at once, and reports
+// the removal with the item's analytics context when that has come.
 class ZTRBookmarkViewController : public ZTRBaseViewController,
                                   public platform::UITableViewDataSource,
                                   public platform::UITableViewDelegate {
@@ -61,11 +61,18 @@ public:
     std::string className() const override { return "ZTRBookmarkViewController"; }
 
 private:
-    // The summary at a row, styled first when it came after the screen loaded.
-    platform::Value summaryAt(long row);
-    // The row that shows the summary now; nothing when it has left the list.
-    std::optional<long> rowOf(const platform::Value& summary) const;
-    void removeSwiped(const platform::Value& summary, const platform::Value& trackingContext);
+    // A row's text heights, measured when the row is first asked for and
+    // kept: the table asks every row's height at each change of the list.
+    // The styled texts themselves are made for the rows on screen only.
+    struct Row {
+        platform::Value summary;  // held, so that no other summary takes its identity
+        double titleHeight = 0;
+        double subTitleHeight = 0;
+    };
+
+    platform::Value summaryAt(long row) const;
+    const Row& rowAt(long row);
+    double subTitleHeight(const platform::Value& summary);
 
     platform::Value bookmarkItems_ = platform::Value::array();
     std::weak_ptr<platform::UITableView> bookmarkTableView_;
@@ -73,7 +80,9 @@ private:
     bool editing_ = false;
     std::weak_ptr<platform::UILabel> emptyListLabel_;
     std::shared_ptr<platform::UIBarButtonItem> editItem_;
-    // The summaries styled for this screen, by identity.
-    std::set<const void*> prepared_;
+    // By the summary's identity.
+    std::unordered_map<const void*, Row> rows_;
+    // Sub-titles made of a date and a topic, by those two: many bookmarks share them.
+    std::unordered_map<std::string, double> subTitleHeights_;
     bool appeared_ = false;
 };

@@ -133,9 +133,29 @@ Value bookmarkDecodeObject(const Value& encoded, const std::string& className) {
     return {};
 }
 
+// Whether anything in the value needs encoding; most indexes hold plain values only.
+bool bookmarkHoldsObject(const Value& value) {
+    switch (value.kind()) {
+        case Value::Kind::Object: return true;
+        case Value::Kind::Array:
+            for (const Value& element : value.arrayRef())
+                if (bookmarkHoldsObject(element)) return true;
+            return false;
+        case Value::Kind::Dictionary:
+            for (const auto& [key, element] : value.dictRef())
+                if (bookmarkHoldsObject(element)) return true;
+            return false;
+        default: return false;
+    }
+}
+
 }  // namespace
 
 Value ZTRBookmarkCoding::encode(const Value& value) {
+    // A value without objects is archived as it is, not copied.
+    if (value.isArray() || value.isDictionary()) {
+        if (!bookmarkHoldsObject(value)) return value;
+    }
     switch (value.kind()) {
         case Value::Kind::Object: return bookmarkEncodeObject(value.object());
         case Value::Kind::Array: {

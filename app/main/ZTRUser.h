@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Value.h"
@@ -88,8 +89,11 @@ public:
     // Folder and index file under Documents.
     static constexpr const char* kBookmarkFolder = "BookmarkFolder";
     static constexpr const char* kBookmarkIndexFile = "BookmarkArray";
-    // Reads the index file into the shared user's bookmarks; a missing or
-    // undecodable index leaves them as they are.
+    // Reads the index file into the shared user's bookmarks, without the
+    // entries whose slug names no file; a missing index leaves them as they
+    // are. An unreadable index is kept aside ("BookmarkArray.unreadable",
+    // never over an earlier one) and the index is rebuilt from the stored
+    // copies that read, oldest first, and written.
     static void loadBookmark();
     // Writes the index file atomically ("Error Message" / "writeToFile
     // failed" when it fails; the in-memory index stays changed).
@@ -105,11 +109,20 @@ public:
     // "removeItemAtPath failed" and NO when it cannot be removed. Always
     // reports "trackBookmarkRemove". The index is not touched.
     static bool deleteBookmarFile(const std::string& slug, const platform::Value& trackingContext);
+    // Takes the summaries at the positions (ascending) out of the list (the
+    // shared index or a screen's very array), writes the index once, then
+    // removes their stored copies. A summary whose slug names no file, or
+    // whose copy cannot be removed, stays ("removeItemAtPath failed"; the
+    // index is written again when it had left). When the index cannot be
+    // written the summaries are out of the list but their copies stay, as the
+    // stored index still names them. Reports nothing. Per position: whether
+    // its summary left the list.
+    static std::vector<bool> removeBookmarks(const platform::Value& bookmarks, const std::vector<std::size_t>& positions);
     // The stored display dictionary; "readFile failed" and none when it
     // cannot be read or decoded.
     static platform::Value readBookmarkFile(const std::string& slug);
-    // Removes the file and, when that succeeded, the first summary with the
-    // slug, then rewrites the index. An empty index: "Remove bookmark
+    // Takes the first summary with the slug out of the index, rewrites it,
+    // then removes the file (removeBookmarks). An empty index: "Remove bookmark
     // failed", NO; a slug the index lacks: NO without an alert.
     static bool deleteAndUpdateBookmarkFile(const std::string& slug, const platform::Value& trackingContext);
     // YES when a summary in the index has that "slug".

@@ -1,8 +1,12 @@
 // The bookmark operations of ZTRUser: each bookmarked item's display
 // dictionary in a file of its own under Documents/BookmarkFolder, named by
 // its slug, and the index of summaries in the file "BookmarkArray".
+#include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "common/utilities/UIAlertController_ZTRNews.h"
 #include "main/ZTRBookmarkCoding.h"
@@ -31,15 +35,38 @@ void bookmarkEnsureFolder() {
     std::filesystem::create_directory(bookmarkFolder(), ignored);
 }
 
-// The item's file; nothing for a slug that is not one plain path component.
+std::string bookmarkIndexPath() { return platform::files::join(bookmarkFolder(), ZTRUser::kBookmarkIndexFile); }
+
+// Where an unreadable index is kept; never the name of a bookmarked item.
+constexpr std::string_view kBookmarkSetAside = ".unreadable";
+
+// Names of the index and the unreadable indexes kept beside it.
+bool bookmarkIsIndexName(std::string_view name) {
+    std::string_view index = ZTRUser::kBookmarkIndexFile;
+    return name.substr(0, index.size()) == index &&
+           (name.size() == index.size() || name.substr(index.size(), kBookmarkSetAside.size()) == kBookmarkSetAside);
+}
+
+// The item's file; nothing for a slug that is not one plain path component,
+// or that would name the index (removing that bookmark would remove them all).
 std::optional<std::string> bookmarkItemPath(const std::string& slug) {
-    if (!platform::files::isPlainPathComponent(slug)) return std::nullopt;
+    if (!platform::files::isPlainPathComponent(slug) || bookmarkIsIndexName(slug)) return std::nullopt;
     return platform::files::join(bookmarkFolder(), slug);
+}
+
+bool bookmarkNamesFile(const Value& summary) {
+    const std::string* slug = summary.isDictionary() ? summary["slug"].asString() : nullptr;
+    return slug && bookmarkItemPath(*slug);
 }
 
 bool bookmarkWrite(const std::string& path, const Value& value) {
     auto bytes = platform::archive::archive(ZTRBookmarkCoding::encode(value));
     return bytes && platform::files::writeAtomically(path, *bytes);
+}
+
+// A file that is already gone is removed as far as the reader is concerned.
+bool bookmarkRemoveFile(const std::string& path) {
+    return !platform::files::exists(path) || platform::files::remove(path);
 }
 
 Value bookmarkRead(const std::string& path) {
@@ -72,25 +99,75 @@ Value bookmarkIndex() {
     return user->bookmarks();
 }
 
+bool bookmarkWriteIndex(const Value& bookmarks) {
+    bookmarkEnsureFolder();
+    if (bookmarkWrite(bookmarkIndexPath(), bookmarks)) return true;
+    bookmarkAlert("writeToFile failed");
+    return false;
+}
+
+// Moves an unreadable index to a name of its own, never over an earlier one.
+bool bookmarkSetIndexAside(const std::string& path) {
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        std::string aside = path + std::string(kBookmarkSetAside);
+        if (attempt > 1) aside += "-" + std::to_string(attempt);
+        if (platform::files::exists(aside)) continue;
+        std::error_code error;
+        std::filesystem::rename(path, aside, error);
+        if (error) break;
+        ZTR_LOG(WARNING, "The bookmark index cannot be read; kept as %@", aside);
+        return true;
+    }
+    ZTR_LOG(ERROR, "The unreadable bookmark index could not be kept aside: %@", path);
+    return false;
+}
+
+// The summaries of the item files that read, oldest file first: the order in which they were saved.
+Value bookmarkRebuiltIndex() {
+    std::vector<std::pair<std::filesystem::file_time_type, std::string>> files;
+    for (const std::string& name : platform::files::contentsOfDirectory(bookmarkFolder())) {
+        // Hidden names are the temporaries of writes cut short, never a feed's slug.
+        if (!bookmarkItemPath(name) || name[0] == '.') continue;
+        std::error_code error;
+        auto written = std::filesystem::last_write_time(platform::files::join(bookmarkFolder(), name), error);
+        if (!error) files.emplace_back(written, name);
+    }
+    std::sort(files.begin(), files.end());
+    Value index = Value::array();
+    for (const auto& [written, name] : files) {
+        Value content = bookmarkRead(platform::files::join(bookmarkFolder(), name));
+        if (content.isDictionary()) index.push(ZTRUser::bookmarkSummary(name, content));
+    }
+    return index;
+}
+
 }  // namespace
 
 void ZTRUser::loadBookmark() {
-    std::string path = platform::files::join(bookmarkFolder(), kBookmarkIndexFile);
+    std::string path = bookmarkIndexPath();
     if (!platform::files::exists(path)) return;
     Value index = bookmarkRead(path);
     if (!index.isArray()) {
-        // Left in place: the next change of the index rewrites it.
-        ZTR_LOG(WARNING, "The bookmark index cannot be read: %@", path);
+        // The bookmarks are rebuilt from their stored copies; the index stays
+        // readable by hand, and the rebuilt one is written so that the next
+        // start finds it.
+        bool keptAside = bookmarkSetIndexAside(path);
+        index = bookmarkRebuiltIndex();
+        sharedUser()->setBookmarks(index);
+        if (keptAside) bookmarkWriteIndex(index);
         return;
     }
+    // An entry whose slug names no file could never be removed.
+    auto& entries = index.arrayRef();
+    std::size_t before = entries.size();
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [](const Value& e) { return !bookmarkNamesFile(e); }),
+                  entries.end());
+    if (entries.size() != before)
+        ZTR_LOG(WARNING, "%@ bookmark index entries without a file name were dropped", Value(before - entries.size()));
     sharedUser()->setBookmarks(index);
 }
 
-void ZTRUser::updateBookmark(const Value& bookmarks) {
-    bookmarkEnsureFolder();
-    if (!bookmarkWrite(platform::files::join(bookmarkFolder(), kBookmarkIndexFile), bookmarks))
-        bookmarkAlert("writeToFile failed");
-}
+void ZTRUser::updateBookmark(const Value& bookmarks) { bookmarkWriteIndex(bookmarks); }
 
 Value ZTRUser::bookmarkSummary(const std::string& slug, const Value& content) {
     auto field = [&content](const char* key) { return content.isDictionary() ? content[key] : Value(); };
@@ -150,11 +227,68 @@ bool ZTRUser::saveBookmarkFile(const std::string& slug, const Value& content, co
 
 bool ZTRUser::deleteBookmarFile(const std::string& slug, const Value& trackingContext) {
     auto path = bookmarkItemPath(slug);
-    // A file that is already gone is removed as far as the reader is concerned.
-    bool removed = path && (!platform::files::exists(*path) || platform::files::remove(*path));
+    bool removed = path && bookmarkRemoveFile(*path);
     if (!removed) bookmarkAlert("removeItemAtPath failed");
     bookmarkTrack("trackBookmarkRemove", trackingContext);
     return removed;
+}
+
+std::vector<bool> ZTRUser::removeBookmarks(const Value& bookmarks, const std::vector<std::size_t>& positions) {
+    std::vector<bool> gone(positions.size(), false);
+    if (!bookmarks.isArray()) return gone;
+    auto& items = bookmarks.arrayRef();
+    struct Leaving {
+        std::size_t slot;  // in `positions`
+        std::size_t at;    // in the list before the removal
+        Value summary;
+        std::string path;
+    };
+    std::vector<Leaving> leaving;
+    for (std::size_t slot = 0; slot < positions.size(); ++slot) {
+        std::size_t at = positions[slot];
+        if (at >= items.size() || (!leaving.empty() && at <= leaving.back().at)) continue;
+        const std::string* slug = items[at].isDictionary() ? items[at]["slug"].asString() : nullptr;
+        auto path = slug ? bookmarkItemPath(*slug) : std::nullopt;
+        if (!path) {
+            bookmarkAlert("removeItemAtPath failed");
+            continue;
+        }
+        leaving.push_back({slot, at, items[at], *path});
+    }
+    // One pass takes them all out.
+    if (!leaving.empty()) {
+        std::size_t kept = leaving.front().at, next = 0;
+        for (std::size_t i = kept; i < items.size(); ++i) {
+            if (next < leaving.size() && leaving[next].at == i) {
+                ++next;
+                continue;
+            }
+            items[kept++] = std::move(items[i]);
+        }
+        items.resize(kept);
+    }
+    // The index goes first: a kill before the files are removed leaves stored
+    // copies without summaries (saving the item again finds its copy), never
+    // summaries whose copy is gone. An index that could not be written still
+    // names the items, so their copies stay.
+    if (!bookmarkWriteIndex(bookmarks)) {
+        for (const auto& item : leaving) gone[item.slot] = true;
+        return gone;
+    }
+    bool putBack = false;
+    std::size_t goneBefore = 0;
+    for (const auto& item : leaving) {
+        if (bookmarkRemoveFile(item.path)) {
+            gone[item.slot] = true;
+            ++goneBefore;
+            continue;
+        }
+        bookmarkAlert("removeItemAtPath failed");
+        items.insert(items.begin() + static_cast<std::ptrdiff_t>(item.at - goneBefore), item.summary);
+        putBack = true;
+    }
+    if (putBack) bookmarkWriteIndex(bookmarks);
+    return gone;
 }
 
 Value ZTRUser::readBookmarkFile(const std::string& slug) {
@@ -172,9 +306,8 @@ bool ZTRUser::deleteAndUpdateBookmarkFile(const std::string& slug, const Value& 
     }
     long position = bookmarkIndexOf(index, slug);
     if (position < 0) return false;
-    bool removed = deleteBookmarFile(slug, trackingContext);
-    if (removed) index.removeAt(static_cast<std::size_t>(position));
-    updateBookmark(index);
+    bool removed = removeBookmarks(index, {static_cast<std::size_t>(position)})[0];
+    bookmarkTrack("trackBookmarkRemove", trackingContext);
     return removed;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -59,6 +60,12 @@ protected:
         dismissAlert();
     }
     void expectNoAlert() { EXPECT_EQ(alert(), nullptr); }
+    // The index's name taken by a folder that is not empty.
+    static void blockIndexWrites() {
+        std::filesystem::remove(indexFile());
+        std::filesystem::create_directory(indexFile());
+        ASSERT_TRUE(platform::files::writeAtomically(platform::files::join(indexFile(), "block"), "x"));
+    }
     static Value story(const std::string& slug) {
         return Value::dictionary({{"title", "Title of " + slug}, {"typeName", "content_article"}, {"slug", slug}});
     }
@@ -285,19 +292,73 @@ TEST_F(BookmarkTest, DamagedFilesReadAsNothingAndLoseNothingStored) {
     EXPECT_TRUE(ZTRUser::readBookmarkFile("missing").isNone());
     expectErrorAlert("readFile failed");
 
-    // A damaged index leaves the in-memory index as it was.
-    ASSERT_TRUE(platform::files::writeAtomically(indexFile(), "bplist00 damaged"));
-    ZTRUser::sharedUser()->setBookmarks(Value::array({Value::dictionary({{"slug", "memory"}})}));
-    ZTRUser::loadBookmark();
-    EXPECT_EQ(slugs(), std::vector<std::string>{"memory"});
-
     // An index that cannot be written: the alert, the in-memory change kept.
-    std::filesystem::remove(indexFile());
-    std::filesystem::create_directory(indexFile());
-    ASSERT_TRUE(platform::files::writeAtomically(platform::files::join(indexFile(), "block"), "x"));
+    blockIndexWrites();
     EXPECT_TRUE(ZTRUser::saveBookmarkFile("next", story("next"), Value()));
     expectErrorAlert("writeToFile failed");
-    EXPECT_EQ(slugs(), (std::vector<std::string>{"memory", "next"}));
+    EXPECT_EQ(slugs(), (std::vector<std::string>{"good", "next"}));
+}
+
+// The next bookmark used to write a one-entry index over a damaged one, and
+// every stored copy was lost to the lists.
+TEST_F(BookmarkTest, ADamagedIndexIsKeptAsideAndRebuiltFromTheStoredCopies) {
+    for (const char* slug : {"harbor-vote", "comet-map", "bakery-ten"})
+        ASSERT_TRUE(ZTRUser::saveBookmarkFile(slug, story(slug), Value()));
+    // Saved in that order, a second apart.
+    auto saved = std::filesystem::last_write_time(itemFile("harbor-vote"));
+    std::filesystem::last_write_time(itemFile("comet-map"), saved + std::chrono::seconds(1));
+    std::filesystem::last_write_time(itemFile("bakery-ten"), saved + std::chrono::seconds(2));
+    // A stored copy that does not read, and an index kept aside by an earlier start.
+    ASSERT_TRUE(platform::files::writeAtomically(itemFile("torn"), "not an archive"));
+    ASSERT_TRUE(platform::files::writeAtomically(indexFile() + ".unreadable", "earlier"));
+    ASSERT_TRUE(platform::files::writeAtomically(indexFile(), "bplist00 damaged"));
+
+    ZTRUser::sharedUser()->setBookmarks(Value::array());
+    ZTRUser::loadBookmark();
+    expectNoAlert();
+    EXPECT_EQ(slugs(), (std::vector<std::string>{"harbor-vote", "comet-map", "bakery-ten"}));
+    EXPECT_EQ(bookmarks()[1], ZTRUser::bookmarkSummary("comet-map", story("comet-map")));
+    EXPECT_EQ(platform::files::read(indexFile() + ".unreadable"), std::string("earlier"));
+    EXPECT_EQ(platform::files::read(indexFile() + ".unreadable-2"), std::string("bplist00 damaged"));
+
+    // The next bookmark joins the rebuilt index, which a restart reads.
+    ASSERT_TRUE(ZTRUser::saveBookmarkFile("tide-table", story("tide-table"), Value()));
+    EXPECT_EQ(storedSlugs(), (std::vector<std::string>{"harbor-vote", "comet-map", "bakery-ten", "tide-table"}));
+    EXPECT_EQ(platform::files::read(indexFile() + ".unreadable-2"), std::string("bplist00 damaged"));
+}
+
+// Such entries could never be removed: their removal failed every time.
+TEST_F(BookmarkTest, IndexEntriesWhoseSlugNamesNoFileAreDroppedWhenRead) {
+    Value index = Value::array();
+    for (Value slug : {Value("kept"), Value("../x"), Value("a/b"), Value(""), Value(".."), Value("BookmarkArray"),
+                       Value(7), Value()})
+        index.push(Value::dictionary({{"title", "T"}, {"slug", slug}}));
+    index.push(Value("not a summary"));
+    index.push(Value::dictionary({{"title", "T"}, {"slug", "also-kept"}}));
+    ZTRUser::updateBookmark(index);
+    EXPECT_EQ(storedSlugs(), (std::vector<std::string>{"kept", "also-kept"}));
+}
+
+// A kill between removing an item's file and writing the index left an
+// entry without its file: the index goes first now, and when it cannot be
+// written the files stay with the entries that name them.
+TEST_F(BookmarkTest, RemovalWritesTheIndexBeforeTheItemFileGoes) {
+    for (const char* slug : {"a1", "b2", "c3"}) ASSERT_TRUE(ZTRUser::saveBookmarkFile(slug, story(slug), Value()));
+    blockIndexWrites();
+    EXPECT_TRUE(ZTRUser::deleteAndUpdateBookmarkFile("b2", Value()));
+    expectErrorAlert("writeToFile failed");
+    EXPECT_EQ(slugs(), (std::vector<std::string>{"a1", "c3"}));
+    EXPECT_TRUE(platform::files::exists(itemFile("b2")));
+    std::filesystem::remove_all(indexFile());
+
+
+    // Several at once: one write, and a summary whose slug names no file stays.
+    bookmarks().insert(1, Value::dictionary({{"slug", "../odd"}}));
+    EXPECT_EQ(ZTRUser::removeBookmarks(bookmarks(), {0, 1, 2}), (std::vector<bool>{true, false, true}));
+    expectErrorAlert("removeItemAtPath failed");
+    EXPECT_EQ(slugs(), std::vector<std::string>{"../odd"});
+    for (const char* slug : {"a1", "c3"}) EXPECT_FALSE(platform::files::exists(itemFile(slug))) << slug;
+    EXPECT_TRUE(storedSlugs().empty());
 }
 
 TEST_F(BookmarkTest, TheButtonImageFollowsTheFaceColourAndTheIndex) {

@@ -9,6 +9,7 @@
 #include "bookmarks/ZTRBookMarkViewController_iPad.h"
 #include "bookmarks/ZTRBookmarkScreens.h"
 #include "bookmarks/ZTRBookmarkViewController.h"
+#include "common/utilities/ZTRFontUtility.h"
 #include "links/ZTRScreenInputs.h"
 #include "main/ZTRUser.h"
 #include "model_managers/ZTRArticleAssetManager.h"
@@ -16,7 +17,9 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/kits/KitRecorder.h"
+#include "platform/text/AttributeNames.h"
 #include "platform/text/AttributedString.h"
+#include "platform/text/Font.h"
 #include "platform/ui/Reachability.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIBarButtonItem.h"
@@ -100,12 +103,39 @@ protected:
     std::shared_ptr<BookmarkOpened> pushed() const {
         return std::dynamic_pointer_cast<BookmarkOpened>(navigation->topViewController());
     }
+    static std::string itemPath(const std::string& slug) {
+        return platform::files::join(platform::Sandbox::documents(), "BookmarkFolder/" + slug);
+    }
+    // The index file as a restart would read it; the shared list stays as it is.
+    static Value storedIndex() {
+        auto user = ZTRUser::sharedUser();
+        Value shown = user->bookmarks();
+        user->setBookmarks(Value::array());
+        ZTRUser::loadBookmark();
+        Value stored = user->bookmarks();
+        user->setBookmarks(shown);
+        return stored;
+    }
+    // The contexts "trackBookmarkRemove" was reported with.
+    static std::vector<Value> removals() {
+        std::vector<Value> out;
+        for (const auto& call : platform::KitRecorder::shared()->calls("MarketingAnalytics", "trackAction"))
+            if (call.arguments[0] == Value("trackBookmarkRemove")) out.push_back(call.arguments[1]);
+        return out;
+    }
     static long pageViews() {
         return static_cast<long>(platform::KitRecorder::shared()->calls("MarketingAnalytics", "trackState").size());
     }
 
     std::shared_ptr<platform::UINavigationController> navigation;
 };
+
+// The styled text of a label in a row's cell.
+std::shared_ptr<platform::AttributedString> bookmarkTestLabel(platform::UITableView& table, long row, long tag) {
+    auto cell = table.cellForRowAtIndexPath({0, row});
+    auto label = cell ? cell->viewWithTagAs<platform::UILabel>(tag) : nullptr;
+    return label ? label->attributedText() : nullptr;
+}
 
 double bookmarkTestHeight(const Value& text) {
     auto styled = text.objectAs<platform::AttributedString>();
@@ -116,30 +146,58 @@ double bookmarkTestHeight(const Value& text) {
 
 // ---- iPhone ------------------------------------------------------------------------------------
 
-TEST_F(BookmarkScreenTest, ThePhoneEditsTheUsersOwnArrayAndItsStyledTitlesArePersisted) {
+// The rows show styled texts, but the summaries stay as the store wrote
+// them: the index once doubled in size with every row's styled title and
+// sub-title, rewritten at each delete.
+TEST_F(BookmarkScreenTest, ThePhoneShowsStyledTextsAndTheIndexKeepsWhatTheStoreWrote) {
     save("harbor-vote", "content_article");
-    save("comet-map", "content_gallery");
+    save("comet-map", "content_show");
+    save("bakery-ten", "content_article");
+    Value stored = storedIndex();
     auto screen = present<ZTRBookmarkViewController>(false);
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->bookmarkItems().identity(), ZTRUser::sharedUser()->bookmarks().identity());
-    Value first = screen->bookmarkItems()[0];
-    auto title = first["title"].objectAs<platform::AttributedString>();
+    auto table = screen->bookmarkTableView();
+    auto title = bookmarkTestLabel(*table, 0, ZTRBookmarkViewController::kTitleLabelTag);
     ASSERT_TRUE(title);
     EXPECT_EQ(title->string(), "Title of harbor-vote");
-    ASSERT_TRUE(first["subTitle"].objectAs<platform::AttributedString>());
-    auto table = screen->bookmarkTableView();
+    auto font = title->attributesAtIndex(0).get(platform::NSFontAttributeName).objectAs<platform::Font>();
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->fontName(), "HelveticaNeue-Thin");
+    auto subTitle = bookmarkTestLabel(*table, 0, ZTRBookmarkViewController::kSubTitleLabelTag);
+    ASSERT_TRUE(subTitle);
+    EXPECT_EQ(subTitle->string(), "DEC 16     Community     ");
     EXPECT_EQ(*screen->heightForRowAtIndexPath(*table, {0, 0}),
-              bookmarkTestHeight(first["title"]) + 30 + bookmarkTestHeight(first["subTitle"]));
-    auto cell = table->cellForRowAtIndexPath({0, 1});
-    ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->viewWithTagAs<platform::UILabel>(ZTRBookmarkViewController::kTitleLabelTag)->attributedText()->string(),
-              "Title of comet-map");
+              bookmarkTestHeight(Value(title)) + 30 + bookmarkTestHeight(Value(subTitle)));
+    EXPECT_EQ(bookmarkTestLabel(*table, 1, ZTRBookmarkViewController::kTitleLabelTag)->string(), "Title of comet-map");
+    EXPECT_EQ(ZTRUser::sharedUser()->bookmarks()[0]["title"], Value("Title of harbor-vote"));
 
-    // The next index write keeps the styled forms.
+    // A delete writes the summaries as they were saved.
+    EXPECT_TRUE(table->commitDelete({0, 1}));
+    stored.removeAt(1);
+    EXPECT_EQ(storedIndex(), stored);
+    EXPECT_EQ(storedIndex()[1]["subTitle"], Value(""));
+}
+
+// Indexes written before held the styled forms; they still open.
+TEST_F(BookmarkScreenTest, ThePhoneOpensAnIndexThatHoldsStyledTexts) {
+    save("harbor-vote", "content_article");
+    Value summary = ZTRUser::sharedUser()->bookmarks()[0];
+    summary.set("title", Value(ZTRFontUtility::iphoneBookmarkTitle(Value("Title of harbor-vote"))));
+    summary.set("subTitle", Value(ZTRFontUtility::iphoneBookmarkSubTitle(Value("JAN 2"), Value("Science"))));
     ZTRUser::updateBookmark(ZTRUser::sharedUser()->bookmarks());
     ZTRUser::sharedUser()->setBookmarks(Value::array());
     ZTRUser::loadBookmark();
-    EXPECT_TRUE(ZTRUser::sharedUser()->bookmarks()[1]["title"].objectAs<platform::AttributedString>());
+    auto screen = present<ZTRBookmarkViewController>(false);
+    ASSERT_TRUE(screen);
+    auto table = screen->bookmarkTableView();
+    EXPECT_EQ(bookmarkTestLabel(*table, 0, ZTRBookmarkViewController::kTitleLabelTag)->string(), "Title of harbor-vote");
+    EXPECT_EQ(bookmarkTestLabel(*table, 0, ZTRBookmarkViewController::kSubTitleLabelTag)->string(),
+              "JAN 2     Science     ");
+    ZTRBookmarkScreens::openBookmark(screen, ZTRUser::sharedUser()->bookmarks()[0], false);
+    settle();
+    ASSERT_TRUE(pushed());
+    EXPECT_EQ(pushed()->set["slug"], Value("harbor-vote"));
 }
 
 TEST_F(BookmarkScreenTest, ThePhoneSwitchesEditingShowsTheEmptyLabelAndReportsOnlyWhenItReappears) {
@@ -164,26 +222,42 @@ TEST_F(BookmarkScreenTest, ThePhoneSwitchesEditingShowsTheEmptyLabelAndReportsOn
     EXPECT_EQ(pageViews(), 1);
     EXPECT_TRUE(screen->emptyListLabel()->isHidden());
     EXPECT_EQ(screen->bookmarkTableView()->numberOfRowsInSection(0), 1);
-    EXPECT_TRUE(screen->bookmarkItems()[0]["title"].objectAs<platform::AttributedString>());
+    auto title = bookmarkTestLabel(*screen->bookmarkTableView(), 0, ZTRBookmarkViewController::kTitleLabelTag);
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->string(), "Title of harbor-vote");
 }
 
-// The item's context comes first; overlapping deletions each take their own
-// summary; a stored copy that cannot be removed keeps its row.
-TEST_F(BookmarkScreenTest, ThePhoneDeletesTheSwipedSummaryAfterTheContextRequest) {
+// The row went only when the item's feed had answered, to have the
+// analytics context: with the feed hanging it stayed a minute, and a reader
+// who quit meanwhile kept the bookmark.
+TEST_F(BookmarkScreenTest, ThePhoneRemovesARowBeforeItsItemRequestAnswers) {
+    server.get("/api/v1/article/comet-map", Reply::fixture("app/managers/article_full.json", "application/json").hold());
     save("harbor-vote", "content_article");
     save("show-night", "content_show");
     save("comet-map", "content_article");
     auto screen = present<ZTRBookmarkViewController>(false);
     ASSERT_TRUE(screen);
     auto table = screen->bookmarkTableView();
-    EXPECT_TRUE(table->commitDelete({0, 2}));  // the article asks its feed first
-    EXPECT_EQ(slugs().size(), 3u);
-    EXPECT_TRUE(table->commitDelete({0, 1}));  // no request for a show: gone at once
-    EXPECT_EQ(slugs(), (std::vector<std::string>{"harbor-vote", "comet-map"}));
-    ASSERT_TRUE(runUntil([] { return slugs().size() == 1; }));
-    EXPECT_EQ(slugs(), (std::vector<std::string>{"harbor-vote"}));
-    EXPECT_EQ(table->numberOfRowsInSection(0), 1);
-    EXPECT_FALSE(platform::files::exists(platform::files::join(platform::Sandbox::documents(), "BookmarkFolder/comet-map")));
+    platform::KitRecorder::shared()->clear();
+    EXPECT_TRUE(table->commitDelete({0, 2}));
+    EXPECT_EQ(slugs(), (std::vector<std::string>{"harbor-vote", "show-night"}));
+    EXPECT_EQ(table->numberOfRowsInSection(0), 2);
+    EXPECT_FALSE(platform::files::exists(itemPath("comet-map")));
+    EXPECT_EQ(storedIndex().count(), 2u);  // what a restart would read
+    ASSERT_TRUE(runUntil([this] { return server.heldCount() == 1; }));
+    EXPECT_TRUE(removals().empty());
+    // The removal is reported with the item's context when it comes.
+    server.release();
+    ASSERT_TRUE(runUntil([] { return !removals().empty(); }));
+    ASSERT_EQ(removals().size(), 1u);
+    EXPECT_TRUE(removals()[0].isDictionary());
+    EXPECT_EQ(removals()[0], ZTRArticleAssetManager::sharedManager()->trackingContext());
+
+    // A type that has no request: reported at once, without a context.
+    EXPECT_TRUE(table->commitDelete({0, 1}));
+    EXPECT_EQ(slugs(), std::vector<std::string>{"harbor-vote"});
+    ASSERT_EQ(removals().size(), 2u);
+    EXPECT_TRUE(removals()[1].isNone());
 
     // A slug that cannot name a file: the removal fails and the row stays.
     ZTRUser::sharedUser()->bookmarks().push(
@@ -196,6 +270,7 @@ TEST_F(BookmarkScreenTest, ThePhoneDeletesTheSwipedSummaryAfterTheContextRequest
     EXPECT_EQ(shown->message(), "removeItemAtPath failed");
     EXPECT_EQ(table->numberOfRowsInSection(0), 2);
     EXPECT_EQ(slugs().size(), 2u);
+    EXPECT_EQ(removals().size(), 3u);
 }
 
 // ---- iPad --------------------------------------------------------------------------------------
