@@ -18,8 +18,12 @@
 #include "platform/net/HTTPRequest.h"
 #include "platform/text/RegularExpression.h"
 #include "platform/ui/RevealViewController.h"
+#include "platform/ui/UIActivityIndicatorView.h"
+#include "platform/ui/UIAlertController.h"
+#include "platform/ui/UIApplication.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIViewController.h"
+#include "platform/ui/UIWindow.h"
 #include "settings/ZTRSettings.h"
 
 using platform::Value;
@@ -70,6 +74,30 @@ std::string deepLinkText(const Value& value) {
 void deepLinkRequestError(const platform::ErrorPtr& error) {
     ZTRAlertPresenter::showAlert(ZTRDeepLink::kRequestErrorTitle, error ? error->localizedDescription() : "",
                                  ZTRDeepLink::kRequestErrorAction);
+}
+
+// A spinner in the middle of the topmost screen while a link waits for its
+// look-up, so that the reader sees the link was taken; nullptr without a window.
+std::shared_ptr<platform::UIActivityIndicatorView> deepLinkShowSpinner() {
+    auto window = platform::UIApplication::sharedApplication()->keyWindow();
+    if (!window) return nullptr;
+    std::shared_ptr<platform::UIView> view;
+    for (const auto& controller : window->visibleControllers())
+        if (!std::dynamic_pointer_cast<platform::UIAlertController>(controller))
+            if (auto loaded = controller->viewIfLoaded()) view = loaded;
+    if (!view) return nullptr;
+    auto spinner = std::make_shared<platform::UIActivityIndicatorView>(platform::UIActivityIndicatorViewStyle::Gray);
+    auto bounds = view->bounds();
+    spinner->setCenter({bounds.midX(), bounds.midY()});
+    view->addSubview(spinner);
+    spinner->startAnimating();
+    return spinner;
+}
+
+void deepLinkHideSpinner(const std::shared_ptr<platform::UIActivityIndicatorView>& spinner) {
+    if (!spinner) return;
+    spinner->stopAnimating();
+    spinner->removeFromSuperview();
 }
 
 // The link a dictionary names that needs no lookup; nullptr for none.
@@ -206,8 +234,9 @@ void ZTRDeepLink::parseWithDictionary(const Value& dictionary, Completion comple
             return;
         }
         ZTRSlugToPIdManager::loadModel(platform::percentEncodePathSegment(*slug),
-                                       [completion = std::move(completion)](const Value& result,
-                                                                            const platform::ErrorPtr& error) {
+                                       [completion = std::move(completion), spinner = deepLinkShowSpinner()](
+                                           const Value& result, const platform::ErrorPtr& error) {
+                                           deepLinkHideSpinner(spinner);
                                            std::shared_ptr<ZTRDeepLink> link;
                                            if (error) {
                                                deepLinkRequestError(error);
@@ -233,8 +262,11 @@ void ZTRDeepLink::parseWithDictionary(const Value& dictionary, Completion comple
             }
             dvrId = Value(*slug);
         }
-        ZTRLivestreamManager::loadModel(std::nullopt, [completion = std::move(completion), dvrId](
+        // The look-up ends at the requests' time-out at the latest, which takes the spinner away.
+        ZTRLivestreamManager::loadModel(std::nullopt, [completion = std::move(completion), dvrId,
+                                                       spinner = deepLinkShowSpinner()](
                                                           const Value& result, const platform::ErrorPtr& error) {
+            deepLinkHideSpinner(spinner);
             std::shared_ptr<ZTRDeepLink> link;
             if (error) {
                 deepLinkRequestError(error);

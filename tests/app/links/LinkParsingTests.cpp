@@ -6,6 +6,7 @@
 #include "links/ZTRLinkTypes.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/net/HTTPRequest.h"
+#include "platform/ui/TextRenderer.h"
 #include "settings/ZTRSettings.h"
 #include "tests/app/links/LinkTestSupport.h"
 
@@ -251,6 +252,40 @@ TEST_F(LinkTest, FailedLookupsShowTheRequestErrorAndMakeNoLink) {
     }
 }
 
+TEST_F(LinkTest, LookupsThatHangShowASpinnerUntilTheTimeOutEndsThemWithTheRequestError) {
+    server.get("/api/v1/video/slow", Reply::json("{}").hold());
+    server.get("/live/", Reply::json("{}").hold());
+    auto spinning = [] { return platform::TextRenderer().render().text.find("(loading...)") != std::string::npos; };
+    Value dictionaries[] = {Value::dictionary({{"typeName", "videos"}, {"slug", "slow"}}),
+                            Value::dictionary({{"typeName", "ztrn"}})};
+    for (const Value& dictionary : dictionaries) {
+        SCOPED_TRACE(dictionary.description());
+        EXPECT_FALSE(spinning());
+        auto result = std::make_shared<DictionaryParse>();
+        ZTRDeepLink::parseWithDictionary(dictionary, [result](const std::shared_ptr<ZTRDeepLink>& link) {
+            ++result->calls;
+            result->link = link;
+        });
+        ASSERT_TRUE(server.waitForHeld(1));
+        settle();
+        EXPECT_TRUE(spinning());
+        advance(59);
+        settle();
+        EXPECT_EQ(result->calls, 0);
+        EXPECT_TRUE(spinning());
+        advance(1);
+        ASSERT_TRUE(runUntil([&] { return result->calls > 0; }));
+        settle();
+        EXPECT_EQ(describe(result->link), "none");
+        EXPECT_FALSE(spinning());
+        auto shown = alert();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->title(), "Request Error");
+        dismissAlert();
+        server.release();
+    }
+}
+
 TEST_F(LinkTest, LiveLinksCarryTheChannelListAndTheSegmentAsked) {
     server.get("/live/?device=phone&platform=ios",
                Reply::json(R"({"navigation":{"data":[{"story_id":"s-1","type":"live"},{"story_id":"s-2"},{"story_id":"s-3"}]}})"));
@@ -269,6 +304,7 @@ TEST_F(LinkTest, LiveLinksCarryTheChannelListAndTheSegmentAsked) {
         EXPECT_EQ(result->calls, 1);
         EXPECT_FALSE(result->calledInsideParse);
         EXPECT_EQ(describe(result->link), c.expected);
+        EXPECT_EQ(platform::TextRenderer().render().text.find("(loading...)"), std::string::npos);
     }
 }
 
