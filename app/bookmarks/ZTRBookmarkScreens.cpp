@@ -6,6 +6,7 @@
 #include "common/utilities/ZTRFontUtility.h"
 #include "common/utilities/ZTRScreenLookup.h"
 #include "links/ZTRLinkDestination.h"
+#include "links/ZTRPlayerInputs.h"
 #include "links/ZTRScreenInputs.h"
 #include "main/ZTRUser.h"
 #include "model_managers/ZTRArticleAssetManager.h"
@@ -91,21 +92,17 @@ void bookmarkOpenMediaPost(const std::shared_ptr<platform::UIViewController>& fr
 }
 
 void bookmarkPlayVideo(const std::shared_ptr<platform::UIViewController>& from, const Value& summary) {
-    auto player = ZTRScreenLookup::screen("VODPlayer", "VODPlayerVC");
-    if (!player || !from) return;
+    if (!from) return;
     // No title, and no check of the id: the player shows its own error for an empty one.
-    if (auto destination = std::dynamic_pointer_cast<ZTRLinkDestination>(player)) {
-        destination->setPID(ZTRBookmarkScreens::text(summary, "mpxPublicId"));
-        destination->setPermalink(ZTRBookmarkScreens::text(summary, "permalink"));
-        destination->setDoorType("bookmark_door");
-        destination->setSlug(ZTRBookmarkScreens::text(summary, "slug"));
-    }
-    if (auto inputs = std::dynamic_pointer_cast<VODPlayerViewControllerInputs>(player)) {
-        inputs->setIs360(summary["is360"]);
-        inputs->setContentType(Value(ZTRBookmarkScreens::text(summary, "contentType")));
-        inputs->setTopic(Value(ZTRBookmarkScreens::text(summary, "topic")));
-    }
-    from->presentViewController(player, true);
+    ZTRPlayerInputs inputs;
+    inputs.PID = ZTRBookmarkScreens::text(summary, "mpxPublicId");
+    inputs.permalink = ZTRBookmarkScreens::text(summary, "permalink");
+    inputs.is360 = summary.isDictionary() ? summary["is360"] : Value();
+    inputs.doorType = "bookmark_door";
+    inputs.slug = ZTRBookmarkScreens::text(summary, "slug");
+    inputs.contentType = Value(ZTRBookmarkScreens::text(summary, "contentType"));
+    inputs.topic = Value(ZTRBookmarkScreens::text(summary, "topic"));
+    if (auto player = inputs.makePlayer()) from->presentViewController(player, true);
 }
 
 }  // namespace

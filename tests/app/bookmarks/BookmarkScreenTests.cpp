@@ -46,6 +46,10 @@ public:
     void setIs360(const Value& v) override { set.set("is360", v); }
     void setContentType(const Value& v) override { set.set("contentType", v); }
     void setTopic(const Value& v) override { set.set("topic", v); }
+    void setVidSeg(const Value& v) override { set.set("vidSeg", v); }
+    void setPromoImagePath(const std::string& v) override { set.set("promoImagePath", v); }
+    void setTopicSlug(const Value& v) override { set.set("topicSlug", v); }
+    void setTopicPathSlug(const Value& v) override { set.set("topicPathSlug", v); }
     void setOriginDoorType(const std::string& v) override { set.set("originDoorType", v); }
     void setOriginNewsType(const std::string& v) override { set.set("originNewsType", v); }
     void setOriginBarTranslucent(bool v) override { set.set("originBarTranslucent", v); }
@@ -404,6 +408,26 @@ TEST_F(BookmarkScreenTest, OtherItemsOpenByTheirContentType) {
         root->dismissViewControllerAnimated(false);
         settle();
     }
+}
+
+TEST_F(BookmarkScreenTest, AVideoBookmarkHandsThePlayerEveryInputItCarriesAndNoOther) {
+    save("tour-360", "content_video",
+         Value::dictionary({{"mpxPublicId", "Vid360"}, {"permalink", "https://p/tour-360"}, {"is360", "1"},
+                            {"topic", "Science"}, {"headline", "A tour"}}));
+    auto screen = present<ZTRBookmarkViewController>(false);
+    ZTRBookmarkScreens::openBookmark(screen, ZTRUser::sharedUser()->bookmarks()[0], false);
+    settle();
+    auto player = std::dynamic_pointer_cast<BookmarkOpened>(screen->presentedViewController());
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->className(), "VODPlayer/VODPlayerVC");
+    EXPECT_EQ(player->set, Value::dictionary({{"PID", "Vid360"},
+                                              {"permalink", "https://p/tour-360"},
+                                              {"is360", "1"},
+                                              {"doorType", "bookmark_door"},
+                                              {"slug", "tour-360"},
+                                              {"contentType", "content_video"},
+                                              {"topic", "Science"}}))
+        << player->set.description();
 }
 
 }  // namespace bookmarkscreentests
