@@ -42,10 +42,7 @@ ZTRNViewController::ZTRNViewController()
       colorNormal_(platform::UIColor::colorWithRed(0.19, 0.45, 0.76, 1.0)),
       dispatchQueue_(platform::DispatchQueue::serial(kQueueLabel)) {}
 
-bool ZTRNViewController::onPhone() {
-    auto idiom = platform::UIDevice::currentDevice()->userInterfaceIdiom();
-    return idiom == platform::UIUserInterfaceIdiom::Phone || idiom == platform::UIUserInterfaceIdiom::Unspecified;
-}
+bool ZTRNViewController::onPhone() { return platform::UIDevice::currentDevice()->isPhone(); }
 
 void ZTRNViewController::setSegmentList(const Value& list) {
     segmentList_ = list.isArray() ? list.mutableCopy() : Value();
@@ -76,8 +73,9 @@ void ZTRNViewController::loadView() {
     latestButton_ = latest;
     trendingButton_ = trending;
     rejoinLiveButton_ = rejoin;
-    // Only the presented strip of the phone closes itself.
-    if (onPhone()) {
+    // Only the pad embeds the strip: on any other idiom a live screen may have
+    // presented it, and a presented strip can always be closed.
+    if (!platform::UIDevice::currentDevice()->isPad()) {
         auto close = stripButton("CLOSE", bounds.size.width - 80, 70);
         close->addTarget(action(&ZTRNViewController::closeButtonPressed), platform::UIControlEventTouchUpInside,
                          "closeButtonPressed:");

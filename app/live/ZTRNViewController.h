@@ -95,6 +95,7 @@ private:
     void listReceived(const platform::Value& list, ZTRNStreamType type);
     void markRow(long row, ZTRNStreamType type);
     void addObservers();
+    // The pad's values on any idiom other than the phone.
     static bool onPhone();
 
     std::string cellIdentifier_ = "DVR Cell";

@@ -8,6 +8,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/RevealViewController.h"
 #include "platform/ui/UIBarButtonItem.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIView.h"
 #include "shell/ZTRShellScreens.h"
@@ -71,7 +72,7 @@ void ZTRFrontContentNavigationController::viewDidLoad() {
 
 void ZTRFrontContentNavigationController::loadStartPage(const std::optional<std::string>& page) {
     auto keep = shared();
-    bool phone = ZTRShellScreens::isPhone();
+    bool phone = platform::UIDevice::currentDevice()->isPhone();
     auto top = topViewController();
     bool liveOnTop = ZTRShellScreens::madeFrom(top.get(), "ZTRLivestream", "LivestreamVC");
     if (!liveOnTop && top && top != visibleViewController() && top->presentedViewController())
@@ -111,8 +112,9 @@ void ZTRFrontContentNavigationController::scheduleLiveAutoOpen() {
         auto self = weak.lock();
         // A link from outside that arrived meanwhile keeps the live screen away.
         if (!self || defaults->boolForKey(kIsDeeplinkingKey)) return;
-        auto live = ZTRShellScreens::isPhone() ? ZTRShellScreens::instantiate("ZTRLivestream", "LivestreamVC")
-                                               : ZTRShellScreens::instantiate("ZTRLivestream_iPad", "Livestream_iPad");
+        auto live = platform::UIDevice::currentDevice()->isPhone()
+                        ? ZTRShellScreens::instantiate("ZTRLivestream", "LivestreamVC")
+                        : ZTRShellScreens::instantiate("ZTRLivestream_iPad", "Livestream_iPad");
         if (live) self->presentViewController(live, true);
     });
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/CALayer.h"
 #include "platform/ui/RevealViewController.h"
 #include "platform/ui/UIColor.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIStoryboardSegue.h"
@@ -72,12 +73,13 @@ void ZTRRearMenuViewController::loadView() {
 
     auto bottom = std::make_shared<platform::UIView>(CGRectMake(0, height - kRearBottomBarHeight, width, kRearBottomBarHeight));
     auto search = rearMenuButton("Search", CGRectMake(10, 10, 90, 31));
+    // The rear menu of the main storyboard the launch chose: the pad's on any idiom other than the phone.
+    bool phone = platform::UIDevice::currentDevice()->isPhone();
     search->addTarget(
-        [weak](platform::UIControl&) {
-            if (auto self = weak.lock())
-                ZTRShellScreens::isPhone() ? self->searchButtonPressed() : self->searchButtonPressed_iPad();
+        [weak, phone](platform::UIControl&) {
+            if (auto self = weak.lock()) phone ? self->searchButtonPressed() : self->searchButtonPressed_iPad();
         },
-        platform::UIControlEventTouchUpInside, ZTRShellScreens::isPhone() ? "searchButtonPressed:" : "searchButtonPressed_iPad:");
+        platform::UIControlEventTouchUpInside, phone ? "searchButtonPressed:" : "searchButtonPressed_iPad:");
     auto bookmarks = rearMenuButton("Bookmarks", CGRectMake(105, 10, 100, 31));
     bookmarks->addTarget(
         [weak](platform::UIControl&) {
@@ -161,7 +163,7 @@ void ZTRRearMenuViewController::setButtonStatus(UIButton& button) {
     if (!containerVS_) return;
     auto containerView = containerVS_->view();
     auto frame = view()->frame();
-    if (!ZTRShellScreens::isPhone()) {
+    if (platform::UIDevice::currentDevice()->isPad()) {
         containerView->setFrame(CGRectMake(frame.origin.x, frame.origin.y, 1024, 1024));
     } else {
         auto screenWidth = static_cast<long>(platform::UIScreen::mainScreen()->bounds().size.width);
@@ -197,7 +199,7 @@ void ZTRRearMenuViewController::openSearch(const std::string& storyboard, const 
 }
 
 void ZTRRearMenuViewController::bookmarksButtonPressed() {
-    auto bookmarks = ZTRShellScreens::isPhone()
+    auto bookmarks = platform::UIDevice::currentDevice()->isPhone()
                          ? ZTRShellScreens::instantiate("ZTRBookmarks", "BookmarkNavigation")
                          : ZTRShellScreens::instantiate("ZTRBookmarks_iPad", "BookmarkNavigation_iPad");
     if (bookmarks) presentViewController(bookmarks, true);
@@ -207,8 +209,9 @@ bool ZTRRearMenuViewController::ensureSettingsScreen() {
     if (settingsScreen_) return true;
     auto panel = settingView();
     if (!panel) return false;
-    settingsScreen_ = ZTRShellScreens::isPhone() ? ZTRShellScreens::instantiate("ZTRSettings", "Settings")
-                                                 : ZTRShellScreens::instantiate("ZTRSettings_iPad", "Settings_iPad");
+    settingsScreen_ = platform::UIDevice::currentDevice()->isPhone()
+                          ? ZTRShellScreens::instantiate("ZTRSettings", "Settings")
+                          : ZTRShellScreens::instantiate("ZTRSettings_iPad", "Settings_iPad");
     if (!settingsScreen_) return false;
     addChildViewController(settingsScreen_);
     auto bounds = panel->bounds();

@@ -14,11 +14,6 @@
 
 using platform::UIStoryboard;
 
-bool ZTRShellScreens::isPhone() {
-    auto idiom = platform::UIDevice::currentDevice()->userInterfaceIdiom();
-    return idiom == platform::UIUserInterfaceIdiom::Phone || idiom == platform::UIUserInterfaceIdiom::Unspecified;
-}
-
 std::shared_ptr<platform::UIViewController> ZTRShellScreens::instantiate(const std::string& storyboard,
                                                                          const std::string& identifier) {
     return ZTRScreenLookup::screen(storyboard, identifier);

@@ -39,10 +39,6 @@ public:
     // rear menu with its container segues and the news menu in both main storyboards.
     static void registerInStoryboards();
 
-    // Phone when the device cannot tell its idiom or says phone.
-    static bool isPhone();
-    static const char* mainStoryboard() { return isPhone() ? kMainStoryboardPhone : kMainStoryboardPad; }
-
     // A screen of another subsystem by storyboard and identifier; nullptr,
     // with a log line, while that screen is not part of the app.
     static std::shared_ptr<platform::UIViewController> instantiate(const std::string& storyboard,

@@ -8,6 +8,7 @@
 #include "platform/ui/RevealViewController.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIColor.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
@@ -139,13 +140,13 @@ void ZTRShowsMenuViewController2::viewWillAppear(bool animated) {
 
 void ZTRShowsMenuViewController2::viewDidLayoutSubviews() {
     UIViewController::viewDidLayoutSubviews();
-    if (!ZTRShellScreens::isPhone())
+    if (platform::UIDevice::currentDevice()->isPad())
         applyOrientation(platform::UIApplication::sharedApplication()->statusBarOrientation());
 }
 
 void ZTRShowsMenuViewController2::willRotateToInterfaceOrientation(platform::UIInterfaceOrientation orientation,
                                                                    double) {
-    if (!ZTRShellScreens::isPhone()) applyOrientation(orientation);
+    if (platform::UIDevice::currentDevice()->isPad()) applyOrientation(orientation);
 }
 
 void ZTRShowsMenuViewController2::applyOrientation(platform::UIInterfaceOrientation orientation) {
@@ -378,7 +379,7 @@ bool ZTRShowsMenuViewController2::showControllerWithSwipeMode(unsigned long mode
 
 void ZTRShowsMenuViewController2::selectContentItem(const std::string& item) {
     if (contentNAV_) contentNAV_->popToRootViewControllerAnimated(false);
-    if (ZTRShellScreens::isPhone()) {
+    if (platform::UIDevice::currentDevice()->isPhone()) {
         selectItem_iPhone(item);
     } else {
         selectItem_iPad(item);

@@ -8,6 +8,7 @@
 #include "platform/ui/RevealViewController.h"
 #include "platform/ui/UIApplication.h"
 #include "platform/ui/UIColor.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
@@ -110,16 +111,16 @@ void ZTRShowsMenuViewController::viewWillAppear(bool animated) {
 
 void ZTRShowsMenuViewController::viewDidLayoutSubviews() {
     UIViewController::viewDidLayoutSubviews();
-    if (!ZTRShellScreens::isPhone())
+    if (platform::UIDevice::currentDevice()->isPad())
         rotateToInterfaceOrientation(platform::UIApplication::sharedApplication()->statusBarOrientation());
 }
 
 void ZTRShowsMenuViewController::willRotateToInterfaceOrientation(platform::UIInterfaceOrientation orientation, double) {
-    if (!ZTRShellScreens::isPhone()) rotateToInterfaceOrientation(orientation);
+    if (platform::UIDevice::currentDevice()->isPad()) rotateToInterfaceOrientation(orientation);
 }
 
 void ZTRShowsMenuViewController::rotateToInterfaceOrientation(platform::UIInterfaceOrientation orientation) {
-    if (ZTRShellScreens::isPhone()) return;
+    if (!platform::UIDevice::currentDevice()->isPad()) return;
     table_->setFrame(platform::UIInterfaceOrientationIsPortrait(orientation) ? platform::CGRectMake(0, 0, 320, 909)
                                                                               : platform::CGRectMake(0, 0, 320, 653));
 }
@@ -286,8 +287,8 @@ bool ZTRShowsMenuViewController::showControllerWithSwipeMode(unsigned long next)
 void ZTRShowsMenuViewController::selectContentItem(const std::string& key) {
     refreshContentNAV();
     if (contentNAV_) contentNAV_->popToRootViewControllerAnimated(false);
-    if (ZTRShellScreens::isPhone()) selectItem_iPhone(key);
-    else selectItem_iPad(key);
+    if (platform::UIDevice::currentDevice()->isPad()) selectItem_iPad(key);
+    else selectItem_iPhone(key);
 }
 
 void ZTRShowsMenuViewController::selectItem_iPhone(const std::string& key) { openKey(key, true); }

@@ -25,12 +25,12 @@
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIColor.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIOrientation.h"
 #include "platform/ui/UIScreen.h"
 #include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UIWindow.h"
 #include "services/ZTRFeatureService.h"
-#include "shell/ZTRShellScreens.h"
 #include "settings/ZTRSettings.h"
 #include "startup/LaunchViewController.h"
 #include "startup/ZTRKitSettings.h"
@@ -157,8 +157,9 @@ void AppDelegate::settings() {
 
 void AppDelegate::loadStoryboard() {
     LaunchViewController::registerInStoryboards();
-    const char* name =
-        ZTRShellScreens::isPhone() ? LaunchViewController::kStoryboardPhone : LaunchViewController::kStoryboardPad;
+    // The pad's storyboard on any idiom other than the phone.
+    const char* name = platform::UIDevice::currentDevice()->isPhone() ? LaunchViewController::kStoryboardPhone
+                                                                       : LaunchViewController::kStoryboardPad;
     mainViewController_ = platform::UIStoryboard::storyboardWithName(name)->instantiateInitialViewController();
     // The container takes the launch screen's view: the screen goes into the
     // window once, inside it, so that it appears once.

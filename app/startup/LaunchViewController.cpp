@@ -7,6 +7,7 @@
 #include "platform/kits/AdServingKit.h"
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UIWindow.h"
 
@@ -113,7 +114,7 @@ void LaunchViewController::ZTRAdView(const std::shared_ptr<platform::AdBannerVie
 void LaunchViewController::loadStoryboard() {
     if (handedOver_) return;
     handedOver_ = true;
-    bool phone = ZTRShellScreens::isPhone();
+    bool phone = platform::UIDevice::currentDevice()->isPhone();
     auto reveal = std::move(reveal_);
     if (!reveal) {
         auto storyboard = platform::UIStoryboard::storyboardWithName(phone ? kStoryboardPhone : kStoryboardPad);

@@ -11,6 +11,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/text/UTF16.h"
 #include "platform/ui/UICollectionViewFlowLayout.h"
+#include "platform/ui/UIDevice.h"
 #include "tests/app/live/LiveTestSupport.h"
 
 using platform::IndexPath;
@@ -282,6 +283,20 @@ TEST_F(SegmentStripTest, ATapClosesThePhoneStripAndTheRejoinButtonNeverDoes) {
     other->didSelectItemAtIndexPath(*other->dvrCollectionView(), IndexPath::indexPathForItem(1, 0));
     EXPECT_EQ(other->selectedIndex(), std::make_optional(std::make_pair(1L, kZTRNStreamTypeLatest)));
     EXPECT_EQ(host->picks.size(), 1u);
+}
+
+TEST_F(SegmentStripTest, OnAnIdiomOtherThanThePhoneATapKeepsTheStripAndItsCloseButtonClosesIt) {
+    platform::UIDevice::currentDevice()->setUserInterfaceIdiom(platform::UIUserInterfaceIdiom::Unspecified);
+    auto strip = openStrip();
+    EXPECT_TRUE(strip->dvrCollectionView()->select(IndexPath::indexPathForItem(0, 0)));
+    advance(1);
+    ASSERT_EQ(host->picks.size(), 1u);
+    EXPECT_EQ(topPresented(), strip);
+    // A live screen of the phone may have presented it: it can still be closed.
+    ASSERT_TRUE(strip->closeButton());
+    strip->closeButton()->tap();
+    advance(1);
+    EXPECT_FALSE(topPresented());
 }
 
 TEST_F(SegmentStripTest, PlayingLiveNowSwitchesToTheLatestList) {

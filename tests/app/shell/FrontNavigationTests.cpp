@@ -3,6 +3,7 @@
 #include "main/ZTRUser.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/UIDevice.h"
 #include "platform/ui/UIGestureRecognizer.h"
 #include "tests/app/shell/ShellTestSupport.h"
 
@@ -64,6 +65,20 @@ TEST_F(FrontNavigationTest, StartPages) {
             EXPECT_EQ(presented()->name, "ZTRLivestream/LivestreamVC");
         }
     }
+}
+
+TEST_F(FrontNavigationTest, AnIdiomOtherThanThePhoneGetsThePadsStartPageAndLiveScreen) {
+    registerOtherScreens();
+    registerScreen("ZTRLivestream_iPad", "Livestream_iPad");
+    platform::UIDevice::currentDevice()->setUserInterfaceIdiom(platform::UIUserInterfaceIdiom::Unspecified);
+    ZTRUser::sharedUser()->setStartPage(Value("Live"));
+    platform::UserDefaults::standard()->setBool(false, "isDeeplinking");
+    showShell();
+    ASSERT_TRUE(top());
+    EXPECT_EQ(top()->name, "ZTRNews_iPad/News_iPad");
+    advance(1);
+    ASSERT_TRUE(presented());
+    EXPECT_EQ(presented()->name, "ZTRLivestream_iPad/Livestream_iPad");
 }
 
 TEST_F(FrontNavigationTest, FirstShowTable) {
