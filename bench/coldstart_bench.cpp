@@ -1,5 +1,6 @@
 // Cold start as a person meets it: the app's process from exec until its start
-// page is drawn with the latest door loaded from a loopback feed server,
+// page is drawn (the first launch's upsell declined) with the latest door
+// loaded from a loopback feed server,
 // against a bare process that makes the same requests with libcurl and parses
 // the answers with simdjson. "ratio" is the app's time over the bare one's,
 // measured pair by pair so that drift of the machine cancels out. The work is
@@ -155,7 +156,10 @@ private:
         coldstartCopyWithPort(source / "app" / "resources", dir_ / "bundle", port);
         coldstartCopyWithPort(source / "fixtures" / "feeds", dir_ / "feeds", port);
         // The start page with the latest door loaded: nothing loading any more.
-        coldstartWrite(dir_ / "start.txt", "wait-idle\nquit\n");
+        // A fresh home is a first launch, so the live channel's upsell covers
+        // the page first; the script declines it ("No thanks" is its second
+        // element) as a reader would.
+        coldstartWrite(dir_ / "start.txt", "wait-idle\ntap 2\nwait-idle\nquit\n");
         auto serverLog = dir_ / "feed-server.log";
         server_ = coldstartSpawn({ZTR_COLDSTART_FEED_SERVER, "--port", std::to_string(port), "--root",
                                   (dir_ / "feeds").string(), "--verbose"},
@@ -176,7 +180,12 @@ private:
             return;
         }
         auto shown = coldstartRead(firstOutput);
-        if (shown.find("Menu") == std::string::npos || shown.find("Still loading") != std::string::npos) {
+        auto upsell = shown.find("[2] No thanks");
+        if (upsell == std::string::npos) {
+            error_ = "the app did not show its first-launch upsell: " + shown;
+            return;
+        }
+        if (shown.find("Menu", upsell) == std::string::npos || shown.find("Still loading") != std::string::npos) {
             error_ = "the app did not reach its start page: " + shown;
             return;
         }
