@@ -176,7 +176,9 @@ struct Painter {
     int addTarget(std::string label, std::function<bool()> action, const std::shared_ptr<UIView>& view = nullptr) {
         if (!interactive) return 0;
         int number = static_cast<int>(targets.size()) + 1;
-        targets.push_back({number, std::move(label), std::move(action), view});
+        std::optional<CGRect> place;
+        if (view) place = view->convertRect(view->bounds(), nullptr);
+        targets.push_back({number, std::move(label), std::move(action), view, place});
         return number;
     }
     static std::string marker(int number) { return number > 0 ? "[" + std::to_string(number) + "] " : ""; }

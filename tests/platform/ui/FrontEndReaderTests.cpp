@@ -12,6 +12,7 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIPopoverPresentationController.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIViewController.h"
@@ -65,6 +66,13 @@ protected:
         b->addTarget([taps](UIControl&) { ++*taps; }, UIControlEventTouchUpInside);
         return b;
     }
+
+    struct KeptPopover : UIPopoverPresentationControllerDelegate {
+        std::optional<UIModalPresentationStyle> adaptivePresentationStyleForPresentationController(
+            UIPopoverPresentationController&) override {
+            return UIModalPresentationStyle::None;
+        }
+    };
 
     std::shared_ptr<UIWindow> window;
     std::shared_ptr<UIViewController> root;
@@ -209,6 +217,79 @@ TEST_F(FrontEndReaderTest, ATapOnAControlThatHidItselfShowsTheControlsAgain) {
         EXPECT_EQ(captions, 1);
         hide->invalidate();
         video->removeFromSuperview();
+    }
+}
+
+// A panel that closes itself after a while leaves the screen rather than
+// hiding: it stays printed, and a late tap on one of its numbers lands on what
+// lies at that element's place now, as a finger would; the video there shows
+// its controls again. Where nothing under the place takes a tap, nothing responds.
+TEST_F(FrontEndReaderTest, ATapOnAPanelThatClosedItselfLandsOnWhatIsUnderIt) {
+    struct Case {
+        double refresh;
+        const char* tap;
+        bool showsControls;
+    } cases[] = {
+        {0.3, "tap 1", true},   // "Reset" lay over the video
+        {0.0, "tap 1", true},   // the same in a script
+        {0.3, "tap 2", false},  // "+" lay over the caption, which takes no tap
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tap) + " refresh " + std::to_string(c.refresh));
+        auto video = std::make_shared<UIView>(CGRect{0, 0, 320, 200});
+        auto title = std::make_shared<UILabel>(CGRect{0, 0, 320, 20});
+        title->setText("Early Snow Dusts the Hills");
+        video->addSubview(title);
+        auto controls = std::make_shared<UIView>(CGRect{0, 150, 320, 50});
+        int shows = 0, captions = 0, resets = 0, steps = 0;
+        controls->addSubview(button("CC", {0, 0, 60, 40}, &captions));
+        controls->setAlpha(0);
+        video->addSubview(controls);
+        video->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([&](UIGestureRecognizer&) {
+            ++shows;
+            controls->setAlpha(1);
+        }));
+        auto caption = std::make_shared<UILabel>(CGRect{0, 280, 320, 20});
+        caption->setText("Snow reached the hills overnight.");
+        root->view()->addSubview(video);
+        root->view()->addSubview(caption);
+
+        // A popover kept on the phone, in the middle of the window (60-260 by 90-390).
+        auto panel = std::make_shared<UIViewController>();
+        panel->setModalPresentationStyle(UIModalPresentationStyle::Popover);
+        panel->setPreferredContentSize({200, 300});
+        auto keep = std::make_shared<KeptPopover>();
+        panel->popoverPresentationController()->setDelegate(keep);
+        panel->popoverPresentationController()->setSourceView(video);
+        panel->view()->addSubview(button("Reset", {20, 20, 100, 40}, &resets));
+        panel->view()->addSubview(button("+", {20, 180, 40, 40}, &steps));
+        root->presentViewController(panel, false);
+        auto close = Timer::scheduled(3, false, [this](Timer&) { root->dismissViewControllerAnimated(true); });
+
+        if (c.refresh > 0) reader(c.refresh).startRefreshing();
+        else reader(0).showScreen();
+        ASSERT_NE(out.str().find("[1] Reset"), std::string::npos) << out.str();
+        ASSERT_NE(out.str().find("[2] +"), std::string::npos) << out.str();
+        // The panel closes while the reader reads: its numbers still stand.
+        EXPECT_EQ(printedWithin(4), "");
+        ASSERT_FALSE(root->presentedViewController());
+
+        std::string printed = run(c.tap);
+        EXPECT_EQ(resets + steps + captions, 0) << printed;
+        EXPECT_EQ(shows, c.showsControls ? 1 : 0) << printed;
+        EXPECT_EQ(printed.find("No element"), std::string::npos) << printed;
+        if (c.showsControls) {
+            EXPECT_NE(printed.find("[2] CC"), std::string::npos) << printed;
+            EXPECT_NE(printed.find("The controls had hidden; that tap showed them again. Tap again.\n"),
+                      std::string::npos)
+                << printed;
+            run("tap 2");
+            EXPECT_EQ(captions, 1);
+        } else {
+            EXPECT_NE(printed.find("did not respond"), std::string::npos) << printed;
+        }
+        video->removeFromSuperview();
+        caption->removeFromSuperview();
     }
 }
 
