@@ -688,11 +688,11 @@ void Renderer::node(const std::shared_ptr<UIView>& view, Painter& p) {
         int minus = stepper->isTouchable() ? p.addTarget("stepper -", [weak] {
             auto s = weak.lock();
             return s && s->decrement();
-        }) : 0;
+        }, stepper) : 0;
         int plus = stepper->isTouchable() ? p.addTarget("stepper +", [weak] {
             auto s = weak.lock();
             return s && s->increment();
-        }) : 0;
+        }, stepper) : 0;
         char value[32];
         std::snprintf(value, sizeof value, "%g", stepper->value());
         p.add(Painter::marker(minus) + "- " + value + " " + Painter::marker(plus) + "+");
@@ -725,7 +725,7 @@ void Renderer::node(const std::shared_ptr<UIView>& view, Painter& p) {
             int n = p.addTarget("picker", [weak, row, rows, c] {
                 auto pk = weak.lock();
                 return pk && pk->pick((row + 1) % rows, c);
-            });
+            }, picker);
             p.add(Painter::marker(n) + "< " + clean(picker->titleForRow(row, c)) + " >");
         }
         return;

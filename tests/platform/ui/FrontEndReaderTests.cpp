@@ -14,6 +14,7 @@
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIPopoverPresentationController.h"
 #include "platform/ui/UIScrollView.h"
+#include "platform/ui/UIStepper.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
@@ -232,7 +233,7 @@ TEST_F(FrontEndReaderTest, ATapOnAPanelThatClosedItselfLandsOnWhatIsUnderIt) {
     } cases[] = {
         {0.3, "tap 1", true},   // "Reset" lay over the video
         {0.0, "tap 1", true},   // the same in a script
-        {0.3, "tap 2", false},  // "+" lay over the caption, which takes no tap
+        {0.3, "tap 3", false},  // the stepper lay over the caption, which takes no tap
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tap) + " refresh " + std::to_string(c.refresh));
@@ -241,7 +242,7 @@ TEST_F(FrontEndReaderTest, ATapOnAPanelThatClosedItselfLandsOnWhatIsUnderIt) {
         title->setText("Early Snow Dusts the Hills");
         video->addSubview(title);
         auto controls = std::make_shared<UIView>(CGRect{0, 150, 320, 50});
-        int shows = 0, captions = 0, resets = 0, steps = 0;
+        int shows = 0, captions = 0, resets = 0;
         controls->addSubview(button("CC", {0, 0, 60, 40}, &captions));
         controls->setAlpha(0);
         video->addSubview(controls);
@@ -262,20 +263,22 @@ TEST_F(FrontEndReaderTest, ATapOnAPanelThatClosedItselfLandsOnWhatIsUnderIt) {
         panel->popoverPresentationController()->setDelegate(keep);
         panel->popoverPresentationController()->setSourceView(video);
         panel->view()->addSubview(button("Reset", {20, 20, 100, 40}, &resets));
-        panel->view()->addSubview(button("+", {20, 180, 40, 40}, &steps));
+        auto size = std::make_shared<UIStepper>(CGRect{20, 180, 94, 40});
+        panel->view()->addSubview(size);
         root->presentViewController(panel, false);
         auto close = Timer::scheduled(3, false, [this](Timer&) { root->dismissViewControllerAnimated(true); });
 
         if (c.refresh > 0) reader(c.refresh).startRefreshing();
         else reader(0).showScreen();
         ASSERT_NE(out.str().find("[1] Reset"), std::string::npos) << out.str();
-        ASSERT_NE(out.str().find("[2] +"), std::string::npos) << out.str();
+        ASSERT_NE(out.str().find("[2] - 0 [3] +"), std::string::npos) << out.str();
         // The panel closes while the reader reads: its numbers still stand.
         EXPECT_EQ(printedWithin(4), "");
         ASSERT_FALSE(root->presentedViewController());
 
         std::string printed = run(c.tap);
-        EXPECT_EQ(resets + steps + captions, 0) << printed;
+        EXPECT_EQ(resets + captions, 0) << printed;
+        EXPECT_EQ(size->value(), 0) << printed;
         EXPECT_EQ(shows, c.showsControls ? 1 : 0) << printed;
         EXPECT_EQ(printed.find("No element"), std::string::npos) << printed;
         if (c.showsControls) {
