@@ -125,9 +125,16 @@ bool gone(const TapTarget& target) {
     return target.place && (!view || !view->window());
 }
 
+// Views under `view` out of sight, which a tap on it may show again.
+bool holdsHidden(const std::shared_ptr<UIView>& view) {
+    for (const auto& sub : view->subviews())
+        if (!visible(sub) || holdsHidden(sub)) return true;
+    return false;
+}
+
 // What a finger lands on at `place` now: the element of `screen` nearest
 // above the front-most view there that takes touches.
-const TapTarget* under(const CGRect& place, const RenderedScreen& screen) {
+const TapTarget* landingAt(const CGRect& place, const RenderedScreen& screen) {
     auto window = UIApplication::sharedApplication()->keyWindow();
     if (!window) return nullptr;
     for (auto v = window->hitTest({CGRectGetMidX(place), CGRectGetMidY(place)}); v; v = v->superview())
@@ -306,13 +313,16 @@ bool FrontEnd::tap(const std::string& argument) {
     const TapTarget* target = printed;
     RenderedScreen now;
     auto printedView = printed->view.lock();
-    if (gone(*printed)) {
-        // It left with what held it (a panel that closed itself): on the phone
-        // the finger lands on what is at its place now, the video under the
-        // panel, which shows its controls again.
-        now = renderer_.render();
-        target = under(*printed->place, now);
-        if (target) hint_ = kShownAgain;
+    bool left = gone(*printed);
+    if (left) now = renderer_.render();
+    if (left && onlyControlsHid(now)) {
+        // It left with what held it (a panel that closed itself) and nothing
+        // new came: on the phone the finger lands on what is at its place now
+        // (the video under a caption panel, which shows its controls again).
+        // The hint only where that may show something hidden.
+        target = landingAt(*printed->place, now);
+        auto landed = target ? target->view.lock() : nullptr;
+        if (landed && holdsHidden(landed)) hint_ = kShownAgain;
     } else if (hidItself(printedView)) {
         // A control that hid itself: on the phone the finger lands on the view
         // under it, which shows the controls again.

@@ -123,18 +123,25 @@ TEST_F(FrontEndReaderTest, ATapOnAScreenThatChangedSinceItWasPrintedIsRefused) {
     struct Case {
         const char* now;
         bool tapped;
+        bool newRow;  // the list was reloaded: another view in the printed row's place
     } cases[] = {
-        {"Footbridge vote", true},            // unchanged
-        {"Footbridge vote 12", true},         // only a figure moved ("Footbridge vote 11" was printed)
-        {"Lune Island ferry is back", false},  // another row under the same number
+        {"Footbridge vote", true, false},            // unchanged
+        {"Footbridge vote 12", true, false},         // only a figure moved ("Footbridge vote 11" was printed)
+        {"Lune Island ferry is back", false, false},  // another row under the same number
+        {"Lune Island ferry is back", false, true},   // the same, the old row gone
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.now);
+        SCOPED_TRACE(std::string(c.now) + (c.newRow ? " (new row)" : ""));
         int taps = 0;
         auto row = button(std::string(c.now).find("12") != std::string::npos ? "Footbridge vote 11" : "Footbridge vote",
                           {0, 0, 300, 40}, &taps);
         root->view()->addSubview(row);
         reader().showScreen();
+        if (c.newRow) {
+            row->removeFromSuperview();
+            row = button(c.now, {0, 0, 300, 40}, &taps);
+            root->view()->addSubview(row);
+        }
         row->setTitle(c.now);
         std::string printed = run("tap 1");
         EXPECT_EQ(taps, c.tapped ? 1 : 0) << printed;
@@ -224,19 +231,22 @@ TEST_F(FrontEndReaderTest, ATapOnAControlThatHidItselfShowsTheControlsAgain) {
 // A panel that closes itself after a while leaves the screen rather than
 // hiding: it stays printed, and a late tap on one of its numbers lands on what
 // lies at that element's place now, as a finger would; the video there shows
-// its controls again. Where nothing under the place takes a tap, nothing responds.
+// its controls again (a hint says so only when they had hidden). Where nothing
+// under the place takes a tap, nothing responds.
 TEST_F(FrontEndReaderTest, ATapOnAPanelThatClosedItselfLandsOnWhatIsUnderIt) {
     struct Case {
         double refresh;
         const char* tap;
-        bool showsControls;
+        bool controlsUp;  // the video's controls still showed when the panel closed
+        bool landsOnVideo;
     } cases[] = {
-        {0.3, "tap 1", true},   // "Reset" lay over the video
-        {0.0, "tap 1", true},   // the same in a script
-        {0.3, "tap 3", false},  // the stepper lay over the caption, which takes no tap
+        {0.3, "tap 1", false, true},   // "Reset" lay over the video
+        {0.0, "tap 1", false, true},   // the same in a script
+        {0.3, "tap 1", true, true},    // the video's tap shows nothing new: no hint
+        {0.3, "tap 3", false, false},  // the stepper lay over the caption, which takes no tap
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.tap) + " refresh " + std::to_string(c.refresh));
+        SCOPED_TRACE(std::string(c.tap) + " refresh " + std::to_string(c.refresh) + (c.controlsUp ? " controls up" : ""));
         auto video = std::make_shared<UIView>(CGRect{0, 0, 320, 200});
         auto title = std::make_shared<UILabel>(CGRect{0, 0, 320, 20});
         title->setText("Early Snow Dusts the Hills");
@@ -244,7 +254,7 @@ TEST_F(FrontEndReaderTest, ATapOnAPanelThatClosedItselfLandsOnWhatIsUnderIt) {
         auto controls = std::make_shared<UIView>(CGRect{0, 150, 320, 50});
         int shows = 0, captions = 0, resets = 0;
         controls->addSubview(button("CC", {0, 0, 60, 40}, &captions));
-        controls->setAlpha(0);
+        controls->setAlpha(c.controlsUp ? 1 : 0);
         video->addSubview(controls);
         video->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([&](UIGestureRecognizer&) {
             ++shows;
@@ -279,12 +289,13 @@ TEST_F(FrontEndReaderTest, ATapOnAPanelThatClosedItselfLandsOnWhatIsUnderIt) {
         std::string printed = run(c.tap);
         EXPECT_EQ(resets + captions, 0) << printed;
         EXPECT_EQ(size->value(), 0) << printed;
-        EXPECT_EQ(shows, c.showsControls ? 1 : 0) << printed;
+        EXPECT_EQ(shows, c.landsOnVideo ? 1 : 0) << printed;
         EXPECT_EQ(printed.find("No element"), std::string::npos) << printed;
-        if (c.showsControls) {
+        if (c.landsOnVideo) {
             EXPECT_NE(printed.find("[2] CC"), std::string::npos) << printed;
-            EXPECT_NE(printed.find("The controls had hidden; that tap showed them again. Tap again.\n"),
-                      std::string::npos)
+            EXPECT_EQ(printed.find("The controls had hidden; that tap showed them again. Tap again.\n") !=
+                          std::string::npos,
+                      !c.controlsUp)
                 << printed;
             run("tap 2");
             EXPECT_EQ(captions, 1);
