@@ -47,6 +47,7 @@ std::shared_ptr<UIViewController> topController() {
 }
 
 constexpr double kLongestWaitSeconds = 86400;
+constexpr const char* kShownAgain = "The controls had hidden; that tap showed them again. Tap again.";
 
 bool visible(const std::shared_ptr<UIView>& v) { return v && !v->isHidden() && v->alpha() >= 0.01; }
 
@@ -117,6 +118,30 @@ std::string elementLines(const std::string& text, int number) {
 
 // A view still on screen that went out of sight by itself (controls that fade after a while).
 bool hidItself(const std::shared_ptr<UIView>& view) { return view && view->window() && !view->isVisibleInHierarchy(); }
+
+// A printed element whose view has left the screen since (a panel that closed itself).
+bool gone(const TapTarget& target) {
+    auto view = target.view.lock();
+    return target.place && (!view || !view->window());
+}
+
+// Views under `view` out of sight, which a tap on it may show again.
+bool holdsHidden(const std::shared_ptr<UIView>& view) {
+    for (const auto& sub : view->subviews())
+        if (!visible(sub) || holdsHidden(sub)) return true;
+    return false;
+}
+
+// What a finger lands on at `place` now: the element of `screen` nearest
+// above the front-most view there that takes touches.
+const TapTarget* landingAt(const CGRect& place, const RenderedScreen& screen) {
+    auto window = UIApplication::sharedApplication()->keyWindow();
+    if (!window) return nullptr;
+    for (auto v = window->hitTest({CGRectGetMidX(place), CGRectGetMidY(place)}); v; v = v->superview())
+        for (const auto& t : screen.targets)
+            if (t.view.lock() == v) return &t;
+    return nullptr;
+}
 
 }  // namespace
 
@@ -189,7 +214,7 @@ void FrontEnd::startRefreshing() {
 
 bool FrontEnd::onlyControlsHid(const RenderedScreen& now) const {
     bool hid = false;
-    for (const auto& t : screen_.targets) hid = hid || hidItself(t.view.lock());
+    for (const auto& t : screen_.targets) hid = hid || hidItself(t.view.lock()) || gone(t);
     if (!hid) return false;
     // Each line left is one of the printed ones, in the same order.
     auto printed = plainLines(screen_.text);
@@ -208,7 +233,8 @@ void FrontEnd::refresh() {
     if (busy_ || UIView::pendingAnimationCount() > 0) return;
     RenderedScreen now = renderer_.render();
     if (withoutFigures(now.text) == withoutFigures(screen_.text)) return;
-    // Controls that hid themselves stay printed: a tap on one shows them again.
+    // Controls that hid themselves, and panels that closed themselves, stay
+    // printed: a tap on one of their numbers lands on what is under them.
     if (shown_ && onlyControlsHid(now)) return;
     screen_ = std::move(now);
     shown_ = true;
@@ -287,14 +313,24 @@ bool FrontEnd::tap(const std::string& argument) {
     const TapTarget* target = printed;
     RenderedScreen now;
     auto printedView = printed->view.lock();
-    if (hidItself(printedView)) {
+    bool left = gone(*printed);
+    if (left) now = renderer_.render();
+    if (left && onlyControlsHid(now)) {
+        // It left with what held it (a panel that closed itself) and nothing
+        // new came: on the phone the finger lands on what is at its place now
+        // (the video under a caption panel, which shows its controls again).
+        // The hint only where that may show something hidden.
+        target = landingAt(*printed->place, now);
+        auto landed = target ? target->view.lock() : nullptr;
+        if (landed && holdsHidden(landed)) hint_ = kShownAgain;
+    } else if (hidItself(printedView)) {
         // A control that hid itself: on the phone the finger lands on the view
         // under it, which shows the controls again.
         target = nullptr;
         for (auto under = printedView->superview(); under && !target; under = under->superview())
             for (const auto& t : screen_.targets)
                 if (t.view.lock() == under) target = &t;
-        if (target) hint_ = "The controls had hidden; that tap showed them again. Tap again.";
+        if (target) hint_ = kShownAgain;
     } else if (options_.refreshSeconds > 0) {
         // At the terminal the screen may have changed since it was printed: the
         // number means what was printed, so the tap reaches that element as

@@ -16,7 +16,8 @@ class Timer;
 //   tap N            taps the element numbered N on the last screen printed; when
 //                    the screen has changed since, the tap is refused and the
 //                    screen printed again, except that a control which hid
-//                    itself is shown again by a tap on the view under it
+//                    itself, or left with a panel that closed itself, lands on
+//                    the view under its place (which shows the controls again)
 //   back             cancels an alert, else pops the top navigation stack where
 //                    its screen shows a back button, else closes what is presented
 //   swipe left|right fires the swipe recognisers of the visible views, innermost first;
@@ -72,8 +73,9 @@ public:
     // Prints the screen whenever what it shows changes (Options::refreshSeconds),
     // the first time as soon as it shows anything.
     void startRefreshing();
-    // Prints the screen again when it shows more than moved figures (times,
-    // sliders) or controls that hid themselves since it was last printed.
+    // Prints the screen again when it changed since it was last printed by more
+    // than moving figures (times, sliders), controls that hid themselves or
+    // panels that closed themselves.
     void refresh();
 
 private:
@@ -96,7 +98,7 @@ private:
     bool type(const std::string& argument);
     bool clear();
     bool enter();
-    // The printed screen is `now` less controls that hid themselves since.
+    // The printed screen is `now` less controls that hid themselves or left since.
     bool onlyControlsHid(const RenderedScreen& now) const;
 
     std::ostream& out_;

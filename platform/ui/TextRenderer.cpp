@@ -176,7 +176,9 @@ struct Painter {
     int addTarget(std::string label, std::function<bool()> action, const std::shared_ptr<UIView>& view = nullptr) {
         if (!interactive) return 0;
         int number = static_cast<int>(targets.size()) + 1;
-        targets.push_back({number, std::move(label), std::move(action), view});
+        std::optional<CGRect> place;
+        if (view) place = view->convertRect(view->bounds(), nullptr);
+        targets.push_back({number, std::move(label), std::move(action), view, place});
         return number;
     }
     static std::string marker(int number) { return number > 0 ? "[" + std::to_string(number) + "] " : ""; }
@@ -686,11 +688,11 @@ void Renderer::node(const std::shared_ptr<UIView>& view, Painter& p) {
         int minus = stepper->isTouchable() ? p.addTarget("stepper -", [weak] {
             auto s = weak.lock();
             return s && s->decrement();
-        }) : 0;
+        }, stepper) : 0;
         int plus = stepper->isTouchable() ? p.addTarget("stepper +", [weak] {
             auto s = weak.lock();
             return s && s->increment();
-        }) : 0;
+        }, stepper) : 0;
         char value[32];
         std::snprintf(value, sizeof value, "%g", stepper->value());
         p.add(Painter::marker(minus) + "- " + value + " " + Painter::marker(plus) + "+");
@@ -723,7 +725,7 @@ void Renderer::node(const std::shared_ptr<UIView>& view, Painter& p) {
             int n = p.addTarget("picker", [weak, row, rows, c] {
                 auto pk = weak.lock();
                 return pk && pk->pick((row + 1) % rows, c);
-            });
+            }, picker);
             p.add(Painter::marker(n) + "< " + clean(picker->titleForRow(row, c)) + " >");
         }
         return;

@@ -2,8 +2,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/ui/Geometry.h"
 
 namespace platform {
 
@@ -17,6 +20,9 @@ struct TapTarget {
     std::function<bool()> action;  // false when the tap reached nothing
     // The view that shows the element (a button, a row's cell, a tappable view), when there is one.
     std::weak_ptr<UIView> view;
+    // Where that view lay in the window when the screen was drawn: once it has
+    // gone, a tap there lands on what lies under it now.
+    std::optional<CGRect> place;
 };
 
 struct RenderedScreen {

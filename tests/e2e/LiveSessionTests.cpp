@@ -13,3 +13,10 @@ TEST(LiveSessionTest, APhoneReaderWatchesTheChannelItsSegmentsAndTheRadio) {
 TEST(LiveSessionTest, ATabletReaderPicksASegmentFromTheEmbeddedStrip) {
     ztr::e2e::expectGoldenSession("live_channel_pad.txt", {}, {"--idiom", "pad"});
 }
+
+// The strip switched from LATEST to TRENDING: the rows printed are the
+// trending ones, and a row tapped by its number plays that row, not the one
+// the latest list had there.
+TEST(LiveSessionTest, APhoneReaderSwitchesTheStripToTrendingAndPlaysTheRowPrinted) {
+    ztr::e2e::expectGoldenSession("live_strip.txt");
+}

@@ -12,7 +12,9 @@
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
+#include "platform/ui/UIPopoverPresentationController.h"
 #include "platform/ui/UIScrollView.h"
+#include "platform/ui/UIStepper.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
@@ -66,6 +68,13 @@ protected:
         return b;
     }
 
+    struct KeptPopover : UIPopoverPresentationControllerDelegate {
+        std::optional<UIModalPresentationStyle> adaptivePresentationStyleForPresentationController(
+            UIPopoverPresentationController&) override {
+            return UIModalPresentationStyle::None;
+        }
+    };
+
     std::shared_ptr<UIWindow> window;
     std::shared_ptr<UIViewController> root;
     std::ostringstream out;
@@ -114,18 +123,25 @@ TEST_F(FrontEndReaderTest, ATapOnAScreenThatChangedSinceItWasPrintedIsRefused) {
     struct Case {
         const char* now;
         bool tapped;
+        bool newRow;  // the list was reloaded: another view in the printed row's place
     } cases[] = {
-        {"Footbridge vote", true},            // unchanged
-        {"Footbridge vote 12", true},         // only a figure moved ("Footbridge vote 11" was printed)
-        {"Lune Island ferry is back", false},  // another row under the same number
+        {"Footbridge vote", true, false},            // unchanged
+        {"Footbridge vote 12", true, false},         // only a figure moved ("Footbridge vote 11" was printed)
+        {"Lune Island ferry is back", false, false},  // another row under the same number
+        {"Lune Island ferry is back", false, true},   // the same, the old row gone
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.now);
+        SCOPED_TRACE(std::string(c.now) + (c.newRow ? " (new row)" : ""));
         int taps = 0;
         auto row = button(std::string(c.now).find("12") != std::string::npos ? "Footbridge vote 11" : "Footbridge vote",
                           {0, 0, 300, 40}, &taps);
         root->view()->addSubview(row);
         reader().showScreen();
+        if (c.newRow) {
+            row->removeFromSuperview();
+            row = button(c.now, {0, 0, 300, 40}, &taps);
+            root->view()->addSubview(row);
+        }
         row->setTitle(c.now);
         std::string printed = run("tap 1");
         EXPECT_EQ(taps, c.tapped ? 1 : 0) << printed;
@@ -209,6 +225,85 @@ TEST_F(FrontEndReaderTest, ATapOnAControlThatHidItselfShowsTheControlsAgain) {
         EXPECT_EQ(captions, 1);
         hide->invalidate();
         video->removeFromSuperview();
+    }
+}
+
+// A panel that closes itself after a while leaves the screen rather than
+// hiding: it stays printed, and a late tap on one of its numbers lands on what
+// lies at that element's place now, as a finger would; the video there shows
+// its controls again (a hint says so only when they had hidden). Where nothing
+// under the place takes a tap, nothing responds.
+TEST_F(FrontEndReaderTest, ATapOnAPanelThatClosedItselfLandsOnWhatIsUnderIt) {
+    struct Case {
+        double refresh;
+        const char* tap;
+        bool controlsUp;  // the video's controls still showed when the panel closed
+        bool landsOnVideo;
+    } cases[] = {
+        {0.3, "tap 1", false, true},   // "Reset" lay over the video
+        {0.0, "tap 1", false, true},   // the same in a script
+        {0.3, "tap 1", true, true},    // the video's tap shows nothing new: no hint
+        {0.3, "tap 3", false, false},  // the stepper lay over the caption, which takes no tap
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tap) + " refresh " + std::to_string(c.refresh) + (c.controlsUp ? " controls up" : ""));
+        auto video = std::make_shared<UIView>(CGRect{0, 0, 320, 200});
+        auto title = std::make_shared<UILabel>(CGRect{0, 0, 320, 20});
+        title->setText("Early Snow Dusts the Hills");
+        video->addSubview(title);
+        auto controls = std::make_shared<UIView>(CGRect{0, 150, 320, 50});
+        int shows = 0, captions = 0, resets = 0;
+        controls->addSubview(button("CC", {0, 0, 60, 40}, &captions));
+        controls->setAlpha(c.controlsUp ? 1 : 0);
+        video->addSubview(controls);
+        video->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([&](UIGestureRecognizer&) {
+            ++shows;
+            controls->setAlpha(1);
+        }));
+        auto caption = std::make_shared<UILabel>(CGRect{0, 280, 320, 20});
+        caption->setText("Snow reached the hills overnight.");
+        root->view()->addSubview(video);
+        root->view()->addSubview(caption);
+
+        // A popover kept on the phone, in the middle of the window (60-260 by 90-390).
+        auto panel = std::make_shared<UIViewController>();
+        panel->setModalPresentationStyle(UIModalPresentationStyle::Popover);
+        panel->setPreferredContentSize({200, 300});
+        auto keep = std::make_shared<KeptPopover>();
+        panel->popoverPresentationController()->setDelegate(keep);
+        panel->popoverPresentationController()->setSourceView(video);
+        panel->view()->addSubview(button("Reset", {20, 20, 100, 40}, &resets));
+        auto size = std::make_shared<UIStepper>(CGRect{20, 180, 94, 40});
+        panel->view()->addSubview(size);
+        root->presentViewController(panel, false);
+        auto close = Timer::scheduled(3, false, [this](Timer&) { root->dismissViewControllerAnimated(true); });
+
+        if (c.refresh > 0) reader(c.refresh).startRefreshing();
+        else reader(0).showScreen();
+        ASSERT_NE(out.str().find("[1] Reset"), std::string::npos) << out.str();
+        ASSERT_NE(out.str().find("[2] - 0 [3] +"), std::string::npos) << out.str();
+        // The panel closes while the reader reads: its numbers still stand.
+        EXPECT_EQ(printedWithin(4), "");
+        ASSERT_FALSE(root->presentedViewController());
+
+        std::string printed = run(c.tap);
+        EXPECT_EQ(resets + captions, 0) << printed;
+        EXPECT_EQ(size->value(), 0) << printed;
+        EXPECT_EQ(shows, c.landsOnVideo ? 1 : 0) << printed;
+        EXPECT_EQ(printed.find("No element"), std::string::npos) << printed;
+        if (c.landsOnVideo) {
+            EXPECT_NE(printed.find("[2] CC"), std::string::npos) << printed;
+            EXPECT_EQ(printed.find("The controls had hidden; that tap showed them again. Tap again.\n") !=
+                          std::string::npos,
+                      !c.controlsUp)
+                << printed;
+            run("tap 2");
+            EXPECT_EQ(captions, 1);
+        } else {
+            EXPECT_NE(printed.find("did not respond"), std::string::npos) << printed;
+        }
+        video->removeFromSuperview();
+        caption->removeFromSuperview();
     }
 }
 
