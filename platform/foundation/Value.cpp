@@ -151,7 +151,11 @@ void* DocumentArena::allocateSlow(std::size_t bytes, std::size_t alignment) {
     blocks_ = block;
     cursor_ = reinterpret_cast<char*>(block + 1);
     limit_ = reinterpret_cast<char*>(block) + size;
-    nextBlockSize_ = std::min<std::size_t>(nextBlockSize_ * 2, std::size_t{64} << 20);
+    // The first block is the caller's estimate of the whole document; what
+    // overflows it comes in smaller blocks that grow by half each time, so
+    // that a near miss leaves little unused and a bad one takes few blocks.
+    std::size_t next = block->next ? nextBlockSize_ + nextBlockSize_ / 2 : nextBlockSize_ / 6;
+    nextBlockSize_ = std::clamp<std::size_t>(next, 1024, std::size_t{64} << 20);
     return allocate(bytes, alignment);
 }
 
@@ -180,8 +184,10 @@ void DocumentArena::destroy() {
 // its arena and hold it.
 struct Value::Box {
     std::atomic<std::uint32_t> refs{1};
-    // A string whose characters follow its box (InlineStringBox).
-    bool inlineText = false;
+    // The count of the characters that follow the box of a document string
+    // (InlineStringBox); 0 for every other box. It sits in what would be
+    // padding, so a document string's box takes no word for its size.
+    std::uint32_t inlineSize = 0;
     DocumentArena* arena = nullptr;
 };
 struct Value::StringBox : Box {
@@ -191,14 +197,13 @@ struct Value::StringBox : Box {
 // in the arena, so a string costs no block of its own. A reader that needs a
 // std::string gets a copy made on its first request and kept with the box.
 struct Value::InlineStringBox : Box {
-    std::size_t size = 0;
     mutable std::atomic<std::string*> standard{nullptr};
 
     const char* chars() const { return reinterpret_cast<const char*>(this + 1); }
-    std::string_view view() const { return {chars(), size}; }
+    std::string_view view() const { return {chars(), inlineSize}; }
     const std::string& standardString() const {
         if (std::string* made = standard.load(std::memory_order_acquire)) return *made;
-        auto* made = new std::string(chars(), size);
+        auto* made = new std::string(chars(), inlineSize);
         std::string* expected = nullptr;
         if (standard.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) return *made;
         delete made;
@@ -331,7 +336,7 @@ void Value::releasePayload() noexcept {
         return;
     switch (kind_) {
         case Kind::String:
-            if (box->inlineText) {
+            if (box->inlineSize) {
                 // Carved from the arena with its characters: only the arena frees it.
                 destroyBox(static_cast<InlineStringBox*>(box));
                 break;
@@ -403,14 +408,15 @@ Value::Value(ObjectPtr o) {
 }
 
 Value Value::documentString(DocumentArena& arena, std::string_view text) {
+    // Empty texts share one box; texts too long for the count stay on the heap.
+    if (text.empty() || text.size() >= UINT32_MAX) return Value(text);
     void* memory = arena.allocate(sizeof(InlineStringBox) + text.size(), alignof(InlineStringBox));
     if (!memory) return Value(text);
     auto* box = new (memory) InlineStringBox;
-    box->inlineText = true;
+    box->inlineSize = static_cast<std::uint32_t>(text.size());
     box->arena = &arena;
     arena.retain();
-    box->size = text.size();
-    if (!text.empty()) std::memcpy(const_cast<char*>(box->chars()), text.data(), text.size());
+    std::memcpy(const_cast<char*>(box->chars()), text.data(), text.size());
     return Value(Kind::String, box);
 }
 
@@ -648,13 +654,13 @@ std::string Value::description() const {
 
 const std::string* Value::asString() const {
     if (kind_ != Kind::String) return nullptr;
-    if (payload_.box->inlineText) return &static_cast<const InlineStringBox*>(payload_.box)->standardString();
+    if (payload_.box->inlineSize) return &static_cast<const InlineStringBox*>(payload_.box)->standardString();
     return &static_cast<const StringBox*>(payload_.box)->text;
 }
 
 std::string_view Value::stringView() const {
     if (kind_ != Kind::String) unrecognized("UTF8String");
-    if (payload_.box->inlineText) return static_cast<const InlineStringBox*>(payload_.box)->view();
+    if (payload_.box->inlineSize) return static_cast<const InlineStringBox*>(payload_.box)->view();
     return static_cast<const StringBox*>(payload_.box)->text;
 }
 
@@ -832,8 +838,7 @@ Dictionary::Dictionary(std::initializer_list<std::pair<std::string_view, Value>>
 Dictionary& Dictionary::operator=(const Dictionary& other) {
     if (this != &other) {
         entries_ = other.entries_;
-        index_.clear();
-        indexValid_ = false;
+        index_.reset();
     }
     return *this;
 }
@@ -845,16 +850,17 @@ std::size_t hashKey(std::string_view key) { return std::hash<std::string_view>{}
 void Dictionary::rebuildIndex() const {
     std::size_t capacity = 16;
     while (capacity < entries_.size() * 2) capacity *= 2;
-    index_.assign(capacity, 0);
+    if (!index_) index_ = std::make_unique<std::vector<std::uint32_t>>();
+    index_->assign(capacity, 0);
     for (std::size_t i = 0; i < entries_.size(); ++i) indexInsert(i);
-    indexValid_ = true;
 }
 
 void Dictionary::indexInsert(std::size_t position) const {
-    std::size_t mask = index_.size() - 1;
+    std::vector<std::uint32_t>& index = *index_;
+    std::size_t mask = index.size() - 1;
     std::size_t slot = hashKey(entries_[position].first) & mask;
-    while (index_[slot] != 0) slot = (slot + 1) & mask;
-    index_[slot] = static_cast<std::uint32_t>(position + 1);
+    while (index[slot] != 0) slot = (slot + 1) & mask;
+    index[slot] = static_cast<std::uint32_t>(position + 1);
 }
 
 std::ptrdiff_t Dictionary::indexOf(std::string_view key) const {
@@ -871,10 +877,11 @@ std::ptrdiff_t Dictionary::indexOf(std::string_view key) const {
         }
         return -1;
     }
-    if (!indexValid_) rebuildIndex();
-    std::size_t mask = index_.size() - 1;
-    for (std::size_t slot = hashKey(key) & mask; index_[slot] != 0; slot = (slot + 1) & mask) {
-        std::size_t position = index_[slot] - 1;
+    if (!index_) rebuildIndex();
+    const std::vector<std::uint32_t>& index = *index_;
+    std::size_t mask = index.size() - 1;
+    for (std::size_t slot = hashKey(key) & mask; index[slot] != 0; slot = (slot + 1) & mask) {
+        std::size_t position = index[slot] - 1;
         if (entries_[position].first == key) return static_cast<std::ptrdiff_t>(position);
     }
     return -1;
@@ -901,8 +908,8 @@ void Dictionary::set(std::string key, Value value) {
         return;
     }
     entries_.emplace_back(std::move(key), std::move(value));
-    if (indexValid_) {
-        if (entries_.size() * 2 > index_.size())
+    if (index_) {
+        if (entries_.size() * 2 > index_->size())
             rebuildIndex();
         else
             indexInsert(entries_.size() - 1);
@@ -912,8 +919,8 @@ void Dictionary::set(std::string key, Value value) {
 void Dictionary::appendNew(std::string_view key, Value value) {
     if (value.isNone()) return;
     entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple(std::move(value)));
-    if (indexValid_) {
-        if (entries_.size() * 2 > index_.size())
+    if (index_) {
+        if (entries_.size() * 2 > index_->size())
             rebuildIndex();
         else
             indexInsert(entries_.size() - 1);
@@ -924,13 +931,13 @@ bool Dictionary::remove(std::string_view key) {
     auto i = indexOf(key);
     if (i < 0) return false;
     entries_.erase(entries_.begin() + i);
-    indexValid_ = false;
+    index_.reset();
     return true;
 }
 
 void Dictionary::clear() {
     entries_.clear();
-    indexValid_ = false;
+    index_.reset();
 }
 
 std::vector<std::string> Dictionary::keys() const {
