@@ -154,7 +154,7 @@ void* DocumentArena::allocateSlow(std::size_t bytes, std::size_t alignment) {
     // The first block is the caller's estimate of the whole document; what
     // overflows it comes in smaller blocks that grow by half each time, so
     // that a near miss leaves little unused and a bad one takes few blocks.
-    std::size_t next = block->next ? nextBlockSize_ + nextBlockSize_ / 2 : nextBlockSize_ / 6;
+    std::size_t next = block->next ? nextBlockSize_ + nextBlockSize_ / 2 : nextBlockSize_ / 16;
     nextBlockSize_ = std::clamp<std::size_t>(next, 1024, std::size_t{64} << 20);
     return allocate(bytes, alignment);
 }
@@ -222,6 +222,9 @@ struct Value::ArrayBox : Box {
 struct Value::DictBox : Box {
     Dictionary dictionary;
 };
+struct Value::ObjectBox : Box {
+    ObjectPtr object;
+};
 
 namespace {
 
@@ -280,12 +283,7 @@ const Value& Value::none() noexcept { return kNone; }
 Value::Value(const Value& other) noexcept : kind_(other.kind_) { copyPayload(other); }
 
 Value::Value(Value&& other) noexcept : kind_(other.kind_) {
-    if (kind_ == Kind::Object) {
-        new (&payload_.object) ObjectPtr(std::move(other.payload_.object));
-        other.payload_.object.~ObjectPtr();
-    } else {
-        payload_.integer = other.payload_.integer;
-    }
+    payload_.integer = other.payload_.integer;
     other.kind_ = Kind::None;
     other.payload_.integer = 0;
 }
@@ -304,12 +302,7 @@ Value& Value::operator=(Value&& other) noexcept {
         // container): take the new one first.
         Value old(std::move(*this));
         kind_ = other.kind_;
-        if (kind_ == Kind::Object) {
-            new (&payload_.object) ObjectPtr(std::move(other.payload_.object));
-            other.payload_.object.~ObjectPtr();
-        } else {
-            payload_.integer = other.payload_.integer;
-        }
+        payload_.integer = other.payload_.integer;
         other.kind_ = Kind::None;
         other.payload_.integer = 0;
     }
@@ -317,19 +310,11 @@ Value& Value::operator=(Value&& other) noexcept {
 }
 
 void Value::copyPayload(const Value& other) noexcept {
-    if (kind_ == Kind::Object) {
-        new (&payload_.object) ObjectPtr(other.payload_.object);
-        return;
-    }
     payload_.integer = other.payload_.integer;
     if (ownsPayload()) payload_.box->refs.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Value::releasePayload() noexcept {
-    if (kind_ == Kind::Object) {
-        payload_.object.~ObjectPtr();
-        return;
-    }
     Box* box = payload_.box;
     // The only holder needs no atomic decrement: nobody else can add one.
     if (box->refs.load(std::memory_order_acquire) != 1 && box->refs.fetch_sub(1, std::memory_order_acq_rel) != 1)
@@ -346,6 +331,7 @@ void Value::releasePayload() noexcept {
         case Kind::URL: destroyBox(static_cast<URLBox*>(box)); break;
         case Kind::Array: destroyBox(static_cast<ArrayBox*>(box)); break;
         case Kind::Dictionary: destroyBox(static_cast<DictBox*>(box)); break;
+        case Kind::Object: destroyBox(static_cast<ObjectBox*>(box)); break;
         default: break;
     }
 }
@@ -401,7 +387,9 @@ Value::Value(Dictionary d) : kind_(Kind::Dictionary) {
 Value::Value(ObjectPtr o) {
     if (o) {
         kind_ = Kind::Object;
-        new (&payload_.object) ObjectPtr(std::move(o));
+        auto* box = new ObjectBox;
+        box->object = std::move(o);
+        payload_.box = box;
     } else {
         payload_.integer = 0;
     }
@@ -481,7 +469,7 @@ std::string Value::className() const {
         case Kind::URL: return "NSURL";
         case Kind::Array: return "NSMutableArray";
         case Kind::Dictionary: return "NSMutableDictionary";
-        case Kind::Object: return payload_.object->className();
+        case Kind::Object: return static_cast<const ObjectBox*>(payload_.box)->object->className();
     }
     return "";
 }
@@ -647,7 +635,7 @@ std::string Value::description() const {
             describe(*this, 0, out, false);
             return out;
         }
-        case Kind::Object: return payload_.object->description();
+        case Kind::Object: return static_cast<const ObjectBox*>(payload_.box)->object->description();
     }
     return "";
 }
@@ -685,7 +673,7 @@ const URL& Value::url() const {
 }
 
 ObjectPtr Value::object() const {
-    if (kind_ == Kind::Object) return payload_.object;
+    if (kind_ == Kind::Object) return static_cast<const ObjectBox*>(payload_.box)->object;
     return nullptr;
 }
 
@@ -800,7 +788,7 @@ Value Value::deepCopy() const {
 
 const void* Value::identity() const {
     if (kind_ == Kind::Array || kind_ == Kind::Dictionary) return payload_.box;
-    if (kind_ == Kind::Object) return payload_.object.get();
+    if (kind_ == Kind::Object) return static_cast<const ObjectBox*>(payload_.box)->object.get();
     return nullptr;
 }
 

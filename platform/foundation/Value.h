@@ -297,14 +297,14 @@ private:
     struct URLBox;
     struct ArrayBox;
     struct DictBox;
+    struct ObjectBox;
+    // Objects sit in a box of their own rather than in the payload, so that
+    // a Value takes two words, not three: most values are never objects.
     union Payload {
         bool boolean;
         std::int64_t integer;
         double number;
         Box* box;
-        ObjectPtr object;
-        Payload() noexcept {}
-        ~Payload() {}
     };
     static const Value kNone;
     Value(Kind kind, Box* box) noexcept : kind_(kind) { payload_.box = box; }
