@@ -151,7 +151,11 @@ void* DocumentArena::allocateSlow(std::size_t bytes, std::size_t alignment) {
     blocks_ = block;
     cursor_ = reinterpret_cast<char*>(block + 1);
     limit_ = reinterpret_cast<char*>(block) + size;
-    nextBlockSize_ = std::min<std::size_t>(nextBlockSize_ * 2, std::size_t{64} << 20);
+    // The first block is the caller's estimate of the whole document; what
+    // overflows it comes in smaller blocks that grow by half each time, so
+    // that a near miss leaves little unused and a bad one takes few blocks.
+    std::size_t next = block->next ? nextBlockSize_ + nextBlockSize_ / 2 : nextBlockSize_ / 16;
+    nextBlockSize_ = std::clamp<std::size_t>(next, 1024, std::size_t{64} << 20);
     return allocate(bytes, alignment);
 }
 
@@ -180,8 +184,10 @@ void DocumentArena::destroy() {
 // its arena and hold it.
 struct Value::Box {
     std::atomic<std::uint32_t> refs{1};
-    // A string whose characters follow its box (InlineStringBox).
-    bool inlineText = false;
+    // The count of the characters that follow the box of a document string
+    // (InlineStringBox); 0 for every other box. It sits in what would be
+    // padding, so a document string's box takes no word for its size.
+    std::uint32_t inlineSize = 0;
     DocumentArena* arena = nullptr;
 };
 struct Value::StringBox : Box {
@@ -191,14 +197,13 @@ struct Value::StringBox : Box {
 // in the arena, so a string costs no block of its own. A reader that needs a
 // std::string gets a copy made on its first request and kept with the box.
 struct Value::InlineStringBox : Box {
-    std::size_t size = 0;
     mutable std::atomic<std::string*> standard{nullptr};
 
     const char* chars() const { return reinterpret_cast<const char*>(this + 1); }
-    std::string_view view() const { return {chars(), size}; }
+    std::string_view view() const { return {chars(), inlineSize}; }
     const std::string& standardString() const {
         if (std::string* made = standard.load(std::memory_order_acquire)) return *made;
-        auto* made = new std::string(chars(), size);
+        auto* made = new std::string(chars(), inlineSize);
         std::string* expected = nullptr;
         if (standard.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) return *made;
         delete made;
@@ -216,6 +221,9 @@ struct Value::ArrayBox : Box {
 };
 struct Value::DictBox : Box {
     Dictionary dictionary;
+};
+struct Value::ObjectBox : Box {
+    ObjectPtr object;
 };
 
 namespace {
@@ -275,12 +283,7 @@ const Value& Value::none() noexcept { return kNone; }
 Value::Value(const Value& other) noexcept : kind_(other.kind_) { copyPayload(other); }
 
 Value::Value(Value&& other) noexcept : kind_(other.kind_) {
-    if (kind_ == Kind::Object) {
-        new (&payload_.object) ObjectPtr(std::move(other.payload_.object));
-        other.payload_.object.~ObjectPtr();
-    } else {
-        payload_.integer = other.payload_.integer;
-    }
+    payload_.integer = other.payload_.integer;
     other.kind_ = Kind::None;
     other.payload_.integer = 0;
 }
@@ -299,12 +302,7 @@ Value& Value::operator=(Value&& other) noexcept {
         // container): take the new one first.
         Value old(std::move(*this));
         kind_ = other.kind_;
-        if (kind_ == Kind::Object) {
-            new (&payload_.object) ObjectPtr(std::move(other.payload_.object));
-            other.payload_.object.~ObjectPtr();
-        } else {
-            payload_.integer = other.payload_.integer;
-        }
+        payload_.integer = other.payload_.integer;
         other.kind_ = Kind::None;
         other.payload_.integer = 0;
     }
@@ -312,26 +310,18 @@ Value& Value::operator=(Value&& other) noexcept {
 }
 
 void Value::copyPayload(const Value& other) noexcept {
-    if (kind_ == Kind::Object) {
-        new (&payload_.object) ObjectPtr(other.payload_.object);
-        return;
-    }
     payload_.integer = other.payload_.integer;
     if (ownsPayload()) payload_.box->refs.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Value::releasePayload() noexcept {
-    if (kind_ == Kind::Object) {
-        payload_.object.~ObjectPtr();
-        return;
-    }
     Box* box = payload_.box;
     // The only holder needs no atomic decrement: nobody else can add one.
     if (box->refs.load(std::memory_order_acquire) != 1 && box->refs.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
     switch (kind_) {
         case Kind::String:
-            if (box->inlineText) {
+            if (box->inlineSize) {
                 // Carved from the arena with its characters: only the arena frees it.
                 destroyBox(static_cast<InlineStringBox*>(box));
                 break;
@@ -341,6 +331,7 @@ void Value::releasePayload() noexcept {
         case Kind::URL: destroyBox(static_cast<URLBox*>(box)); break;
         case Kind::Array: destroyBox(static_cast<ArrayBox*>(box)); break;
         case Kind::Dictionary: destroyBox(static_cast<DictBox*>(box)); break;
+        case Kind::Object: destroyBox(static_cast<ObjectBox*>(box)); break;
         default: break;
     }
 }
@@ -396,21 +387,24 @@ Value::Value(Dictionary d) : kind_(Kind::Dictionary) {
 Value::Value(ObjectPtr o) {
     if (o) {
         kind_ = Kind::Object;
-        new (&payload_.object) ObjectPtr(std::move(o));
+        auto* box = new ObjectBox;
+        box->object = std::move(o);
+        payload_.box = box;
     } else {
         payload_.integer = 0;
     }
 }
 
 Value Value::documentString(DocumentArena& arena, std::string_view text) {
+    // Empty texts share one box; texts too long for the count stay on the heap.
+    if (text.empty() || text.size() >= UINT32_MAX) return Value(text);
     void* memory = arena.allocate(sizeof(InlineStringBox) + text.size(), alignof(InlineStringBox));
     if (!memory) return Value(text);
     auto* box = new (memory) InlineStringBox;
-    box->inlineText = true;
+    box->inlineSize = static_cast<std::uint32_t>(text.size());
     box->arena = &arena;
     arena.retain();
-    box->size = text.size();
-    if (!text.empty()) std::memcpy(const_cast<char*>(box->chars()), text.data(), text.size());
+    std::memcpy(const_cast<char*>(box->chars()), text.data(), text.size());
     return Value(Kind::String, box);
 }
 
@@ -475,7 +469,7 @@ std::string Value::className() const {
         case Kind::URL: return "NSURL";
         case Kind::Array: return "NSMutableArray";
         case Kind::Dictionary: return "NSMutableDictionary";
-        case Kind::Object: return payload_.object->className();
+        case Kind::Object: return static_cast<const ObjectBox*>(payload_.box)->object->className();
     }
     return "";
 }
@@ -641,20 +635,20 @@ std::string Value::description() const {
             describe(*this, 0, out, false);
             return out;
         }
-        case Kind::Object: return payload_.object->description();
+        case Kind::Object: return static_cast<const ObjectBox*>(payload_.box)->object->description();
     }
     return "";
 }
 
 const std::string* Value::asString() const {
     if (kind_ != Kind::String) return nullptr;
-    if (payload_.box->inlineText) return &static_cast<const InlineStringBox*>(payload_.box)->standardString();
+    if (payload_.box->inlineSize) return &static_cast<const InlineStringBox*>(payload_.box)->standardString();
     return &static_cast<const StringBox*>(payload_.box)->text;
 }
 
 std::string_view Value::stringView() const {
     if (kind_ != Kind::String) unrecognized("UTF8String");
-    if (payload_.box->inlineText) return static_cast<const InlineStringBox*>(payload_.box)->view();
+    if (payload_.box->inlineSize) return static_cast<const InlineStringBox*>(payload_.box)->view();
     return static_cast<const StringBox*>(payload_.box)->text;
 }
 
@@ -679,7 +673,7 @@ const URL& Value::url() const {
 }
 
 ObjectPtr Value::object() const {
-    if (kind_ == Kind::Object) return payload_.object;
+    if (kind_ == Kind::Object) return static_cast<const ObjectBox*>(payload_.box)->object;
     return nullptr;
 }
 
@@ -794,7 +788,7 @@ Value Value::deepCopy() const {
 
 const void* Value::identity() const {
     if (kind_ == Kind::Array || kind_ == Kind::Dictionary) return payload_.box;
-    if (kind_ == Kind::Object) return payload_.object.get();
+    if (kind_ == Kind::Object) return static_cast<const ObjectBox*>(payload_.box)->object.get();
     return nullptr;
 }
 
@@ -832,8 +826,7 @@ Dictionary::Dictionary(std::initializer_list<std::pair<std::string_view, Value>>
 Dictionary& Dictionary::operator=(const Dictionary& other) {
     if (this != &other) {
         entries_ = other.entries_;
-        index_.clear();
-        indexValid_ = false;
+        index_.reset();
     }
     return *this;
 }
@@ -845,16 +838,17 @@ std::size_t hashKey(std::string_view key) { return std::hash<std::string_view>{}
 void Dictionary::rebuildIndex() const {
     std::size_t capacity = 16;
     while (capacity < entries_.size() * 2) capacity *= 2;
-    index_.assign(capacity, 0);
+    if (!index_) index_ = std::make_unique<std::vector<std::uint32_t>>();
+    index_->assign(capacity, 0);
     for (std::size_t i = 0; i < entries_.size(); ++i) indexInsert(i);
-    indexValid_ = true;
 }
 
 void Dictionary::indexInsert(std::size_t position) const {
-    std::size_t mask = index_.size() - 1;
+    std::vector<std::uint32_t>& index = *index_;
+    std::size_t mask = index.size() - 1;
     std::size_t slot = hashKey(entries_[position].first) & mask;
-    while (index_[slot] != 0) slot = (slot + 1) & mask;
-    index_[slot] = static_cast<std::uint32_t>(position + 1);
+    while (index[slot] != 0) slot = (slot + 1) & mask;
+    index[slot] = static_cast<std::uint32_t>(position + 1);
 }
 
 std::ptrdiff_t Dictionary::indexOf(std::string_view key) const {
@@ -871,10 +865,11 @@ std::ptrdiff_t Dictionary::indexOf(std::string_view key) const {
         }
         return -1;
     }
-    if (!indexValid_) rebuildIndex();
-    std::size_t mask = index_.size() - 1;
-    for (std::size_t slot = hashKey(key) & mask; index_[slot] != 0; slot = (slot + 1) & mask) {
-        std::size_t position = index_[slot] - 1;
+    if (!index_) rebuildIndex();
+    const std::vector<std::uint32_t>& index = *index_;
+    std::size_t mask = index.size() - 1;
+    for (std::size_t slot = hashKey(key) & mask; index[slot] != 0; slot = (slot + 1) & mask) {
+        std::size_t position = index[slot] - 1;
         if (entries_[position].first == key) return static_cast<std::ptrdiff_t>(position);
     }
     return -1;
@@ -901,8 +896,8 @@ void Dictionary::set(std::string key, Value value) {
         return;
     }
     entries_.emplace_back(std::move(key), std::move(value));
-    if (indexValid_) {
-        if (entries_.size() * 2 > index_.size())
+    if (index_) {
+        if (entries_.size() * 2 > index_->size())
             rebuildIndex();
         else
             indexInsert(entries_.size() - 1);
@@ -912,8 +907,8 @@ void Dictionary::set(std::string key, Value value) {
 void Dictionary::appendNew(std::string_view key, Value value) {
     if (value.isNone()) return;
     entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple(std::move(value)));
-    if (indexValid_) {
-        if (entries_.size() * 2 > index_.size())
+    if (index_) {
+        if (entries_.size() * 2 > index_->size())
             rebuildIndex();
         else
             indexInsert(entries_.size() - 1);
@@ -924,13 +919,13 @@ bool Dictionary::remove(std::string_view key) {
     auto i = indexOf(key);
     if (i < 0) return false;
     entries_.erase(entries_.begin() + i);
-    indexValid_ = false;
+    index_.reset();
     return true;
 }
 
 void Dictionary::clear() {
     entries_.clear();
-    indexValid_ = false;
+    index_.reset();
 }
 
 std::vector<std::string> Dictionary::keys() const {

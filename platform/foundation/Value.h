@@ -297,14 +297,14 @@ private:
     struct URLBox;
     struct ArrayBox;
     struct DictBox;
+    struct ObjectBox;
+    // Objects sit in a box of their own rather than in the payload, so that
+    // a Value takes two words, not three: most values are never objects.
     union Payload {
         bool boolean;
         std::int64_t integer;
         double number;
         Box* box;
-        ObjectPtr object;
-        Payload() noexcept {}
-        ~Payload() {}
     };
     static const Value kNone;
     Value(Kind kind, Box* box) noexcept : kind_(kind) { payload_.box = box; }
@@ -360,9 +360,10 @@ private:
     void indexInsert(std::size_t position) const;
 
     Entries entries_;
-    // Open-addressed table of positions + 1 (0 = empty), built on demand.
-    mutable std::vector<std::uint32_t> index_;
-    mutable bool indexValid_ = false;
+    // Open-addressed table of positions + 1 (0 = empty), built on the first
+    // lookup of a large dictionary. A pointer, as most dictionaries of a
+    // parsed document are small and would otherwise each carry an empty table.
+    mutable std::unique_ptr<std::vector<std::uint32_t>> index_;
 };
 
 // Readings of text with the platform's rules, shared by Value and by callers

@@ -68,3 +68,34 @@ TEST(JSONArenaHoldTest, DocumentStringsReadAlikeAsViewsAndStandardStrings) {
     EXPECT_EQ(*kept.asString(), "a headline long enough to leave the short form");
     EXPECT_THROW(Value(3).stringView(), platform::Exception);
 }
+
+// A parsed object too large for a linear search finds every key through its
+// table, keeps a repeated key's last value in its first place, and stays
+// right as keys are added and removed after the table is made.
+TEST(JSONArenaHoldTest, LargeParsedObjectsFindEveryKeyAsTheyChange) {
+    std::string text = "{";
+    for (int i = 0; i < 60; ++i) text += "\"key" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text += R"("key7":"seven again","":"empty key"})";
+    Value document = json::parse(text);
+    ASSERT_TRUE(document.isDictionary());
+    EXPECT_EQ(document.count(), 61u);
+    EXPECT_EQ(document.dictRef().keys()[7], "key7");
+    EXPECT_EQ(document["key7"].string(), "seven again");
+    EXPECT_EQ(document[""].string(), "empty key");
+    for (int i : {0, 31, 32, 59}) EXPECT_EQ(document["key" + std::to_string(i)].integerValue(), i) << i;
+
+    document.remove("key31");
+    EXPECT_TRUE(document["key31"].isNone());
+    EXPECT_EQ(document["key32"].integerValue(), 32);
+    for (int i = 60; i < 200; ++i) document.set("key" + std::to_string(i), i);
+    for (int i : {0, 59, 60, 199}) EXPECT_EQ(document["key" + std::to_string(i)].integerValue(), i) << i;
+    Value copy = document.mutableCopy();
+    copy.set("key0", "changed");
+    EXPECT_EQ(copy["key0"].string(), "changed");
+    EXPECT_EQ(document["key0"].integerValue(), 0);
+    EXPECT_EQ(copy.count(), 200u);
+    copy.dictRef().clear();
+    EXPECT_TRUE(copy["key5"].isNone());
+    copy.set("key5", 5);
+    EXPECT_EQ(copy["key5"].integerValue(), 5);
+}

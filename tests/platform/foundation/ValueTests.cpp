@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
+#include <string>
 
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Format.h"
@@ -154,4 +156,46 @@ TEST(URL, ParsesLikeThePlatform) {
     ASSERT_TRUE(resolved);
     EXPECT_EQ(resolved->absoluteString(), "http://example.com/a/d?e=1");
     EXPECT_EQ(platform::percentEncodeQueryValue("a b&c=d/é"), "a%20b%26c%3Dd%2F%C3%A9");
+}
+
+namespace {
+// An object that counts its instances, to see when Values let it go.
+struct CountedObject : platform::Object {
+    static inline int alive = 0;
+    int tag;
+    explicit CountedObject(int t) : tag(t) { ++alive; }
+    ~CountedObject() override { --alive; }
+    std::string className() const override { return "CountedObject"; }
+};
+}  // namespace
+
+// Values holding an object share it through copies, moves and assignments,
+// answer it by identity, and let it go with the last of them.
+TEST(Value, ObjectsAreSharedAndFreedWithTheLastValue) {
+    {
+        auto object = std::make_shared<CountedObject>(7);
+        Value held(object);
+        object.reset();
+        ASSERT_TRUE(held.isObject());
+        EXPECT_EQ(held.className(), "CountedObject");
+        Value copy = held;
+        Value moved = std::move(copy);
+        EXPECT_TRUE(copy.isNone());
+        EXPECT_EQ(moved.identity(), held.identity());
+        EXPECT_EQ(moved, held);
+        EXPECT_EQ(moved.objectAs<CountedObject>()->tag, 7);
+        EXPECT_NE(Value(std::make_shared<CountedObject>(7)), held);
+
+        Value list = Value::array({held, held});
+        Value dictionary = Value::dictionary({{"object", held}});
+        held = Value(3);
+        EXPECT_EQ(CountedObject::alive, 1);
+        list = Value();
+        moved = dictionary["object"];
+        dictionary = Value();
+        EXPECT_EQ(CountedObject::alive, 1);
+        EXPECT_EQ(moved.objectAs<CountedObject>()->tag, 7);
+    }
+    EXPECT_EQ(CountedObject::alive, 0);
+    EXPECT_TRUE(Value(platform::ObjectPtr()).isNone());
 }
