@@ -1,6 +1,9 @@
 #include "model_managers/ZTRFeatureRowBuilder.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
 
 #include "common/utilities/ZTRDateUtility.h"
 #include "model_managers/ZTRListRowBuilder.h"
@@ -32,34 +35,96 @@ const Value& featureRowAd() {
 bool featureRowIsText(const Value& value, std::string_view text) {
     return value.isString() && value.stringView() == text;
 }
+// Adds a key the row does not have yet. Rows are built fresh, each key once,
+// so the lookup of set() would only ever miss.
+void featureRowPut(const Value& row, std::string_view key, Value value) {
+    row.dictRef().appendNew(key, std::move(value));
+}
+
+// The fields of a feed item a row reads, found in one pass over its entries
+// rather than by a lookup each (the first entry of a key, as a lookup finds).
+// An item that is not a dictionary raises as a lookup in it would.
+struct FeatureRowItem {
+    const Value* title = &Value::none();
+    const Value* images = &Value::none();
+    const Value* topic = &Value::none();
+    const Value* typeName = &Value::none();
+    const Value* description = &Value::none();
+    const Value* quickView = &Value::none();
+    const Value* slug = &Value::none();
+    const Value* permalink = &Value::none();
+    const Value* datePublished = &Value::none();
+    const Value* jsonNodeName = &Value::none();
+    const Value* metaData = &Value::none();
+
+    explicit FeatureRowItem(const Value& item) {
+        if (!item.isDictionary()) {
+            (void)item["title"];
+            return;
+        }
+        for (const auto& [key, value] : item.dictRef()) {
+            if (const Value** field = slot(key); field && (*field)->isNone()) *field = &value;
+        }
+    }
+
+private:
+    const Value** slot(std::string_view key) {
+        switch (key.size()) {
+            case 4: return key == "slug" ? &slug : nullptr;
+            case 5: return key == "title" ? &title : key == "topic" ? &topic : nullptr;
+            case 6: return key == "images" ? &images : nullptr;
+            case 8: return key == "typeName" ? &typeName : key == "metaData" ? &metaData : nullptr;
+            case 9: return key == "quickView" ? &quickView : key == "permalink" ? &permalink : nullptr;
+            case 11: return key == "description" ? &description : nullptr;
+            case 12: return key == "jsonNodeName" ? &jsonNodeName : nullptr;
+            case 13: return key == "datePublished" ? &datePublished : nullptr;
+            default: return nullptr;
+        }
+    }
+};
+
 // Photos between two ad placeholders.
 constexpr std::size_t kFeatureRowPhotosPerAd = 8;
 // Room for every key a phone row can take, made once rather than grown.
 constexpr std::size_t kFeatureRowKeys = 20;
 
+// A time stamp's text as a value, shared with the rows stamped alike just
+// before: a feed's rows repeat a handful of stamps ("DEC 14"), and texts are
+// immutable, so a shared one is a copy that costs no memory.
+Value featureRowStampText(std::string text) {
+    constexpr std::size_t kFeatureRowRecentStamps = 8;
+    thread_local std::array<Value, kFeatureRowRecentStamps> recent;
+    thread_local std::size_t next = 0;
+    for (const Value& known : recent)
+        if (known.isString() && known.stringView() == text) return known;
+    Value made(std::move(text));
+    recent[next] = made;
+    next = (next + 1) % kFeatureRowRecentStamps;
+    return made;
+}
+
 // The short time stamp of an item; none when the date does not convert.
-Value featureRowShortTimestamp(const Value& item) {
-    const Value& published = item["datePublished"];
+Value featureRowShortTimestamp(const Value& published) {
     const Value& date = Rows::requireText(published["date"]);
     const Value& zone = Rows::requireText(published["timezone"]);
     auto stamp = ZTRDateUtility::timestampForDate(date, zone, false);
-    return stamp ? Value(*stamp) : Value();
+    return stamp ? featureRowStampText(std::move(*stamp)) : Value();
 }
 
 // The subtitle line: time stamp and topic, the first 8 units in the accent
 // red, then the icon and word of videos and galleries.
 // Styled when first read, as the door shows only a few of its rows.
-Value featureRowSubtitle(const Value& row, const Value& typeName, double fontSize) {
+Value featureRowSubtitle(Value stamp, Value topic, const Value& typeName, double fontSize) {
     enum class Icon { None, Video, Gallery };
     Icon icon = featureRowIsText(typeName, "content_video")     ? Icon::Video
                 : featureRowIsText(typeName, "content_gallery") ? Icon::Gallery
                                                        : Icon::None;
-    Value stamp = row["publishedDate"], topic = row["topic"];
     // Containers may still change: their text is taken now.
     bool joined = stamp.isArray() || stamp.isDictionary() || topic.isArray() || topic.isDictionary();
     if (joined) stamp = Value(Rows::subtitleText(stamp, topic)), topic = Value();
     return Value(platform::MutableAttributedString::deferred(
-        [stamp, topic, joined, icon, fontSize]() -> std::shared_ptr<platform::AttributedString> {
+        [stamp = std::move(stamp), topic = std::move(topic), joined, icon,
+         fontSize]() -> std::shared_ptr<platform::AttributedString> {
             std::string text = joined ? stamp.string() : Rows::subtitleText(stamp, topic);
             auto line = Rows::colouredLine(text, fontSize, 8, Rows::accentRed());
             if (icon == Icon::Video) Rows::appendIcon(*line, "door-video-24x24-", " VIDEO");
@@ -74,19 +139,19 @@ bool featureRowIsGallery(const Value& typeName) { return featureRowIsText(typeNa
 // "YES" with the collection's title and slug under the given keys.
 void featureRowDepth(const Value& row, const Value& collection, const char* flag, const char* titleKey,
                      const char* slugKey) {
-    row.set(flag, featureRowYes());
-    row.set(titleKey, collection["title"]);
-    row.set(slugKey, collection["slug"]);
+    featureRowPut(row, flag, featureRowYes());
+    featureRowPut(row, titleKey, collection["title"]);
+    featureRowPut(row, slugKey, collection["slug"]);
 }
 
 // The related-video block of articles and other items.
 void featureRowArticleVideo(const Value& row, const Value& quickView) {
     const Value& related = quickView["relatedVideo"];
     if (Rows::isEmpty(related)) return;
-    row.set("articleVideo", featureRowYes());
-    row.set("articleVideoTitle", related["title"]);
-    row.set("articleVideoSlug", related["slug"]);
-    row.set("articleVideoPID", related["mpxPublicId"]);
+    featureRowPut(row, "articleVideo", featureRowYes());
+    featureRowPut(row, "articleVideoTitle", related["title"]);
+    featureRowPut(row, "articleVideoSlug", related["slug"]);
+    featureRowPut(row, "articleVideoPID", related["mpxPublicId"]);
 }
 
 // The quick view's media id when files.data and the id are both non-empty.
@@ -103,33 +168,32 @@ Value featureRowIs360(const Value& data) {
     return Rows::isEmpty(flag) ? Value() : flag;
 }
 
-void featureRowFillPhoneTypeKeys(const Value& row, const Value& item, const Value& typeName, FeatureRowDoor door) {
-    const Value& quickView = item["quickView"];
+void featureRowFillPhoneTypeKeys(const Value& row, const Value& quickView, const Value& typeName, FeatureRowDoor door) {
     if (featureRowIsVideo(typeName)) {
         Value collection = Rows::isEmpty(quickView) ? Value() : quickView["primaryCollection"];
         if (!Rows::isEmpty(collection)) featureRowDepth(row, collection, "videoDepth", "videoDepthTitle", "videoDepthSlug");
-        else row.set("videoDepth", featureRowNo());
+        else featureRowPut(row, "videoDepth", featureRowNo());
         const Value& data = quickView["files"]["data"];
         Value id = featureRowMediaId(data);
         switch (door) {
             case FeatureRowDoor::Feature:
-                row.set("videoPID", Rows::valueOrEmptyText(id));
-                row.set("is360", featureRowIs360(data));
+                featureRowPut(row, "videoPID", Rows::valueOrEmptyText(id));
+                featureRowPut(row, "is360", featureRowIs360(data));
                 break;
             case FeatureRowDoor::Topic:
                 // The flag only travels with a media id, as found.
-                row.set("videoPID", Rows::valueOrEmptyText(id));
-                if (!id.isNone()) row.set("is360", data["is360"]);
+                featureRowPut(row, "videoPID", Rows::valueOrEmptyText(id));
+                if (!id.isNone()) featureRowPut(row, "is360", data["is360"]);
                 break;
             case FeatureRowDoor::SubTopic:
-                row.set("videoPID", Rows::valueOrEmptyText(id));
-                row.set("is360", Rows::valueOrEmptyText(featureRowIs360(data)));
+                featureRowPut(row, "videoPID", Rows::valueOrEmptyText(id));
+                featureRowPut(row, "is360", Rows::valueOrEmptyText(featureRowIs360(data)));
                 break;
         }
     } else if (featureRowIsGallery(typeName)) {
         if (!Rows::isEmpty(quickView) && quickView.isDictionary() && quickView.dictRef().contains("primaryCollection"))
             featureRowDepth(row, quickView["primaryCollection"], "photoDepth", "photoDepthTitle", "photoDepthSlug");
-        row.set("photos", ZTRFeatureRowBuilder::photosWithAdPlaceholders(quickView["items"]["data"]));
+        featureRowPut(row, "photos", ZTRFeatureRowBuilder::photosWithAdPlaceholders(quickView["items"]["data"]));
     } else {
         if (!Rows::isEmpty(quickView) && quickView.isDictionary() && quickView.dictRef().contains("primaryCollection"))
             featureRowDepth(row, quickView["primaryCollection"], "articleDepth", "articleDepthTitle", "articleDepthSlug");
@@ -137,21 +201,22 @@ void featureRowFillPhoneTypeKeys(const Value& row, const Value& item, const Valu
     }
 }
 
-void featureRowFillPadTypeKeys(const Value& row, const Value& item, const Value& typeName, FeatureRowDoor door) {
-    const Value& quickView = item["quickView"];
+void featureRowFillPadTypeKeys(const Value& row, const FeatureRowItem& item, const Value& typeName,
+                               FeatureRowDoor door) {
+    const Value& quickView = *item.quickView;
     bool hasCollection =
         !Rows::isEmpty(quickView) && quickView.isDictionary() && quickView.dictRef().contains("primaryCollection");
     if (featureRowIsVideo(typeName)) {
         if (hasCollection)
             featureRowDepth(row, quickView["primaryCollection"], "videoDepth", "videoDepthTitle", "videoDepthSlug");
         const Value& data = quickView["files"]["data"];
-        row.set("videoPID", Rows::valueOrEmptyText(featureRowMediaId(data)));
-        if (door == FeatureRowDoor::Feature) row.set("permalink", item["permalink"]);
-        row.set("is360", Rows::valueOrEmptyText(featureRowIs360(data)));
+        featureRowPut(row, "videoPID", Rows::valueOrEmptyText(featureRowMediaId(data)));
+        if (door == FeatureRowDoor::Feature) featureRowPut(row, "permalink", *item.permalink);
+        featureRowPut(row, "is360", Rows::valueOrEmptyText(featureRowIs360(data)));
     } else if (featureRowIsGallery(typeName)) {
         if (hasCollection)
             featureRowDepth(row, quickView["primaryCollection"], "photoDepth", "photoDepthTitle", "photoDepthSlug");
-        row.set("photos", ZTRFeatureRowBuilder::photoPaths(quickView["items"]["data"]));
+        featureRowPut(row, "photos", ZTRFeatureRowBuilder::photoPaths(quickView["items"]["data"]));
     } else {
         if (door == FeatureRowDoor::Feature) {
             // Only a collection that counts at least one story.
@@ -159,75 +224,84 @@ void featureRowFillPadTypeKeys(const Value& row, const Value& item, const Value&
             Value count = Rows::isEmpty(collection) ? Value() : collection["itemCount"];
             if (!Rows::isEmpty(count) && count.integerValue() >= 1) {
                 featureRowDepth(row, collection, "articleDepth", "articleDepthTitle", "articleDepthSlug");
-                row.set("articleDepthCount", count);
-                row.set("articleDepthLinks", collection["links"]);
+                featureRowPut(row, "articleDepthCount", count);
+                featureRowPut(row, "articleDepthLinks", collection["links"]);
             }
         } else if (hasCollection) {
             const Value& collection = quickView["primaryCollection"];
-            row.set("articleDepth", featureRowYes());
+            featureRowPut(row, "articleDepth", featureRowYes());
             const Value& count = collection["itemCount"];
-            row.set("articleDepthCount", count.integerValue() >= 1 ? count : Value("1"));
-            row.set("articleDepthTitle", collection["title"]);
-            row.set("articleDepthSlug", collection["slug"]);
-            row.set("articleDepthLinks", collection["links"]);
+            featureRowPut(row, "articleDepthCount", count.integerValue() >= 1 ? count : Value("1"));
+            featureRowPut(row, "articleDepthTitle", collection["title"]);
+            featureRowPut(row, "articleDepthSlug", collection["slug"]);
+            featureRowPut(row, "articleDepthLinks", collection["links"]);
         }
         featureRowArticleVideo(row, quickView);
     }
 }
 
-void featureRowFillPadRowUnguarded(const Value& row, const Value& item, FeatureRowDoor door) {
-    const Value& images = item["images"];
-    row.set("heroImage", images["large_portrait"]["path"]);
-    row.set("mediumImage", images["medium_portrait"]["path"]);
-    row.set("enterpriseImage", images["enterprise_medium_portrait"]["path"]);
-    row.set("smallImage", images["thumb"]["path"]);
-    row.set("title", item["title"]);
-    row.set("description", item["description"]);
-    row.set("slug", item["slug"]);
-    if (featureRowIsText(Rows::requireText(item["jsonNodeName"]), "editorial")) {
-        const Value& label = item["metaData"]["label"];
-        row.set("label", label.isNone() ? Value("") : label);
+void featureRowFillPadRowUnguarded(const Value& row, const Value& data, FeatureRowDoor door) {
+    FeatureRowItem item(data);
+    const Value& images = *item.images;
+    featureRowPut(row, "heroImage", images["large_portrait"]["path"]);
+    featureRowPut(row, "mediumImage", images["medium_portrait"]["path"]);
+    featureRowPut(row, "enterpriseImage", images["enterprise_medium_portrait"]["path"]);
+    featureRowPut(row, "smallImage", images["thumb"]["path"]);
+    featureRowPut(row, "title", *item.title);
+    featureRowPut(row, "description", *item.description);
+    featureRowPut(row, "slug", *item.slug);
+    if (featureRowIsText(Rows::requireText(*item.jsonNodeName), "editorial")) {
+        const Value& label = (*item.metaData)["label"];
+        featureRowPut(row, "label", label.isNone() ? Value("") : label);
     } else {
-        row.set("label", "");
+        featureRowPut(row, "label", "");
     }
-    row.set("quickView", Rows::dek(Rows::valueOrEmptyText(item["quickView"]["truncatedBody"])));
+    const Value& quickView = *item.quickView;
+    featureRowPut(row, "quickView", Rows::dek(Rows::valueOrEmptyText(quickView["truncatedBody"])));
+    const Value& published = *item.datePublished;
+    Value stamp;
     if (door == FeatureRowDoor::Feature) {
-        row.set("publishedDate", featureRowShortTimestamp(item));
+        stamp = featureRowShortTimestamp(published);
     } else {
-        const Value& published = item["datePublished"];
         bool dated = !Rows::isEmpty(published["timezone"]) && !Rows::isEmpty(published["date"]);
-        row.set("publishedDate", dated ? featureRowShortTimestamp(item) : Value(""));
+        stamp = dated ? featureRowShortTimestamp(published) : Value("");
     }
-    row.set("topic", item["topic"]["name"]);
-    const Value& typeName = Rows::requireText(item["typeName"]);
-    row.set("typeName", typeName);
-    row.set("subTitle", featureRowSubtitle(row, typeName, 14));
-    row.set("topicSlug", item["topic"]["slug"]);
+    featureRowPut(row, "publishedDate", stamp);
+    const Value& topic = *item.topic;
+    const Value& topicName = topic["name"];
+    featureRowPut(row, "topic", topicName);
+    const Value& typeName = Rows::requireText(*item.typeName);
+    featureRowPut(row, "typeName", typeName);
+    featureRowPut(row, "subTitle", featureRowSubtitle(std::move(stamp), topicName, typeName, 14));
+    featureRowPut(row, "topicSlug", topic["slug"]);
     featureRowFillPadTypeKeys(row, item, typeName, door);
 }
 
 }  // namespace
 
-void ZTRFeatureRowBuilder::fillPhoneRow(const Value& row, const Value& item, FeatureRowDoor door) {
-    const Value& title = Rows::requireText(item["title"]);
-    row.set("title", Rows::styled("HelveticaNeue-Thin", 29, title));
-    row.set("titleText", title);
-    const Value& image = item["images"][door == FeatureRowDoor::Feature ? "medium" : "small"]["path"];
-    row.set("imagePath", image.isNone() ? Value("") : image);
-    row.set("topic", item["topic"]["name"]);
-    const Value& typeName = Rows::requireText(item["typeName"]);
-    row.set("typeName", typeName);
-    if (door == FeatureRowDoor::Feature) row.set("description", item["description"]);
-    const Value& quickView = item["quickView"];
+void ZTRFeatureRowBuilder::fillPhoneRow(const Value& row, const Value& data, FeatureRowDoor door) {
+    FeatureRowItem item(data);
+    const Value& title = Rows::requireText(*item.title);
+    featureRowPut(row, "title", Rows::styled("HelveticaNeue-Thin", 29, title));
+    featureRowPut(row, "titleText", title);
+    const Value& image = (*item.images)[door == FeatureRowDoor::Feature ? "medium" : "small"]["path"];
+    featureRowPut(row, "imagePath", image.isNone() ? Value("") : image);
+    const Value& topicName = (*item.topic)["name"];
+    featureRowPut(row, "topic", topicName);
+    const Value& typeName = Rows::requireText(*item.typeName);
+    featureRowPut(row, "typeName", typeName);
+    if (door == FeatureRowDoor::Feature) featureRowPut(row, "description", *item.description);
+    const Value& quickView = *item.quickView;
     // An empty quick view reads as an empty dictionary here.
     Value body = Rows::isEmpty(quickView) ? Value() : quickView["truncatedBody"];
-    row.set("quickView", Rows::dek(Rows::valueOrEmptyText(body)));
-    if (door == FeatureRowDoor::Feature) row.set("quickViewText", body);
-    row.set("slug", item["slug"]);
-    row.set("permalink", item["permalink"]);
-    row.set("publishedDate", featureRowShortTimestamp(item));
-    row.set("subTitle", featureRowSubtitle(row, typeName, 13));
-    featureRowFillPhoneTypeKeys(row, item, typeName, door);
+    featureRowPut(row, "quickView", Rows::dek(Rows::valueOrEmptyText(body)));
+    if (door == FeatureRowDoor::Feature) featureRowPut(row, "quickViewText", std::move(body));
+    featureRowPut(row, "slug", *item.slug);
+    featureRowPut(row, "permalink", *item.permalink);
+    Value stamp = featureRowShortTimestamp(*item.datePublished);
+    featureRowPut(row, "publishedDate", stamp);
+    featureRowPut(row, "subTitle", featureRowSubtitle(std::move(stamp), topicName, typeName, 13));
+    featureRowFillPhoneTypeKeys(row, quickView, typeName, door);
 }
 
 void ZTRFeatureRowBuilder::fillPadRow(const Value& row, const Value& item, FeatureRowDoor door) {
@@ -280,19 +354,20 @@ Value ZTRFeatureRowBuilder::mergedPhoneList(const Value& main, const Value& edit
     Value editorialItems = Rows::itemsOf(editorial, true);
     list.arrayRef().reserve(mainItems.count() + std::min(editorialItems.count(), positions.size()));
     for (std::size_t i = 0; i < mainItems.count(); ++i) {
-        Value row = Value::dictionary({{"hasLabel", featureRowNo()}});
+        Value row = Value::dictionary();
         row.dictRef().reserve(kFeatureRowKeys);
+        featureRowPut(row, "hasLabel", featureRowNo());
         fill(row, mainItems, i);
-        list.push(row);
+        list.push(std::move(row));
     }
     for (std::size_t k = 0; k < editorialItems.count(); ++k) {
         Value item = editorialItems.at(k);
         Value row = Value::dictionary();
         row.dictRef().reserve(kFeatureRowKeys);
         if (featureRowIsText(Rows::requireText(item["jsonNodeName"]), "editorial"))
-            row.set("label", platform::format("  %@  ", Rows::valueOrEmptyText(item["metaData"]["label"])));
+            featureRowPut(row, "label", platform::format("  %@  ", Rows::valueOrEmptyText(item["metaData"]["label"])));
         else
-            row.set("hasLabel", featureRowNo());
+            featureRowPut(row, "hasLabel", featureRowNo());
         fill(row, editorialItems, k);
         // Built and dropped past the last position, as the door has no room for it.
         if (k < positions.size()) list.insert(positions[k], row);

@@ -143,10 +143,10 @@ Value ZTRListRowBuilder::styled(const char* fontName, double size, const Value& 
 }
 
 Value ZTRListRowBuilder::dek(const Value& html) {
-    Value checked = requireText(html);
     // A door makes a dek for every story and shows a few of them: each is
     // styled only when something first reads it.
-    return Value(platform::MutableAttributedString::deferred([checked]() -> std::shared_ptr<platform::AttributedString> {
+    return Value(platform::MutableAttributedString::deferred([checked = Value(requireText(html))]()
+                                                                 -> std::shared_ptr<platform::AttributedString> {
         const std::string* text = checked.asString();
         static const std::string kNoText;
         const std::string& source = text ? *text : kNoText;
