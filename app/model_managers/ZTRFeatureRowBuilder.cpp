@@ -114,23 +114,53 @@ Value featureRowShortTimestamp(const Value& published) {
 // The subtitle line: time stamp and topic, the first 8 units in the accent
 // red, then the icon and word of videos and galleries.
 // Styled when first read, as the door shows only a few of its rows.
-Value featureRowSubtitle(Value stamp, Value topic, const Value& typeName, double fontSize) {
+struct FeatureRowSubtitleMaker {
     enum class Icon { None, Video, Gallery };
-    Icon icon = featureRowIsText(typeName, "content_video")     ? Icon::Video
-                : featureRowIsText(typeName, "content_gallery") ? Icon::Gallery
-                                                       : Icon::None;
-    // Containers may still change: their text is taken now.
-    bool joined = stamp.isArray() || stamp.isDictionary() || topic.isArray() || topic.isDictionary();
-    if (joined) stamp = Value(Rows::subtitleText(stamp, topic)), topic = Value();
+    Value stamp;
+    Value topic;
+    bool joined;
+    Icon icon;
+    double fontSize;
+
+    FeatureRowSubtitleMaker(Value stampValue, Value topicValue, const Value& typeName, double size)
+        : stamp(std::move(stampValue)), topic(std::move(topicValue)), fontSize(size) {
+        icon = featureRowIsText(typeName, "content_video")     ? Icon::Video
+               : featureRowIsText(typeName, "content_gallery") ? Icon::Gallery
+                                                               : Icon::None;
+        // Containers may still change: their text is taken now.
+        joined = stamp.isArray() || stamp.isDictionary() || topic.isArray() || topic.isDictionary();
+        if (joined) stamp = Value(Rows::subtitleText(stamp, topic)), topic = Value();
+    }
+
+    std::shared_ptr<platform::AttributedString> operator()() const {
+        std::string text = joined ? stamp.string() : Rows::subtitleText(stamp, topic);
+        auto line = Rows::colouredLine(text, fontSize, 8, Rows::accentRed());
+        if (icon == Icon::Video) Rows::appendIcon(*line, "door-video-24x24-", " VIDEO");
+        else if (icon == Icon::Gallery) Rows::appendIcon(*line, "door-gallery-24x24-", " PHOTOS");
+        return line;
+    }
+};
+
+Value featureRowSubtitle(Value stamp, Value topic, const Value& typeName, double fontSize) {
     return Value(platform::MutableAttributedString::deferred(
-        [stamp = std::move(stamp), topic = std::move(topic), joined, icon,
-         fontSize]() -> std::shared_ptr<platform::AttributedString> {
-            std::string text = joined ? stamp.string() : Rows::subtitleText(stamp, topic);
-            auto line = Rows::colouredLine(text, fontSize, 8, Rows::accentRed());
-            if (icon == Icon::Video) Rows::appendIcon(*line, "door-video-24x24-", " VIDEO");
-            else if (icon == Icon::Gallery) Rows::appendIcon(*line, "door-gallery-24x24-", " PHOTOS");
-            return line;
-        }));
+        FeatureRowSubtitleMaker(std::move(stamp), std::move(topic), typeName, fontSize)));
+}
+
+// An iPhone row's three deferred texts in one block: a row is built with all
+// three and dropped with all three, so they share one allocation.
+struct FeatureRowTexts {
+    platform::DeferredAttributedText<platform::AttributedString, Rows::StyledMaker> title;
+    platform::DeferredAttributedText<platform::MutableAttributedString, Rows::DekMaker> dek;
+    platform::DeferredAttributedText<platform::MutableAttributedString, FeatureRowSubtitleMaker> subTitle;
+
+    FeatureRowTexts(Rows::StyledMaker titleMaker, Rows::DekMaker dekMaker, FeatureRowSubtitleMaker subTitleMaker)
+        : title(std::move(titleMaker)), dek(std::move(dekMaker)), subTitle(std::move(subTitleMaker)) {}
+};
+
+// One of the block's texts as a row value, holding the whole block.
+template <class Text>
+Value featureRowText(const std::shared_ptr<FeatureRowTexts>& texts, Text& text) {
+    return Value(std::shared_ptr<platform::AttributedString>(texts, &text));
 }
 
 bool featureRowIsVideo(const Value& typeName) { return featureRowIsText(typeName, "content_video"); }
@@ -280,27 +310,34 @@ void featureRowFillPadRowUnguarded(const Value& row, const Value& data, FeatureR
 }  // namespace
 
 void ZTRFeatureRowBuilder::fillPhoneRow(const Value& row, const Value& data, FeatureRowDoor door) {
+    // Read in the order the keys are written, so that a malformed item raises
+    // where it always has; the row's texts are then made together.
     FeatureRowItem item(data);
     const Value& title = Rows::requireText(*item.title);
-    featureRowPut(row, "title", Rows::styled("HelveticaNeue-Thin", 29, title));
-    featureRowPut(row, "titleText", title);
+    auto titleMaker = Rows::styledMaker("HelveticaNeue-Thin", 29, title);
     const Value& image = (*item.images)[door == FeatureRowDoor::Feature ? "medium" : "small"]["path"];
-    featureRowPut(row, "imagePath", image.isNone() ? Value("") : image);
     const Value& topicName = (*item.topic)["name"];
-    featureRowPut(row, "topic", topicName);
     const Value& typeName = Rows::requireText(*item.typeName);
-    featureRowPut(row, "typeName", typeName);
-    if (door == FeatureRowDoor::Feature) featureRowPut(row, "description", *item.description);
     const Value& quickView = *item.quickView;
     // An empty quick view reads as an empty dictionary here.
     Value body = Rows::isEmpty(quickView) ? Value() : quickView["truncatedBody"];
-    featureRowPut(row, "quickView", Rows::dek(Rows::valueOrEmptyText(body)));
+    auto dekMaker = Rows::dekMaker(Rows::valueOrEmptyText(body));
+    Value stamp = featureRowShortTimestamp(*item.datePublished);
+    auto texts = std::make_shared<FeatureRowTexts>(std::move(titleMaker), std::move(dekMaker),
+                                                   FeatureRowSubtitleMaker(stamp, topicName, typeName, 13));
+
+    featureRowPut(row, "title", featureRowText(texts, texts->title));
+    featureRowPut(row, "titleText", title);
+    featureRowPut(row, "imagePath", image.isNone() ? Value("") : image);
+    featureRowPut(row, "topic", topicName);
+    featureRowPut(row, "typeName", typeName);
+    if (door == FeatureRowDoor::Feature) featureRowPut(row, "description", *item.description);
+    featureRowPut(row, "quickView", featureRowText(texts, texts->dek));
     if (door == FeatureRowDoor::Feature) featureRowPut(row, "quickViewText", std::move(body));
     featureRowPut(row, "slug", *item.slug);
     featureRowPut(row, "permalink", *item.permalink);
-    Value stamp = featureRowShortTimestamp(*item.datePublished);
-    featureRowPut(row, "publishedDate", stamp);
-    featureRowPut(row, "subTitle", featureRowSubtitle(std::move(stamp), topicName, typeName, 13));
+    featureRowPut(row, "publishedDate", std::move(stamp));
+    featureRowPut(row, "subTitle", featureRowText(texts, texts->subTitle));
     featureRowFillPhoneTypeKeys(row, quickView, typeName, door);
 }
 

@@ -137,24 +137,33 @@ Value ZTRListRowBuilder::styled(const char* fontName, double size, const Value& 
     // A container may still change: its text is taken now.
     if (text.isArray() || text.isDictionary()) return Value(ZTRFontUtility::textFont(fontName, size, text));
     // Styled when first read, as rows' titles are shown a screen at a time.
-    return Value(platform::AttributedString::deferred([font = listRowFont(fontName, size), text] {
-        return std::shared_ptr<platform::AttributedString>(ZTRFontUtility::textFont(font, text));
-    }));
+    return Value(platform::AttributedString::deferred(styledMaker(fontName, size, text)));
+}
+
+ZTRListRowBuilder::StyledMaker ZTRListRowBuilder::styledMaker(const char* fontName, double size, const Value& text) {
+    return {listRowFont(fontName, size), text};
+}
+
+std::shared_ptr<platform::AttributedString> ZTRListRowBuilder::StyledMaker::operator()() const {
+    return std::shared_ptr<platform::AttributedString>(ZTRFontUtility::textFont(font, text));
 }
 
 Value ZTRListRowBuilder::dek(const Value& html) {
     // A door makes a dek for every story and shows a few of them: each is
     // styled only when something first reads it.
-    return Value(platform::MutableAttributedString::deferred([checked = Value(requireText(html))]()
-                                                                 -> std::shared_ptr<platform::AttributedString> {
-        const std::string* text = checked.asString();
-        static const std::string kNoText;
-        const std::string& source = text ? *text : kNoText;
-        // Most deks are plain text: the HTML parse and walk would only give
-        // back the same text in the body style.
-        if (auto plain = listRowPlainDekText(source)) return listRowPlainDek(*plain);
-        return ZTRFontUtility::attributedStringWithHTML(ZTRFontUtility::styledHTMLwithHTML(source));
-    }));
+    return Value(platform::MutableAttributedString::deferred(dekMaker(html)));
+}
+
+ZTRListRowBuilder::DekMaker ZTRListRowBuilder::dekMaker(const Value& html) { return {requireText(html)}; }
+
+std::shared_ptr<platform::AttributedString> ZTRListRowBuilder::DekMaker::operator()() const {
+    const std::string* text = html.asString();
+    static const std::string kNoText;
+    const std::string& source = text ? *text : kNoText;
+    // Most deks are plain text: the HTML parse and walk would only give
+    // back the same text in the body style.
+    if (auto plain = listRowPlainDekText(source)) return listRowPlainDek(*plain);
+    return ZTRFontUtility::attributedStringWithHTML(ZTRFontUtility::styledHTMLwithHTML(source));
 }
 
 ZTRListRowBuilder::MutableText ZTRListRowBuilder::colouredLine(const std::string& text, double fontSize,

@@ -10,6 +10,7 @@
 #include "platform/text/MutableAttributedString.h"
 
 namespace platform {
+class Font;
 class UIColor;
 }
 
@@ -49,6 +50,20 @@ struct ZTRListRowBuilder {
     // The dek of an HTML fragment: styled as the article text, imported as
     // attributed text; none when the import fails.
     static Value dek(const Value& html);
+    // How styled() and dek() make their texts when first read, for a builder
+    // that keeps a row's deferred texts in one block. A styled text must be
+    // none or a text; dekMaker raises as dek() does.
+    struct StyledMaker {
+        std::shared_ptr<platform::Font> font;
+        Value text;
+        std::shared_ptr<platform::AttributedString> operator()() const;
+    };
+    struct DekMaker {
+        Value html;
+        std::shared_ptr<platform::AttributedString> operator()() const;
+    };
+    static StyledMaker styledMaker(const char* fontName, double size, const Value& text);
+    static DekMaker dekMaker(const Value& html);
     // The text in one font, made mutable, with a foreground colour over its
     // first `colouredLength` UTF-16 units (no colour when `colour` is null).
     static MutableText colouredLine(const std::string& text, double fontSize, std::size_t colouredLength,
