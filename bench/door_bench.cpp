@@ -243,6 +243,38 @@ void BM_DoorManagerBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_DoorManagerBuild)->Arg(30)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
+// The baseline's two halves at each size, so that a cost per row that grows
+// with the door shows on which side it grows: the parse of the feed alone
+// (its tree dropped as the next parse starts) and the manager's rows from
+// a feed parsed once.
+void BM_DoorFeedParse(benchmark::State& state) {
+    doorBenchEnvironment();
+    const std::string bytes = doorBenchFeed(static_cast<int>(state.range(0)));
+    platform::Value tree;
+    for (auto _ : state) {
+        platform::ErrorPtr error;
+        tree = platform::json::parse(bytes, &error);
+        benchmark::DoNotOptimize(tree);
+    }
+    doorBenchPerRow(state, static_cast<long>(state.range(0)) + 4);
+}
+BENCHMARK(BM_DoorFeedParse)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+void BM_DoorManagerRows(benchmark::State& state) {
+    doorBenchEnvironment();
+    const std::string bytes = doorBenchFeed(static_cast<int>(state.range(0)));
+    platform::ErrorPtr error;
+    const platform::Value response = platform::json::parse(bytes, &error);
+    auto manager = std::make_shared<ZTRFeatureManager>();
+    for (auto _ : state) {
+        manager->serializeModel(response);
+        benchmark::DoNotOptimize(manager->serializedLists());
+    }
+    doorBenchPerRow(state, ZTRNewsViewController_Rows::numberOfRows(ZTRNewsViewController_Rows::listWithPlaceholders(
+                               manager->assetList(), "feature", true)));
+}
+BENCHMARK(BM_DoorManagerRows)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
 // Every row's height alone.
 void BM_DoorRowHeights(benchmark::State& state) {
     doorBenchEnvironment();
