@@ -13,6 +13,7 @@
 using platform::Value;
 using Rows = ZTRListRowBuilder;
 using FeatureRowDoor = ZTRFeatureRowBuilder::Door;
+using platform::Dictionary;
 
 namespace {
 
@@ -85,7 +86,7 @@ private:
 
 // Photos between two ad placeholders.
 constexpr std::size_t kFeatureRowPhotosPerAd = 8;
-// Room for every key a phone row can take, made once rather than grown.
+// Room for every key a phone row can take.
 constexpr std::size_t kFeatureRowKeys = 20;
 
 // A time stamp's text as a value, shared with the rows stamped alike just
@@ -384,6 +385,26 @@ Value ZTRFeatureRowBuilder::photosWithAdPlaceholders(const Value& photoItems) {
     return photos;
 }
 
+namespace {
+
+// The most keys an iPhone row of the item takes (its label key, the twelve of
+// every row and those of its kind), so that its room is made once and no
+// larger than it needs: a long door keeps thousands of rows.
+std::size_t featureRowPhoneKeys(const Value& item) {
+    if (!item.isDictionary()) return kFeatureRowKeys;
+    FeatureRowItem fields(item);
+    const Value& quickView = *fields.quickView;
+    const Dictionary* quick = quickView.isDictionary() ? &quickView.dictRef() : nullptr;
+    const bool collection = quick && quick->contains("primaryCollection");
+    std::size_t keys = 13;
+    if (featureRowIsVideo(*fields.typeName)) keys += (collection ? 3 : 1) + 2;
+    else if (featureRowIsGallery(*fields.typeName)) keys += (collection ? 3 : 0) + 1;
+    else keys += (collection ? 3 : 0) + (quick && !Rows::isEmpty(quick->get("relatedVideo")) ? 4 : 0);
+    return keys;
+}
+
+}  // namespace
+
 Value ZTRFeatureRowBuilder::mergedPhoneList(const Value& main, const Value& editorial,
                                             const std::vector<std::size_t>& positions, const Fill& fill) {
     Value list = Value::array();
@@ -392,7 +413,7 @@ Value ZTRFeatureRowBuilder::mergedPhoneList(const Value& main, const Value& edit
     list.arrayRef().reserve(mainItems.count() + std::min(editorialItems.count(), positions.size()));
     for (std::size_t i = 0; i < mainItems.count(); ++i) {
         Value row = Value::dictionary();
-        row.dictRef().reserve(kFeatureRowKeys);
+        row.dictRef().reserve(featureRowPhoneKeys(mainItems.at(i)));
         featureRowPut(row, "hasLabel", featureRowNo());
         fill(row, mainItems, i);
         list.push(std::move(row));
@@ -400,7 +421,7 @@ Value ZTRFeatureRowBuilder::mergedPhoneList(const Value& main, const Value& edit
     for (std::size_t k = 0; k < editorialItems.count(); ++k) {
         Value item = editorialItems.at(k);
         Value row = Value::dictionary();
-        row.dictRef().reserve(kFeatureRowKeys);
+        row.dictRef().reserve(featureRowPhoneKeys(item));
         if (featureRowIsText(Rows::requireText(item["jsonNodeName"]), "editorial"))
             featureRowPut(row, "label", platform::format("  %@  ", Rows::valueOrEmptyText(item["metaData"]["label"])));
         else
