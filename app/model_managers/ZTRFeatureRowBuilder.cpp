@@ -311,8 +311,9 @@ void featureRowFillPadRowUnguarded(const Value& row, const Value& data, FeatureR
 }  // namespace
 
 void ZTRFeatureRowBuilder::fillPhoneRow(const Value& row, const Value& data, FeatureRowDoor door) {
-    // Read in the order the keys are written, so that a malformed item raises
-    // where it always has; the row's texts are then made together.
+    // What can raise is read first, in the order the keys are written, so that
+    // a malformed item raises for its first bad field; the row's texts are
+    // then made together.
     FeatureRowItem item(data);
     const Value& title = Rows::requireText(*item.title);
     auto titleMaker = Rows::styledMaker("HelveticaNeue-Thin", 29, title);

@@ -190,6 +190,18 @@ TEST_F(ZTRFeatureManagerTest, SubtitleLinesAreRedForEightUnitsThenCarryTheConten
     EXPECT_EQ(pad.at(0)["title"], Value("Title of v"));
 }
 
+// A row's title, dek and subtitle are made when first read, together in one
+// block: each still reads right when it is all that is left of its list.
+TEST_F(ZTRFeatureManagerTest, ARowsTextsOutliveTheirList) {
+    Value row = buildPhone(doorResponse(Value::array({storyItem("content_video", "v")}), Value::array())).at(0);
+    Value title = row["title"], dek = row["quickView"], subTitle = row["subTitle"];
+    row = Value();
+    buildPhone(doorResponse(Value::array({storyItem("content_article", "next")}), Value::array()));
+    EXPECT_EQ(plainText(subTitle).rfind("2:30 AM     Community     ", 0), 0u) << plainText(subTitle);
+    EXPECT_EQ(plainText(dek).rfind("Body of v.", 0), 0u) << plainText(dek);
+    EXPECT_EQ(plainText(title), "Title of v");
+}
+
 TEST_F(ZTRFeatureManagerTest, TheRedSpanCoversEightUnitsWhateverTheStampsLength) {
     Value item = storyItem("content_article", "old");
     // Six days old: "JAN 9", five characters, so the span takes three blanks too.
