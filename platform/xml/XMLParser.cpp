@@ -22,12 +22,19 @@ constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
 
 const std::string kEmpty;
 
+// Text from expat into one of the session's buffers. The two never overlap,
+// so clear-and-append does without assign's overlap checks.
+void copyInto(std::string& buffer, std::string_view text) {
+    buffer.clear();
+    buffer.append(text.data(), text.size());
+}
+
 XML_Parser makeExpatParser(bool namespaces) {
     return namespaces ? XML_ParserCreateNS(nullptr, kNamespaceSeparator) : XML_ParserCreate(nullptr);
 }
 
 // The whole of `data` through expat, in the pieces expat takes, until the end or a stop.
-XML_Status parseWithExpat(XML_Parser expat, const std::string& data, const bool& stopped, bool& inExpat) {
+XML_Status parseWithExpat(XML_Parser expat, std::string_view data, const bool& stopped, bool& inExpat) {
     XML_Status status = XML_STATUS_OK;
     std::size_t offset = 0;
     while (!stopped) {
@@ -117,7 +124,7 @@ public:
 
     // Runs the document through expat; true when read to its end.
     bool run() {
-        const std::string& data = owner_.data_;
+        std::string_view data = owner_.bytes_;
         if (!expat_) {
             fail(kXMLParserOutOfMemoryError, XML_ErrorString(XML_ERROR_NO_MEMORY), 0, 0);
             return false;
@@ -305,13 +312,13 @@ private:
 
         s.attributes_.clear();
         for (const XML_Char** a = attributes; *a; a += 2) {
-            XMLAttributes::Entry& entry = s.attributes_.append();
             if (s.namespaces_) {
+                XMLAttributes::Entry& entry = s.attributes_.append();
                 splitName(a[0], s.scratchLocal_, s.scratchURI_, entry.first);
+                entry.second.assign(a[1]);
             } else {
-                entry.first.assign(a[0]);
+                s.attributes_.appendRaw(a[0], a[1]);
             }
-            entry.second.assign(a[1]);
         }
         if (synthesizePrefixes) {
             s.startPrefixesFromAttributes(d);
@@ -321,7 +328,7 @@ private:
             splitName(name, s.name_, s.uri_, s.qualified_);
             s.guarded([&] { d->didStartElement(s.owner_, s.name_, s.uri_, s.qualified_, s.attributes_); });
         } else {
-            s.name_.assign(name);
+            copyInto(s.name_, name);
             s.guarded([&] { d->didStartElement(s.owner_, s.name_, kEmpty, kEmpty, s.attributes_); });
         }
     }
@@ -334,7 +341,7 @@ private:
                 splitName(name, s.name_, s.uri_, s.qualified_);
                 s.guarded([&] { d->didEndElement(s.owner_, s.name_, s.uri_, s.qualified_); });
             } else {
-                s.name_.assign(name);
+                copyInto(s.name_, name);
                 s.guarded([&] { d->didEndElement(s.owner_, s.name_, kEmpty, kEmpty); });
             }
         }
@@ -349,7 +356,7 @@ private:
             return;
         }
         if (XMLParserDelegate* d = s.target()) {
-            s.text_.assign(text, static_cast<std::size_t>(length));
+            copyInto(s.text_, std::string_view(text, static_cast<std::size_t>(length)));
             s.guarded([&] { d->foundCharacters(s.owner_, s.text_); });
         }
     }
@@ -436,7 +443,9 @@ private:
     std::vector<std::size_t> prefixCounts_;
 };
 
-XMLParser::XMLParser(std::string data) : data_(std::move(data)) {}
+XMLParser::XMLParser(std::string data) : data_(std::move(data)), bytes_(data_) {}
+
+XMLParser::XMLParser(XMLBorrowedBytes data) : bytes_(data.bytes) {}
 
 XMLParser::~XMLParser() = default;
 
@@ -479,7 +488,7 @@ void XMLParser::settleEndPosition() const {
     if (!expat) return;
     bool stopped = false;
     bool inExpat = false;
-    parseWithExpat(expat, data_, stopped, inExpat);
+    parseWithExpat(expat, bytes_, stopped, inExpat);
     line_ = static_cast<long>(XML_GetCurrentLineNumber(expat));
     column_ = static_cast<long>(XML_GetCurrentColumnNumber(expat)) + 1;
     XML_ParserFree(expat);

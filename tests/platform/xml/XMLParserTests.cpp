@@ -179,22 +179,38 @@ TEST(XMLParser, AttributesKeepDocumentOrder) {
         }
     };
     auto keeper = std::make_shared<Keeper>();
+    // Copies outlive the event; the second element reuses the first one's slots.
+    std::vector<XMLParserDelegate::Attributes> kept;
     keeper->onStart = [&](const XMLParserDelegate::Attributes& attributes) {
-        seen.assign(attributes.begin(), attributes.end());
-        dictionary = attributes.dictionary();
+        kept.push_back(attributes);
+        if (kept.size() > 1) return;
+        // Values read by name before the attributes are walked.
         EXPECT_EQ(attributes.get("alpha"), "2");
         EXPECT_EQ(attributes.get("missing"), "");
         EXPECT_EQ(attributes.find("missing"), nullptr);
+        EXPECT_EQ(attributes.find("alph"), nullptr);
         ASSERT_NE(attributes.find("zeta"), nullptr);
         EXPECT_EQ(*attributes.find("zeta"), "1 < 2 & \"q\"");
+        EXPECT_EQ(attributes[3], (XMLParserDelegate::Attributes::Entry{"xsi:type", "x"}));
+        seen.assign(attributes.begin(), attributes.end());
+        dictionary = attributes.dictionary();
+        EXPECT_EQ(attributes.get("mid"), "");
     };
-    XMLParser parser("<e zeta=\"1 &lt; 2 &amp; &quot;q&quot;\" alpha='2' mid=\"\" xsi:type=\"x\"/>");
+    XMLParser parser("<e zeta=\"1 &lt; 2 &amp; &quot;q&quot;\" alpha='2' mid=\"\" xsi:type=\"x\">"
+                     "<f alpha='3' beta=\"b\"/></e>");
     parser.setDelegate(keeper);
     ASSERT_TRUE(parser.parse());
-    EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{
-                        {"zeta", "1 < 2 & \"q\""}, {"alpha", "2"}, {"mid", ""}, {"xsi:type", "x"}}));
+    const std::vector<std::pair<std::string, std::string>> first{
+        {"zeta", "1 < 2 & \"q\""}, {"alpha", "2"}, {"mid", ""}, {"xsi:type", "x"}};
+    EXPECT_EQ(seen, first);
     EXPECT_EQ(dictionary.dictRef().keys(), (std::vector<std::string>{"zeta", "alpha", "mid", "xsi:type"}));
     EXPECT_EQ(dictionary["alpha"], platform::Value("2"));
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(std::vector(kept[0].begin(), kept[0].end()), first);
+    EXPECT_EQ(kept[1].get("alpha"), "3");
+    EXPECT_EQ(kept[1].find("zeta"), nullptr);
+    EXPECT_EQ(std::vector(kept[1].begin(), kept[1].end()),
+              (std::vector<std::pair<std::string, std::string>>{{"alpha", "3"}, {"beta", "b"}}));
 }
 
 TEST(XMLParser, NamespaceProcessingAndPrefixReporting) {
