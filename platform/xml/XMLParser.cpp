@@ -33,6 +33,50 @@ XML_Parser makeExpatParser(bool namespaces) {
     return namespaces ? XML_ParserCreateNS(nullptr, kNamespaceSeparator) : XML_ParserCreate(nullptr);
 }
 
+// Documents up to this size leave their expat parser to the next document.
+// Above it the parse dwarfs what a kept parser saves, and the parser's buffer,
+// kept too, is as large as the document.
+constexpr std::size_t kReusedParserMaxDocument = std::size_t{64} << 10;
+
+// expat parsers left by finished documents, one per thread and namespace mode.
+// A reset parser keeps its buffer, pools and tables, so the next document
+// costs expat few allocations. A parse nested in another's callback finds the
+// slot empty and makes its own parser.
+class ExpatParserCache {
+public:
+    ExpatParserCache() = default;
+    ExpatParserCache(const ExpatParserCache&) = delete;
+    ExpatParserCache& operator=(const ExpatParserCache&) = delete;
+    ~ExpatParserCache() {
+        for (XML_Parser parser : idle_)
+            if (parser) XML_ParserFree(parser);
+    }
+
+    XML_Parser take(bool namespaces) {
+        XML_Parser parser = std::exchange(idle_[namespaces], nullptr);
+        if (!parser) return makeExpatParser(namespaces);
+        // A reset parser reads a new document as a new one would: handlers,
+        // user data, entities and limits all start again.
+        if (XML_ParserReset(parser, nullptr)) return parser;
+        XML_ParserFree(parser);
+        return makeExpatParser(namespaces);
+    }
+
+    void give(XML_Parser parser, bool namespaces, std::size_t documentSize) {
+        XML_Parser& idle = idle_[namespaces];
+        if (idle || documentSize > kReusedParserMaxDocument) {
+            XML_ParserFree(parser);
+            return;
+        }
+        idle = parser;
+    }
+
+private:
+    XML_Parser idle_[2] = {nullptr, nullptr};
+};
+
+thread_local ExpatParserCache expatParserCache;
+
 // The whole of `data` through expat, in the pieces expat takes, until the end or a stop.
 XML_Status parseWithExpat(XML_Parser expat, std::string_view data, const bool& stopped, bool& inExpat) {
     XML_Status status = XML_STATUS_OK;
@@ -110,13 +154,13 @@ public:
     XMLParserSession(XMLParser& owner) : owner_(owner) {
         namespaces_ = owner.shouldProcessNamespaces_;
         reportPrefixes_ = owner.shouldReportNamespacePrefixes_;
-        expat_ = makeExpatParser(namespaces_);
+        expat_ = expatParserCache.take(namespaces_);
         delegate_ = owner.delegate_.lock();
         owner.delegateChanged_ = false;
     }
 
     ~XMLParserSession() {
-        if (expat_) XML_ParserFree(expat_);
+        if (expat_) expatParserCache.give(expat_, namespaces_, owner_.bytes_.size());
     }
 
     XMLParserSession(const XMLParserSession&) = delete;

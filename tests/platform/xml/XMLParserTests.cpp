@@ -359,6 +359,38 @@ TEST(XMLParser, AbortInsideACallbackStopsAtOnce) {
     EXPECT_TRUE(idle.parse());
 }
 
+// Documents read in turn on one thread: each reads as if it were the first,
+// whatever the one before declared, failed on or was encoded in.
+TEST(XMLParser, DocumentsReadInTurnStartFromNothing) {
+    struct Step {
+        const char* name;
+        std::string doc;
+        bool namespaces;
+        Events events;
+    };
+    const std::string undeclared = "error:" + std::to_string(platform::kXMLParserUndeclaredEntityError);
+    const std::string premature = "error:" + std::to_string(platform::kXMLParserPrematureDocumentEndError);
+    const Step steps[] = {
+        {"declares an entity", "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>", false,
+         {"startDocument", "<a>", "text:x", "</a>", "endDocument"}},
+        {"uses it undeclared", "<a>&e;</a>", false, {"startDocument", "<a>", undeclared}},
+        {"stops inside its root", "<a><b>", false, {"startDocument", "<a>", "<b>", premature}},
+        {"with namespaces", "<p:a xmlns:p=\"urn:p\"/>", true,
+         {"startDocument", "<a [urn:p|p:a]>", "</a [urn:p|p:a]>", "endDocument"}},
+        {"without them", "<p:a xmlns:p=\"urn:p\"/>", false,
+         {"startDocument", "<p:a xmlns:p=\"urn:p\">", "</p:a>", "endDocument"}},
+        {"in Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9</a>", false,
+         {"startDocument", "<a>", "text:\xC3\xA9", "</a>", "endDocument"}},
+        {"in UTF-8", "<a>\xC3\xA9</a>", false, {"startDocument", "<a>", "text:\xC3\xA9", "</a>", "endDocument"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        Outcome run = parseWith(step.doc, [&](XMLParser& p) { p.setShouldProcessNamespaces(step.namespaces); });
+        EXPECT_EQ(run.ok, step.events.back() == "endDocument");
+        EXPECT_EQ(run.recorder->events, step.events);
+    }
+}
+
 TEST(XMLParser, MalformedDocumentsFailOnceWithTheirCode) {
     struct Case {
         const char* name;
