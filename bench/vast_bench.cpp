@@ -1,7 +1,7 @@
 // A VAST document (about 6 KB: an inline ad with a linear and a companion
 // creative, fifteen trackers, four media files, URLs in CDATA as ad servers
 // write them) parsed into its records, against a bare expat pass over the
-// same bytes. Goal: parse + records within 10x of the bare pass, per document.
+// same bytes. Goal: parse + records within 1.5x of the bare pass, per document.
 
 #include <benchmark/benchmark.h>
 #include <expat.h>

@@ -66,6 +66,7 @@ struct XMLBorrowedBytes {
 //
 // One thread at a time. While parse() runs, the parser keeps itself alive if
 // a shared_ptr owns it, so a delegate may drop the parser from a callback.
+// A thread keeps the expat parser of its last small document for the next.
 class XMLParser : public Object {
 public:
     explicit XMLParser(std::string data);
