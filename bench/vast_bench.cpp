@@ -1,7 +1,7 @@
 // A VAST document (about 6 KB: an inline ad with a linear and a companion
 // creative, fifteen trackers, four media files, URLs in CDATA as ad servers
 // write them) parsed into its records, against a bare expat pass over the
-// same bytes. Goal: parse + records within 10x of the bare pass, per document.
+// same bytes. Goal: parse + records within 1.5x of the bare pass, per document.
 
 #include <benchmark/benchmark.h>
 #include <expat.h>
@@ -135,15 +135,16 @@ void BM_VASTBareExpatNoHandlers(benchmark::State& state) {
 }
 BENCHMARK(BM_VASTBareExpatNoHandlers)->Unit(benchmark::kMicrosecond);
 
-// The platform parser with a delegate that does nothing: the floor of any
-// parser built on it (copies of names, attributes and text for each event).
+// The platform parser with a delegate that does nothing, over the document's
+// bytes in place as the framework's parsers read them: the floor of any parser
+// built on it (copies of names and text for each event).
 struct VASTBenchNoOpDelegate : platform::XMLParserDelegate {};
 
 void BM_VASTPlatformParserFloor(benchmark::State& state) {
     const std::string& doc = vastBenchDocument();
     auto delegate = std::make_shared<VASTBenchNoOpDelegate>();
     for (auto _ : state) {
-        platform::XMLParser parser(doc);
+        platform::XMLParser parser(platform::XMLBorrowedBytes{doc});
         parser.setDelegate(delegate);
         if (!parser.parse()) state.SkipWithError("parse failed");
     }

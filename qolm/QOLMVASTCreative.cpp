@@ -12,8 +12,12 @@ constexpr std::string_view kVASTCreativeTrackingEventNames[QOLMVASTCreative::kTr
 }  // namespace
 
 std::optional<QOLMVASTCreative::TrackingEvent> QOLMVASTCreative::trackingEventNamed(std::string_view name) {
-    for (std::size_t i = 0; i < kTrackingEventCount; ++i)
-        if (kVASTCreativeTrackingEventNames[i] == name) return static_cast<TrackingEvent>(i);
+    if (name.empty()) return std::nullopt;
+    for (std::size_t i = 0; i < kTrackingEventCount; ++i) {
+        std::string_view known = kVASTCreativeTrackingEventNames[i];
+        // Several names share a length: the first letter tells most of them apart.
+        if (known.size() == name.size() && known[0] == name[0] && known == name) return static_cast<TrackingEvent>(i);
+    }
     return std::nullopt;
 }
 

@@ -22,12 +22,63 @@ constexpr std::size_t kMaxChunk = std::size_t{1} << 30;
 
 const std::string kEmpty;
 
+// Text from expat into one of the session's buffers. The two never overlap,
+// so clear-and-append does without assign's overlap checks.
+void copyInto(std::string& buffer, std::string_view text) {
+    buffer.clear();
+    buffer.append(text.data(), text.size());
+}
+
 XML_Parser makeExpatParser(bool namespaces) {
     return namespaces ? XML_ParserCreateNS(nullptr, kNamespaceSeparator) : XML_ParserCreate(nullptr);
 }
 
+// Documents up to this size leave their expat parser to the next document.
+// Above it the parse dwarfs what a kept parser saves, and the parser's buffer,
+// kept too, is as large as the document.
+constexpr std::size_t kReusedParserMaxDocument = std::size_t{64} << 10;
+
+// expat parsers left by finished documents, one per thread and namespace mode.
+// A reset parser keeps its buffer, pools and tables, so the next document
+// costs expat few allocations. A parse nested in another's callback finds the
+// slot empty and makes its own parser.
+class ExpatParserCache {
+public:
+    ExpatParserCache() = default;
+    ExpatParserCache(const ExpatParserCache&) = delete;
+    ExpatParserCache& operator=(const ExpatParserCache&) = delete;
+    ~ExpatParserCache() {
+        for (XML_Parser parser : idle_)
+            if (parser) XML_ParserFree(parser);
+    }
+
+    XML_Parser take(bool namespaces) {
+        XML_Parser parser = std::exchange(idle_[namespaces], nullptr);
+        if (!parser) return makeExpatParser(namespaces);
+        // A reset parser reads a new document as a new one would: handlers,
+        // user data, entities and limits all start again.
+        if (XML_ParserReset(parser, nullptr)) return parser;
+        XML_ParserFree(parser);
+        return makeExpatParser(namespaces);
+    }
+
+    void give(XML_Parser parser, bool namespaces, std::size_t documentSize) {
+        XML_Parser& idle = idle_[namespaces];
+        if (idle || documentSize > kReusedParserMaxDocument) {
+            XML_ParserFree(parser);
+            return;
+        }
+        idle = parser;
+    }
+
+private:
+    XML_Parser idle_[2] = {nullptr, nullptr};
+};
+
+thread_local ExpatParserCache expatParserCache;
+
 // The whole of `data` through expat, in the pieces expat takes, until the end or a stop.
-XML_Status parseWithExpat(XML_Parser expat, const std::string& data, const bool& stopped, bool& inExpat) {
+XML_Status parseWithExpat(XML_Parser expat, std::string_view data, const bool& stopped, bool& inExpat) {
     XML_Status status = XML_STATUS_OK;
     std::size_t offset = 0;
     while (!stopped) {
@@ -103,13 +154,13 @@ public:
     XMLParserSession(XMLParser& owner) : owner_(owner) {
         namespaces_ = owner.shouldProcessNamespaces_;
         reportPrefixes_ = owner.shouldReportNamespacePrefixes_;
-        expat_ = makeExpatParser(namespaces_);
+        expat_ = expatParserCache.take(namespaces_);
         delegate_ = owner.delegate_.lock();
         owner.delegateChanged_ = false;
     }
 
     ~XMLParserSession() {
-        if (expat_) XML_ParserFree(expat_);
+        if (expat_) expatParserCache.give(expat_, namespaces_, owner_.bytes_.size());
     }
 
     XMLParserSession(const XMLParserSession&) = delete;
@@ -117,7 +168,7 @@ public:
 
     // Runs the document through expat; true when read to its end.
     bool run() {
-        const std::string& data = owner_.data_;
+        std::string_view data = owner_.bytes_;
         if (!expat_) {
             fail(kXMLParserOutOfMemoryError, XML_ErrorString(XML_ERROR_NO_MEMORY), 0, 0);
             return false;
@@ -305,13 +356,13 @@ private:
 
         s.attributes_.clear();
         for (const XML_Char** a = attributes; *a; a += 2) {
-            XMLAttributes::Entry& entry = s.attributes_.append();
             if (s.namespaces_) {
+                XMLAttributes::Entry& entry = s.attributes_.append();
                 splitName(a[0], s.scratchLocal_, s.scratchURI_, entry.first);
+                entry.second.assign(a[1]);
             } else {
-                entry.first.assign(a[0]);
+                s.attributes_.appendRaw(a[0], a[1]);
             }
-            entry.second.assign(a[1]);
         }
         if (synthesizePrefixes) {
             s.startPrefixesFromAttributes(d);
@@ -321,7 +372,7 @@ private:
             splitName(name, s.name_, s.uri_, s.qualified_);
             s.guarded([&] { d->didStartElement(s.owner_, s.name_, s.uri_, s.qualified_, s.attributes_); });
         } else {
-            s.name_.assign(name);
+            copyInto(s.name_, name);
             s.guarded([&] { d->didStartElement(s.owner_, s.name_, kEmpty, kEmpty, s.attributes_); });
         }
     }
@@ -334,7 +385,7 @@ private:
                 splitName(name, s.name_, s.uri_, s.qualified_);
                 s.guarded([&] { d->didEndElement(s.owner_, s.name_, s.uri_, s.qualified_); });
             } else {
-                s.name_.assign(name);
+                copyInto(s.name_, name);
                 s.guarded([&] { d->didEndElement(s.owner_, s.name_, kEmpty, kEmpty); });
             }
         }
@@ -349,7 +400,7 @@ private:
             return;
         }
         if (XMLParserDelegate* d = s.target()) {
-            s.text_.assign(text, static_cast<std::size_t>(length));
+            copyInto(s.text_, std::string_view(text, static_cast<std::size_t>(length)));
             s.guarded([&] { d->foundCharacters(s.owner_, s.text_); });
         }
     }
@@ -436,7 +487,9 @@ private:
     std::vector<std::size_t> prefixCounts_;
 };
 
-XMLParser::XMLParser(std::string data) : data_(std::move(data)) {}
+XMLParser::XMLParser(std::string data) : data_(std::move(data)), bytes_(data_) {}
+
+XMLParser::XMLParser(XMLBorrowedBytes data) : bytes_(data.bytes) {}
 
 XMLParser::~XMLParser() = default;
 
@@ -479,7 +532,7 @@ void XMLParser::settleEndPosition() const {
     if (!expat) return;
     bool stopped = false;
     bool inExpat = false;
-    parseWithExpat(expat, data_, stopped, inExpat);
+    parseWithExpat(expat, bytes_, stopped, inExpat);
     line_ = static_cast<long>(XML_GetCurrentLineNumber(expat));
     column_ = static_cast<long>(XML_GetCurrentColumnNumber(expat)) + 1;
     XML_ParserFree(expat);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
@@ -48,6 +49,12 @@ inline constexpr long long kXMLParserDelegateAbortedParseError = 512;
 
 class XMLParserSession;
 
+// A document's bytes that their owner keeps, unchanged, for the parser's
+// whole life: the parser reads them where they are instead of copying them.
+struct XMLBorrowedBytes {
+    std::string_view bytes;
+};
+
 // The platform's event-driven XML parser, over expat.
 //
 // Made over a document's bytes and run later by parse(), which reports the
@@ -59,15 +66,17 @@ class XMLParserSession;
 //
 // One thread at a time. While parse() runs, the parser keeps itself alive if
 // a shared_ptr owns it, so a delegate may drop the parser from a callback.
+// A thread keeps the expat parser of its last small document for the next.
 class XMLParser : public Object {
 public:
     explicit XMLParser(std::string data);
+    explicit XMLParser(XMLBorrowedBytes data);
     ~XMLParser() override;
     XMLParser(const XMLParser&) = delete;
     XMLParser& operator=(const XMLParser&) = delete;
 
     std::string className() const override { return "NSXMLParser"; }
-    const std::string& data() const { return data_; }
+    std::string_view data() const { return bytes_; }
 
     // Held weakly. A delegate released during a parse gets no further events
     // (the parse goes on without one); a delegate set during a parse takes
@@ -107,7 +116,8 @@ public:
 private:
     friend class XMLParserSession;
 
-    std::string data_;
+    std::string data_;  // empty when the bytes are borrowed
+    std::string_view bytes_;
     std::weak_ptr<XMLParserDelegate> delegate_;
     bool delegateChanged_ = false;
     bool shouldProcessNamespaces_ = false;

@@ -87,8 +87,13 @@ void QOLMVASTParser::TextCollector::finishRun() {
     std::size_t begin = start, end = text_.size();
     while (begin < end && isVASTASCIISpace(static_cast<unsigned char>(text_[begin]))) ++begin;
     while (end > begin && isVASTASCIISpace(static_cast<unsigned char>(text_[end - 1]))) --end;
-    if (begin < end && !(isVASTASCIIMark(static_cast<unsigned char>(text_[begin])) &&
-                         isVASTASCIIMark(static_cast<unsigned char>(text_[end - 1])))) {
+    if (begin == end) {
+        // Indentation between elements, mostly.
+        text_.resize(start);
+        return;
+    }
+    if (!(isVASTASCIIMark(static_cast<unsigned char>(text_[begin])) &&
+          isVASTASCIIMark(static_cast<unsigned char>(text_[end - 1])))) {
         std::string trimmed =
             platform::strings::trimWhitespaceAndNewlines(std::string_view(text_).substr(begin, end - begin));
         text_.resize(start);
@@ -96,7 +101,7 @@ void QOLMVASTParser::TextCollector::finishRun() {
         return;
     }
     text_.resize(end);
-    text_.erase(start, begin - start);
+    if (begin > start) text_.erase(start, begin - start);
 }
 
 void QOLMVASTParser::parserDidStartDocument(platform::XMLParser&) {

@@ -15,7 +15,8 @@ QOLMXMLParser::QOLMXMLParser() {
 QOLMXMLParser::~QOLMXMLParser() = default;
 
 bool QOLMXMLParser::parseData(const std::string& data) {
-    platform::XMLParser parser(data);
+    // The bytes outlive this synchronous parse: no copy.
+    platform::XMLParser parser(platform::XMLBorrowedBytes{data});
     // The platform parser holds its delegate weakly; this handle lives for
     // the parse, whoever owns this object.
     std::shared_ptr<platform::XMLParserDelegate> self(static_cast<platform::XMLParserDelegate*>(this),

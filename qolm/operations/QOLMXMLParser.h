@@ -40,8 +40,8 @@ public:
     std::shared_ptr<QOLMXMLParserDelegate> parserDelegate() const { return parserDelegate_.lock(); }
     void setParserDelegate(std::weak_ptr<QOLMXMLParserDelegate> delegate) { parserDelegate_ = std::move(delegate); }
 
-    // Parses the bytes and returns when parsing has ended; always true (the
-    // outcome goes to the parserDelegate).
+    // Parses the bytes, read where they are, and returns when parsing has
+    // ended; always true (the outcome goes to the parserDelegate).
     bool parseData(const std::string& data);
     // A file URL's contents, or an http(s) URL fetched synchronously; other
     // URLs, unreadable files and failed fetches parse nothing.

@@ -179,22 +179,38 @@ TEST(XMLParser, AttributesKeepDocumentOrder) {
         }
     };
     auto keeper = std::make_shared<Keeper>();
+    // Copies outlive the event; the second element reuses the first one's slots.
+    std::vector<XMLParserDelegate::Attributes> kept;
     keeper->onStart = [&](const XMLParserDelegate::Attributes& attributes) {
-        seen.assign(attributes.begin(), attributes.end());
-        dictionary = attributes.dictionary();
+        kept.push_back(attributes);
+        if (kept.size() > 1) return;
+        // Values read by name before the attributes are walked.
         EXPECT_EQ(attributes.get("alpha"), "2");
         EXPECT_EQ(attributes.get("missing"), "");
         EXPECT_EQ(attributes.find("missing"), nullptr);
+        EXPECT_EQ(attributes.find("alph"), nullptr);
         ASSERT_NE(attributes.find("zeta"), nullptr);
         EXPECT_EQ(*attributes.find("zeta"), "1 < 2 & \"q\"");
+        EXPECT_EQ(attributes[3], (XMLParserDelegate::Attributes::Entry{"xsi:type", "x"}));
+        seen.assign(attributes.begin(), attributes.end());
+        dictionary = attributes.dictionary();
+        EXPECT_EQ(attributes.get("mid"), "");
     };
-    XMLParser parser("<e zeta=\"1 &lt; 2 &amp; &quot;q&quot;\" alpha='2' mid=\"\" xsi:type=\"x\"/>");
+    XMLParser parser("<e zeta=\"1 &lt; 2 &amp; &quot;q&quot;\" alpha='2' mid=\"\" xsi:type=\"x\">"
+                     "<f alpha='3' beta=\"b\"/></e>");
     parser.setDelegate(keeper);
     ASSERT_TRUE(parser.parse());
-    EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{
-                        {"zeta", "1 < 2 & \"q\""}, {"alpha", "2"}, {"mid", ""}, {"xsi:type", "x"}}));
+    const std::vector<std::pair<std::string, std::string>> first{
+        {"zeta", "1 < 2 & \"q\""}, {"alpha", "2"}, {"mid", ""}, {"xsi:type", "x"}};
+    EXPECT_EQ(seen, first);
     EXPECT_EQ(dictionary.dictRef().keys(), (std::vector<std::string>{"zeta", "alpha", "mid", "xsi:type"}));
     EXPECT_EQ(dictionary["alpha"], platform::Value("2"));
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(std::vector(kept[0].begin(), kept[0].end()), first);
+    EXPECT_EQ(kept[1].get("alpha"), "3");
+    EXPECT_EQ(kept[1].find("zeta"), nullptr);
+    EXPECT_EQ(std::vector(kept[1].begin(), kept[1].end()),
+              (std::vector<std::pair<std::string, std::string>>{{"alpha", "3"}, {"beta", "b"}}));
 }
 
 TEST(XMLParser, NamespaceProcessingAndPrefixReporting) {
@@ -341,6 +357,38 @@ TEST(XMLParser, AbortInsideACallbackStopsAtOnce) {
     XMLParser idle("<a/>");
     idle.abortParsing();
     EXPECT_TRUE(idle.parse());
+}
+
+// Documents read in turn on one thread: each reads as if it were the first,
+// whatever the one before declared, failed on or was encoded in.
+TEST(XMLParser, DocumentsReadInTurnStartFromNothing) {
+    struct Step {
+        const char* name;
+        std::string doc;
+        bool namespaces;
+        Events events;
+    };
+    const std::string undeclared = "error:" + std::to_string(platform::kXMLParserUndeclaredEntityError);
+    const std::string premature = "error:" + std::to_string(platform::kXMLParserPrematureDocumentEndError);
+    const Step steps[] = {
+        {"declares an entity", "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>", false,
+         {"startDocument", "<a>", "text:x", "</a>", "endDocument"}},
+        {"uses it undeclared", "<a>&e;</a>", false, {"startDocument", "<a>", undeclared}},
+        {"stops inside its root", "<a><b>", false, {"startDocument", "<a>", "<b>", premature}},
+        {"with namespaces", "<p:a xmlns:p=\"urn:p\"/>", true,
+         {"startDocument", "<a [urn:p|p:a]>", "</a [urn:p|p:a]>", "endDocument"}},
+        {"without them", "<p:a xmlns:p=\"urn:p\"/>", false,
+         {"startDocument", "<p:a xmlns:p=\"urn:p\">", "</p:a>", "endDocument"}},
+        {"in Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9</a>", false,
+         {"startDocument", "<a>", "text:\xC3\xA9", "</a>", "endDocument"}},
+        {"in UTF-8", "<a>\xC3\xA9</a>", false, {"startDocument", "<a>", "text:\xC3\xA9", "</a>", "endDocument"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        Outcome run = parseWith(step.doc, [&](XMLParser& p) { p.setShouldProcessNamespaces(step.namespaces); });
+        EXPECT_EQ(run.ok, step.events.back() == "endDocument");
+        EXPECT_EQ(run.recorder->events, step.events);
+    }
 }
 
 TEST(XMLParser, MalformedDocumentsFailOnceWithTheirCode) {
