@@ -58,7 +58,7 @@ Value convert(simdjson::dom::element element, DocumentArena& arena) {
                     seen |= bit;
                     dictionary.appendNew(key, convert(field.value, arena));
                 } else {
-                    dictionary.set(std::string(key), convert(field.value, arena));
+                    dictionary.set(DictionaryKey(arena, key), convert(field.value, arena));
                 }
             }
             return value;

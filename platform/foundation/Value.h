@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +20,7 @@ namespace platform {
 class URL;
 class Value;
 class Dictionary;
+class DictionaryKey;
 class DocumentArena;
 using Array = std::vector<Value>;
 
@@ -181,6 +184,7 @@ public:
     Value(T*) = delete;
     Value(std::string s);
     Value(std::string_view s);
+    Value(const DictionaryKey& key);
     Value(Date d) noexcept : kind_(Kind::Date) { payload_.number = d.secondsSince1970; }
     Value(const URL& url);
     Value(Array a);
@@ -264,6 +268,7 @@ public:
     const Value& operator[](std::string_view key) const;
     const Value& operator[](const char* key) const { return (*this)[std::string_view(key)]; }
     const Value& operator[](const std::string& key) const { return (*this)[std::string_view(key)]; }
+    const Value& operator[](const DictionaryKey& key) const;
     // objectAtIndex: none on none, raises on a non-array or an index out of range.
     const Value& at(std::size_t index) const;
     const Value& operator[](std::size_t index) const { return at(index); }
@@ -318,11 +323,111 @@ private:
     Payload payload_;
 };
 
+// The key of a dictionary entry, in two words: text of up to 15 bytes sits
+// in the key itself, with its length in the last byte, so most keys cost no
+// allocation and copy as plain words; longer text is a shared immutable
+// record, carved from the document's arena while a document is parsed.
+class DictionaryKey {
+public:
+    DictionaryKey() noexcept : words_{0, 0} {}
+    DictionaryKey(std::string_view text) { assign(text, nullptr); }
+    DictionaryKey(const std::string& text) : DictionaryKey(std::string_view(text)) {}
+    DictionaryKey(const char* text) : DictionaryKey(std::string_view(text)) {}
+    // A key of a document being parsed: long text goes to its open arena.
+    DictionaryKey(DocumentArena& arena, std::string_view text) { assign(text, &arena); }
+    DictionaryKey(const DictionaryKey& other) noexcept : words_{other.words_[0], other.words_[1]} {
+        if (other.isLong()) retainRecord();
+    }
+    DictionaryKey(DictionaryKey&& other) noexcept : words_{other.words_[0], other.words_[1]} {
+        other.words_[0] = other.words_[1] = 0;
+    }
+    DictionaryKey& operator=(const DictionaryKey& other) noexcept {
+        DictionaryKey copy(other);
+        return *this = std::move(copy);
+    }
+    DictionaryKey& operator=(DictionaryKey&& other) noexcept {
+        if (this != &other) {
+            if (isLong()) releaseRecord();
+            words_[0] = other.words_[0];
+            words_[1] = other.words_[1];
+            other.words_[0] = other.words_[1] = 0;
+        }
+        return *this;
+    }
+    ~DictionaryKey() {
+        if (isLong()) releaseRecord();
+    }
+
+    const char* data() const noexcept {
+        return isLong() ? reinterpret_cast<const char*>(words_[0]) : reinterpret_cast<const char*>(words_);
+    }
+    std::size_t size() const noexcept { return isLong() ? static_cast<std::uint32_t>(words_[1]) : tag(); }
+    bool empty() const noexcept { return size() == 0; }
+    std::string_view view() const noexcept { return {data(), size()}; }
+    operator std::string_view() const noexcept { return view(); }
+    operator std::string() const { return std::string(view()); }
+    std::string str() const { return std::string(view()); }
+
+    friend bool operator==(const DictionaryKey& a, const DictionaryKey& b) noexcept {
+        if (!a.isLong() || !b.isLong()) return a.words_[0] == b.words_[0] && a.words_[1] == b.words_[1];
+        return a.view() == b.view();
+    }
+    friend bool operator==(const DictionaryKey& a, std::string_view b) noexcept { return a.view() == b; }
+    friend bool operator==(const DictionaryKey& a, const std::string& b) noexcept { return a.view() == b; }
+    friend bool operator==(const DictionaryKey& a, const char* b) noexcept { return a.view() == b; }
+    friend auto operator<=>(const DictionaryKey& a, const DictionaryKey& b) noexcept { return a.view() <=> b.view(); }
+    friend auto operator<=>(const DictionaryKey& a, std::string_view b) noexcept { return a.view() <=> b; }
+    friend auto operator<=>(const DictionaryKey& a, const std::string& b) noexcept {
+        return a.view() <=> std::string_view(b);
+    }
+    friend auto operator<=>(const DictionaryKey& a, const char* b) noexcept {
+        return a.view() <=> std::string_view(b);
+    }
+    friend std::string operator+(const DictionaryKey& a, std::string_view b) {
+        std::string out(a.view());
+        out += b;
+        return out;
+    }
+    friend std::string operator+(std::string_view a, const DictionaryKey& b) {
+        std::string out(a);
+        out += b.view();
+        return out;
+    }
+
+    // The words a short key of this text would hold; false when the text is long.
+    static bool shortWords(std::string_view text, std::uint64_t (&words)[2]) noexcept {
+        if (text.size() > kMaxShort) return false;
+        words[0] = words[1] = 0;
+        std::memcpy(words, text.data(), text.size());
+        words[1] |= static_cast<std::uint64_t>(text.size()) << 56;
+        return true;
+    }
+    bool hasWords(const std::uint64_t (&words)[2]) const noexcept {
+        return words_[0] == words[0] && words_[1] == words[1];
+    }
+
+private:
+    static constexpr std::size_t kMaxShort = 15;
+    static constexpr std::uint8_t kLongTag = 0x80;
+    std::uint8_t tag() const noexcept { return static_cast<std::uint8_t>(words_[1] >> 56); }
+    bool isLong() const noexcept { return tag() == kLongTag; }
+    void assign(std::string_view text, DocumentArena* arena);
+    void retainRecord() const noexcept;
+    void releaseRecord() noexcept;
+
+    // Short: the text, zero bytes, then the length in the top byte of the
+    // second word. Long: the record's text, then its length in the low half
+    // of the second word and kLongTag in its top byte.
+    std::uint64_t words_[2];
+};
+
+std::ostream& operator<<(std::ostream& out, const DictionaryKey& key);
+
 // An insertion-ordered dictionary with string keys. Replacing a key keeps its
 // position; lookups are linear for small dictionaries and hashed for large ones.
 class Dictionary {
 public:
-    using Entry = std::pair<std::string, Value>;
+    using Entry = std::pair<DictionaryKey, Value>;
     using Entries = std::vector<Entry, DocumentAllocator<Entry>>;
 
     Dictionary() = default;
@@ -337,7 +442,7 @@ public:
     // The value for the key; the shared none when missing.
     const Value& get(std::string_view key) const;
     bool contains(std::string_view key) const { return find(key) != nullptr; }
-    void set(std::string key, Value value);  // none removes
+    void set(DictionaryKey key, Value value);  // none removes
     // Adds an entry for a key the caller knows is not present yet (a parser
     // that tracks its keys): set() without the lookup. None is not added.
     void appendNew(std::string_view key, Value value);
