@@ -296,8 +296,7 @@ struct KeyRecord {
 
 }  // namespace
 
-void DictionaryKey::assign(std::string_view text, DocumentArena* arena) {
-    if (shortWords(text, words_)) return;
+void DictionaryKey::assignLong(std::string_view text, DocumentArena* arena) {
     if (text.size() > UINT32_MAX) throw std::length_error("dictionary key too long");
     void* memory = arena ? arena->allocate(sizeof(KeyRecord) + text.size(), alignof(KeyRecord)) : nullptr;
     KeyRecord* record;
@@ -339,29 +338,10 @@ const Value& Value::none() noexcept { return kNone; }
 
 Value::Value(const Value& other) noexcept : kind_(other.kind_) { copyPayload(other); }
 
-Value::Value(Value&& other) noexcept : kind_(other.kind_) {
-    payload_.integer = other.payload_.integer;
-    other.kind_ = Kind::None;
-    other.payload_.integer = 0;
-}
-
 Value& Value::operator=(const Value& other) noexcept {
     if (this != &other) {
         Value copy(other);
         *this = std::move(copy);
-    }
-    return *this;
-}
-
-Value& Value::operator=(Value&& other) noexcept {
-    if (this != &other) {
-        // The old payload may own `other` (a value assigned from inside its own
-        // container): take the new one first.
-        Value old(std::move(*this));
-        kind_ = other.kind_;
-        payload_.integer = other.payload_.integer;
-        other.kind_ = Kind::None;
-        other.payload_.integer = 0;
     }
     return *this;
 }

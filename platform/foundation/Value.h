@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -194,9 +195,24 @@ public:
     Value(std::shared_ptr<T> o) : Value(std::static_pointer_cast<Object>(std::move(o))) {}
 
     Value(const Value& other) noexcept;
-    Value(Value&& other) noexcept;
+    Value(Value&& other) noexcept : kind_(other.kind_) {
+        payload_.integer = other.payload_.integer;
+        other.kind_ = Kind::None;
+        other.payload_.integer = 0;
+    }
     Value& operator=(const Value& other) noexcept;
-    Value& operator=(Value&& other) noexcept;
+    Value& operator=(Value&& other) noexcept {
+        if (this != &other) {
+            // The old payload may own `other` (a value assigned from inside its
+            // own container): take the new one first.
+            Value old(std::move(*this));
+            kind_ = other.kind_;
+            payload_.integer = other.payload_.integer;
+            other.kind_ = Kind::None;
+            other.payload_.integer = 0;
+        }
+        return *this;
+    }
     ~Value() {
         if (ownsPayload()) releasePayload();
     }
@@ -330,11 +346,15 @@ private:
 class DictionaryKey {
 public:
     DictionaryKey() noexcept : words_{0, 0} {}
-    DictionaryKey(std::string_view text) { assign(text, nullptr); }
+    DictionaryKey(std::string_view text) {
+        if (!shortWords(text, words_)) assignLong(text, nullptr);
+    }
     DictionaryKey(const std::string& text) : DictionaryKey(std::string_view(text)) {}
     DictionaryKey(const char* text) : DictionaryKey(std::string_view(text)) {}
     // A key of a document being parsed: long text goes to its open arena.
-    DictionaryKey(DocumentArena& arena, std::string_view text) { assign(text, &arena); }
+    DictionaryKey(DocumentArena& arena, std::string_view text) {
+        if (!shortWords(text, words_)) assignLong(text, &arena);
+    }
     DictionaryKey(const DictionaryKey& other) noexcept : words_{other.words_[0], other.words_[1]} {
         if (other.isLong()) retainRecord();
     }
@@ -396,10 +416,30 @@ public:
 
     // The words a short key of this text would hold; false when the text is long.
     static bool shortWords(std::string_view text, std::uint64_t (&words)[2]) noexcept {
-        if (text.size() > kMaxShort) return false;
-        words[0] = words[1] = 0;
-        std::memcpy(words, text.data(), text.size());
-        words[1] |= static_cast<std::uint64_t>(text.size()) << 56;
+        const std::size_t n = text.size();
+        if (n > kMaxShort) return false;
+        // Loads that overlap rather than a byte count for memcpy: keys are
+        // read by the million.
+        const char* p = text.data();
+        std::uint64_t low = 0, high = 0;
+        if (n >= 8) {
+            std::memcpy(&low, p, 8);
+            if (n > 8) {
+                std::memcpy(&high, p + n - 8, 8);
+                high >>= (16 - n) * 8;
+            }
+        } else if (n >= 4) {
+            std::uint32_t first, last;
+            std::memcpy(&first, p, 4);
+            std::memcpy(&last, p + n - 4, 4);
+            low = first | (static_cast<std::uint64_t>(last) << ((n - 4) * 8));
+        } else if (n > 0) {
+            low = static_cast<unsigned char>(p[0]) |
+                  (static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << (n / 2 * 8)) |
+                  (static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << ((n - 1) * 8));
+        }
+        words[0] = low;
+        words[1] = high | (static_cast<std::uint64_t>(n) << 56);
         return true;
     }
     bool hasWords(const std::uint64_t (&words)[2]) const noexcept {
@@ -407,11 +447,12 @@ public:
     }
 
 private:
+    static_assert(std::endian::native == std::endian::little, "short keys keep their length in the last byte");
     static constexpr std::size_t kMaxShort = 15;
     static constexpr std::uint8_t kLongTag = 0x80;
     std::uint8_t tag() const noexcept { return static_cast<std::uint8_t>(words_[1] >> 56); }
     bool isLong() const noexcept { return tag() == kLongTag; }
-    void assign(std::string_view text, DocumentArena* arena);
+    void assignLong(std::string_view text, DocumentArena* arena);
     void retainRecord() const noexcept;
     void releaseRecord() noexcept;
 
