@@ -161,15 +161,6 @@ void* DocumentArena::allocateSlow(std::size_t bytes, std::size_t alignment) {
     return allocate(bytes, alignment);
 }
 
-bool DocumentArena::owns(const void* p) const {
-    auto address = reinterpret_cast<std::uintptr_t>(p);
-    for (const Block* block = blocks_; block; block = block->next) {
-        auto begin = reinterpret_cast<std::uintptr_t>(block);
-        if (address >= begin && address < begin + block->size) return true;
-    }
-    return false;
-}
-
 void DocumentArena::destroy() {
     for (Block* block = blocks_; block;) {
         Block* next = block->next;
@@ -938,28 +929,14 @@ void Dictionary::set(DictionaryKey key, Value value) {
         return;
     }
     entries_.emplace_back(std::move(key), std::move(value));
-    if (index_) {
-        if (entries_.size() * 2 > index_->size())
-            rebuildIndex();
-        else
-            indexInsert(entries_.size() - 1);
-    }
+    if (index_) indexAppended();
 }
 
-void Dictionary::appendNew(std::string_view key, Value value) {
-    if (value.isNone()) return;
-    DocumentArena* arena = entries_.get_allocator().arena();
-    if (arena)
-        entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(*arena, key),
-                              std::forward_as_tuple(std::move(value)));
+void Dictionary::indexAppended() const {
+    if (entries_.size() * 2 > index_->size())
+        rebuildIndex();
     else
-        entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple(std::move(value)));
-    if (index_) {
-        if (entries_.size() * 2 > index_->size())
-            rebuildIndex();
-        else
-            indexInsert(entries_.size() - 1);
-    }
+        indexInsert(entries_.size() - 1);
 }
 
 bool Dictionary::remove(std::string_view key) {

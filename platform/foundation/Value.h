@@ -84,7 +84,14 @@ public:
         buildingRefs_ = 0;
         sealed_ = true;
     }
-    bool owns(const void* p) const;
+    bool owns(const void* p) const {
+        auto address = reinterpret_cast<std::uintptr_t>(p);
+        for (const Block* block = blocks_; block; block = block->next) {
+            auto begin = reinterpret_cast<std::uintptr_t>(block);
+            if (address - begin < block->size) return true;
+        }
+        return false;
+    }
 
 private:
     struct Block {
@@ -486,7 +493,11 @@ public:
     void set(DictionaryKey key, Value value);  // none removes
     // Adds an entry for a key the caller knows is not present yet (a parser
     // that tracks its keys): set() without the lookup. None is not added.
-    void appendNew(std::string_view key, Value value);
+    void appendNew(DictionaryKey key, Value value) {
+        if (value.isNone()) return;
+        entries_.emplace_back(std::move(key), std::move(value));
+        if (index_) indexAppended();
+    }
     bool remove(std::string_view key);
     void clear();
     void reserve(std::size_t n) { entries_.reserve(n); }
@@ -504,6 +515,7 @@ private:
     std::ptrdiff_t indexOf(std::string_view key) const;
     void rebuildIndex() const;
     void indexInsert(std::size_t position) const;
+    void indexAppended() const;
 
     Entries entries_;
     // Open-addressed table of positions + 1 (0 = empty), built on the first
