@@ -56,7 +56,7 @@ Value convert(simdjson::dom::element element, DocumentArena& arena) {
                 std::uint64_t bit = std::uint64_t{1} << keySignature(key);
                 if (!(seen & bit)) {
                     seen |= bit;
-                    dictionary.appendNew(DictionaryKey(arena, key), convert(field.value, arena));
+                    dictionary.appendNew(arena, key, convert(field.value, arena));
                 } else {
                     dictionary.set(DictionaryKey(arena, key), convert(field.value, arena));
                 }

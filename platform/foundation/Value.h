@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <tuple>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -422,7 +423,7 @@ public:
     }
 
     // The words a short key of this text would hold; false when the text is long.
-    static bool shortWords(std::string_view text, std::uint64_t (&words)[2]) noexcept {
+    [[gnu::always_inline]] static bool shortWords(std::string_view text, std::uint64_t (&words)[2]) noexcept {
         const std::size_t n = text.size();
         if (n > kMaxShort) return false;
         // Loads that overlap rather than a byte count for memcpy: keys are
@@ -496,6 +497,14 @@ public:
     void appendNew(DictionaryKey key, Value value) {
         if (value.isNone()) return;
         entries_.emplace_back(std::move(key), std::move(value));
+        if (index_) indexAppended();
+    }
+    // The same for a parser: a long key goes to the document's open arena. The
+    // key is made in its entry, not copied there.
+    void appendNew(DocumentArena& arena, std::string_view key, Value value) {
+        if (value.isNone()) return;
+        entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(arena, key),
+                              std::forward_as_tuple(std::move(value)));
         if (index_) indexAppended();
     }
     bool remove(std::string_view key);
