@@ -56,9 +56,9 @@ Value convert(simdjson::dom::element element, DocumentArena& arena) {
                 std::uint64_t bit = std::uint64_t{1} << keySignature(key);
                 if (!(seen & bit)) {
                     seen |= bit;
-                    dictionary.appendNew(key, convert(field.value, arena));
+                    dictionary.appendNew(arena, key, convert(field.value, arena));
                 } else {
-                    dictionary.set(std::string(key), convert(field.value, arena));
+                    dictionary.set(DictionaryKey(arena, key), convert(field.value, arena));
                 }
             }
             return value;
@@ -84,9 +84,9 @@ Value convert(simdjson::dom::element element, DocumentArena& arena) {
 // The tree of a parsed document in one arena; the arena is sealed before the
 // tree is handed out, and goes when its last value does.
 Value convertDocument(simdjson::dom::element root, std::size_t documentBytes) {
-    // A parsed feed takes a little over three times its text; the arena adds
+    // A parsed feed takes about two and a half times its text; the arena adds
     // small blocks for what overflows the first.
-    DocumentArena* arena = DocumentArena::create(documentBytes * 13 / 4);
+    DocumentArena* arena = DocumentArena::create(documentBytes * 11 / 4);
     struct Hold {
         DocumentArena* arena;
         ~Hold() {

@@ -850,7 +850,7 @@ Node toNode(const Value& value, Format format) {
         case Value::Kind::Dictionary: {
             Node dictionary(plist_new_dict());
             for (const auto& [key, item] : value.dictRef())
-                plist_dict_set_item(dictionary.get(), key.c_str(), toNode(item, format).release());
+                plist_dict_set_item(dictionary.get(), key.str().c_str(), toNode(item, format).release());
             return dictionary;
         }
         default: return nullptr;

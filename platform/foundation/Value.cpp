@@ -7,6 +7,8 @@
 #include <ctime>
 #include <functional>
 #include <new>
+#include <ostream>
+#include <stdexcept>
 #include <algorithm>
 
 #include "platform/foundation/Exception.h"
@@ -159,15 +161,6 @@ void* DocumentArena::allocateSlow(std::size_t bytes, std::size_t alignment) {
     return allocate(bytes, alignment);
 }
 
-bool DocumentArena::owns(const void* p) const {
-    auto address = reinterpret_cast<std::uintptr_t>(p);
-    for (const Block* block = blocks_; block; block = block->next) {
-        auto begin = reinterpret_cast<std::uintptr_t>(block);
-        if (address >= begin && address < begin + block->size) return true;
-    }
-    return false;
-}
-
 void DocumentArena::destroy() {
     for (Block* block = blocks_; block;) {
         Block* next = block->next;
@@ -276,35 +269,70 @@ void DocumentArena::releasePiece() {
     release();
 }
 
+// ---------------------------------------------------------------------------
+// DictionaryKey
+
+namespace {
+
+// The text of a long key, with its count; a parsed document's sit in its
+// arena and hold it.
+struct KeyRecord {
+    std::atomic<std::uint32_t> refs{1};
+    DocumentArena* arena = nullptr;
+    char* chars() { return reinterpret_cast<char*>(this + 1); }
+    static KeyRecord* of(std::uint64_t charsWord) {
+        return reinterpret_cast<KeyRecord*>(charsWord) - 1;
+    }
+};
+
+}  // namespace
+
+void DictionaryKey::assignLong(std::string_view text, DocumentArena* arena) {
+    if (text.size() > UINT32_MAX) throw std::length_error("dictionary key too long");
+    void* memory = arena ? arena->allocate(sizeof(KeyRecord) + text.size(), alignof(KeyRecord)) : nullptr;
+    KeyRecord* record;
+    if (memory) {
+        record = new (memory) KeyRecord;
+        record->arena = arena;
+        arena->retain();
+    } else {
+        record = new (::operator new(sizeof(KeyRecord) + text.size())) KeyRecord;
+    }
+    std::memcpy(record->chars(), text.data(), text.size());
+    words_[0] = reinterpret_cast<std::uint64_t>(record->chars());
+    words_[1] = static_cast<std::uint64_t>(text.size()) | (static_cast<std::uint64_t>(kLongTag) << 56);
+}
+
+std::ostream& operator<<(std::ostream& out, const DictionaryKey& key) { return out << key.view(); }
+
+void DictionaryKey::retainRecord() const noexcept {
+    KeyRecord::of(words_[0])->refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+void DictionaryKey::releaseRecord() noexcept {
+    KeyRecord* record = KeyRecord::of(words_[0]);
+    // The only holder needs no atomic decrement: nobody else can add one.
+    if (record->refs.load(std::memory_order_acquire) != 1 &&
+        record->refs.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    if (DocumentArena* arena = record->arena) {
+        // Its memory goes with the arena's.
+        arena->releasePiece();
+        return;
+    }
+    ::operator delete(record);
+}
+
 const Value Value::kNone;
 
 const Value& Value::none() noexcept { return kNone; }
 
 Value::Value(const Value& other) noexcept : kind_(other.kind_) { copyPayload(other); }
 
-Value::Value(Value&& other) noexcept : kind_(other.kind_) {
-    payload_.integer = other.payload_.integer;
-    other.kind_ = Kind::None;
-    other.payload_.integer = 0;
-}
-
 Value& Value::operator=(const Value& other) noexcept {
     if (this != &other) {
         Value copy(other);
         *this = std::move(copy);
-    }
-    return *this;
-}
-
-Value& Value::operator=(Value&& other) noexcept {
-    if (this != &other) {
-        // The old payload may own `other` (a value assigned from inside its own
-        // container): take the new one first.
-        Value old(std::move(*this));
-        kind_ = other.kind_;
-        payload_.integer = other.payload_.integer;
-        other.kind_ = Kind::None;
-        other.payload_.integer = 0;
     }
     return *this;
 }
@@ -359,6 +387,8 @@ Value::Value(std::string_view s) : kind_(Kind::String) {
     box->text.assign(s.data(), s.size());
     payload_.box = box;
 }
+
+Value::Value(const DictionaryKey& key) : Value(key.view()) {}
 
 Value::Box* Value::sharedEmptyString() noexcept {
     // Never freed: its count starts far above what holders can give back.
@@ -692,6 +722,8 @@ const Value& Value::operator[](std::string_view key) const {
     return dictRef().get(key);
 }
 
+const Value& Value::operator[](const DictionaryKey& key) const { return (*this)[key.view()]; }
+
 const Value& Value::operator[](int index) const {
     if (isNone()) return kNone;
     if (index < 0) {
@@ -734,7 +766,7 @@ std::size_t Value::count() const {
 
 void Value::set(std::string_view key, Value value) const {
     if (isNone()) return;
-    dictRef().set(std::string(key), std::move(value));
+    dictRef().set(key, std::move(value));
 }
 
 void Value::remove(std::string_view key) const {
@@ -820,7 +852,7 @@ bool Value::operator==(const Value& other) const {
 
 Dictionary::Dictionary(std::initializer_list<std::pair<std::string_view, Value>> entries) {
     entries_.reserve(entries.size());
-    for (const auto& [k, v] : entries) set(std::string(k), v);
+    for (const auto& [k, v] : entries) set(k, v);
 }
 
 Dictionary& Dictionary::operator=(const Dictionary& other) {
@@ -853,15 +885,16 @@ void Dictionary::indexInsert(std::size_t position) const {
 
 std::ptrdiff_t Dictionary::indexOf(std::string_view key) const {
     if (entries_.size() <= kIndexThreshold) {
-        // Length and first byte rule out most keys before a full comparison.
-        const std::size_t size = key.size();
-        const char first = size ? key.front() : '\0';
+        // A short key compares as two words.
+        std::uint64_t words[2];
+        if (DictionaryKey::shortWords(key, words)) {
+            for (std::size_t i = 0; i < entries_.size(); ++i) {
+                if (entries_[i].first.hasWords(words)) return static_cast<std::ptrdiff_t>(i);
+            }
+            return -1;
+        }
         for (std::size_t i = 0; i < entries_.size(); ++i) {
-            const std::string& candidate = entries_[i].first;
-            if (candidate.size() != size || (size && (candidate.front() != first ||
-                                                      std::memcmp(candidate.data(), key.data(), size) != 0)))
-                continue;
-            return static_cast<std::ptrdiff_t>(i);
+            if (entries_[i].first == key) return static_cast<std::ptrdiff_t>(i);
         }
         return -1;
     }
@@ -885,7 +918,7 @@ const Value& Dictionary::get(std::string_view key) const {
     return v ? *v : Value::none();
 }
 
-void Dictionary::set(std::string key, Value value) {
+void Dictionary::set(DictionaryKey key, Value value) {
     if (value.isNone()) {
         remove(key);
         return;
@@ -896,23 +929,14 @@ void Dictionary::set(std::string key, Value value) {
         return;
     }
     entries_.emplace_back(std::move(key), std::move(value));
-    if (index_) {
-        if (entries_.size() * 2 > index_->size())
-            rebuildIndex();
-        else
-            indexInsert(entries_.size() - 1);
-    }
+    if (index_) indexAppended();
 }
 
-void Dictionary::appendNew(std::string_view key, Value value) {
-    if (value.isNone()) return;
-    entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key), std::forward_as_tuple(std::move(value)));
-    if (index_) {
-        if (entries_.size() * 2 > index_->size())
-            rebuildIndex();
-        else
-            indexInsert(entries_.size() - 1);
-    }
+void Dictionary::indexAppended() const {
+    if (entries_.size() * 2 > index_->size())
+        rebuildIndex();
+    else
+        indexInsert(entries_.size() - 1);
 }
 
 bool Dictionary::remove(std::string_view key) {
@@ -931,7 +955,7 @@ void Dictionary::clear() {
 std::vector<std::string> Dictionary::keys() const {
     std::vector<std::string> out;
     out.reserve(entries_.size());
-    for (const auto& e : entries_) out.push_back(e.first);
+    for (const auto& e : entries_) out.push_back(e.first.str());
     return out;
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <tuple>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +22,7 @@ namespace platform {
 class URL;
 class Value;
 class Dictionary;
+class DictionaryKey;
 class DocumentArena;
 using Array = std::vector<Value>;
 
@@ -80,7 +85,14 @@ public:
         buildingRefs_ = 0;
         sealed_ = true;
     }
-    bool owns(const void* p) const;
+    bool owns(const void* p) const {
+        auto address = reinterpret_cast<std::uintptr_t>(p);
+        for (const Block* block = blocks_; block; block = block->next) {
+            auto begin = reinterpret_cast<std::uintptr_t>(block);
+            if (address - begin < block->size) return true;
+        }
+        return false;
+    }
 
 private:
     struct Block {
@@ -181,6 +193,7 @@ public:
     Value(T*) = delete;
     Value(std::string s);
     Value(std::string_view s);
+    Value(const DictionaryKey& key);
     Value(Date d) noexcept : kind_(Kind::Date) { payload_.number = d.secondsSince1970; }
     Value(const URL& url);
     Value(Array a);
@@ -190,9 +203,24 @@ public:
     Value(std::shared_ptr<T> o) : Value(std::static_pointer_cast<Object>(std::move(o))) {}
 
     Value(const Value& other) noexcept;
-    Value(Value&& other) noexcept;
+    Value(Value&& other) noexcept : kind_(other.kind_) {
+        payload_.integer = other.payload_.integer;
+        other.kind_ = Kind::None;
+        other.payload_.integer = 0;
+    }
     Value& operator=(const Value& other) noexcept;
-    Value& operator=(Value&& other) noexcept;
+    Value& operator=(Value&& other) noexcept {
+        if (this != &other) {
+            // The old payload may own `other` (a value assigned from inside its
+            // own container): take the new one first.
+            Value old(std::move(*this));
+            kind_ = other.kind_;
+            payload_.integer = other.payload_.integer;
+            other.kind_ = Kind::None;
+            other.payload_.integer = 0;
+        }
+        return *this;
+    }
     ~Value() {
         if (ownsPayload()) releasePayload();
     }
@@ -264,6 +292,7 @@ public:
     const Value& operator[](std::string_view key) const;
     const Value& operator[](const char* key) const { return (*this)[std::string_view(key)]; }
     const Value& operator[](const std::string& key) const { return (*this)[std::string_view(key)]; }
+    const Value& operator[](const DictionaryKey& key) const;
     // objectAtIndex: none on none, raises on a non-array or an index out of range.
     const Value& at(std::size_t index) const;
     const Value& operator[](std::size_t index) const { return at(index); }
@@ -318,11 +347,136 @@ private:
     Payload payload_;
 };
 
+// The key of a dictionary entry, in two words: text of up to 15 bytes sits
+// in the key itself, with its length in the last byte, so most keys cost no
+// allocation and copy as plain words; longer text is a shared immutable
+// record, carved from the document's arena while a document is parsed.
+class DictionaryKey {
+public:
+    DictionaryKey() noexcept : words_{0, 0} {}
+    DictionaryKey(std::string_view text) {
+        if (!shortWords(text, words_)) assignLong(text, nullptr);
+    }
+    DictionaryKey(const std::string& text) : DictionaryKey(std::string_view(text)) {}
+    DictionaryKey(const char* text) : DictionaryKey(std::string_view(text)) {}
+    // A key of a document being parsed: long text goes to its open arena.
+    DictionaryKey(DocumentArena& arena, std::string_view text) {
+        if (!shortWords(text, words_)) assignLong(text, &arena);
+    }
+    DictionaryKey(const DictionaryKey& other) noexcept : words_{other.words_[0], other.words_[1]} {
+        if (other.isLong()) retainRecord();
+    }
+    DictionaryKey(DictionaryKey&& other) noexcept : words_{other.words_[0], other.words_[1]} {
+        other.words_[0] = other.words_[1] = 0;
+    }
+    DictionaryKey& operator=(const DictionaryKey& other) noexcept {
+        DictionaryKey copy(other);
+        return *this = std::move(copy);
+    }
+    DictionaryKey& operator=(DictionaryKey&& other) noexcept {
+        if (this != &other) {
+            if (isLong()) releaseRecord();
+            words_[0] = other.words_[0];
+            words_[1] = other.words_[1];
+            other.words_[0] = other.words_[1] = 0;
+        }
+        return *this;
+    }
+    ~DictionaryKey() {
+        if (isLong()) releaseRecord();
+    }
+
+    const char* data() const noexcept {
+        return isLong() ? reinterpret_cast<const char*>(words_[0]) : reinterpret_cast<const char*>(words_);
+    }
+    std::size_t size() const noexcept { return isLong() ? static_cast<std::uint32_t>(words_[1]) : tag(); }
+    bool empty() const noexcept { return size() == 0; }
+    std::string_view view() const noexcept { return {data(), size()}; }
+    operator std::string_view() const noexcept { return view(); }
+    operator std::string() const { return std::string(view()); }
+    std::string str() const { return std::string(view()); }
+
+    friend bool operator==(const DictionaryKey& a, const DictionaryKey& b) noexcept {
+        if (!a.isLong() || !b.isLong()) return a.words_[0] == b.words_[0] && a.words_[1] == b.words_[1];
+        return a.view() == b.view();
+    }
+    friend bool operator==(const DictionaryKey& a, std::string_view b) noexcept { return a.view() == b; }
+    friend bool operator==(const DictionaryKey& a, const std::string& b) noexcept { return a.view() == b; }
+    friend bool operator==(const DictionaryKey& a, const char* b) noexcept { return a.view() == b; }
+    friend auto operator<=>(const DictionaryKey& a, const DictionaryKey& b) noexcept { return a.view() <=> b.view(); }
+    friend auto operator<=>(const DictionaryKey& a, std::string_view b) noexcept { return a.view() <=> b; }
+    friend auto operator<=>(const DictionaryKey& a, const std::string& b) noexcept {
+        return a.view() <=> std::string_view(b);
+    }
+    friend auto operator<=>(const DictionaryKey& a, const char* b) noexcept {
+        return a.view() <=> std::string_view(b);
+    }
+    friend std::string operator+(const DictionaryKey& a, std::string_view b) {
+        std::string out(a.view());
+        out += b;
+        return out;
+    }
+    friend std::string operator+(std::string_view a, const DictionaryKey& b) {
+        std::string out(a);
+        out += b.view();
+        return out;
+    }
+
+    // The words a short key of this text would hold; false when the text is long.
+    [[gnu::always_inline]] static bool shortWords(std::string_view text, std::uint64_t (&words)[2]) noexcept {
+        const std::size_t n = text.size();
+        if (n > kMaxShort) return false;
+        // Loads that overlap rather than a byte count for memcpy: keys are
+        // read by the million.
+        const char* p = text.data();
+        std::uint64_t low = 0, high = 0;
+        if (n >= 8) {
+            std::memcpy(&low, p, 8);
+            if (n > 8) {
+                std::memcpy(&high, p + n - 8, 8);
+                high >>= (16 - n) * 8;
+            }
+        } else if (n >= 4) {
+            std::uint32_t first, last;
+            std::memcpy(&first, p, 4);
+            std::memcpy(&last, p + n - 4, 4);
+            low = first | (static_cast<std::uint64_t>(last) << ((n - 4) * 8));
+        } else if (n > 0) {
+            low = static_cast<unsigned char>(p[0]) |
+                  (static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << (n / 2 * 8)) |
+                  (static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << ((n - 1) * 8));
+        }
+        words[0] = low;
+        words[1] = high | (static_cast<std::uint64_t>(n) << 56);
+        return true;
+    }
+    bool hasWords(const std::uint64_t (&words)[2]) const noexcept {
+        return words_[0] == words[0] && words_[1] == words[1];
+    }
+
+private:
+    static_assert(std::endian::native == std::endian::little, "short keys keep their length in the last byte");
+    static constexpr std::size_t kMaxShort = 15;
+    static constexpr std::uint8_t kLongTag = 0x80;
+    std::uint8_t tag() const noexcept { return static_cast<std::uint8_t>(words_[1] >> 56); }
+    bool isLong() const noexcept { return tag() == kLongTag; }
+    void assignLong(std::string_view text, DocumentArena* arena);
+    void retainRecord() const noexcept;
+    void releaseRecord() noexcept;
+
+    // Short: the text, zero bytes, then the length in the top byte of the
+    // second word. Long: the record's text, then its length in the low half
+    // of the second word and kLongTag in its top byte.
+    std::uint64_t words_[2];
+};
+
+std::ostream& operator<<(std::ostream& out, const DictionaryKey& key);
+
 // An insertion-ordered dictionary with string keys. Replacing a key keeps its
 // position; lookups are linear for small dictionaries and hashed for large ones.
 class Dictionary {
 public:
-    using Entry = std::pair<std::string, Value>;
+    using Entry = std::pair<DictionaryKey, Value>;
     using Entries = std::vector<Entry, DocumentAllocator<Entry>>;
 
     Dictionary() = default;
@@ -337,10 +491,22 @@ public:
     // The value for the key; the shared none when missing.
     const Value& get(std::string_view key) const;
     bool contains(std::string_view key) const { return find(key) != nullptr; }
-    void set(std::string key, Value value);  // none removes
+    void set(DictionaryKey key, Value value);  // none removes
     // Adds an entry for a key the caller knows is not present yet (a parser
     // that tracks its keys): set() without the lookup. None is not added.
-    void appendNew(std::string_view key, Value value);
+    void appendNew(DictionaryKey key, Value value) {
+        if (value.isNone()) return;
+        entries_.emplace_back(std::move(key), std::move(value));
+        if (index_) indexAppended();
+    }
+    // The same for a parser: a long key goes to the document's open arena. The
+    // key is made in its entry, not copied there.
+    void appendNew(DocumentArena& arena, std::string_view key, Value value) {
+        if (value.isNone()) return;
+        entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(arena, key),
+                              std::forward_as_tuple(std::move(value)));
+        if (index_) indexAppended();
+    }
     bool remove(std::string_view key);
     void clear();
     void reserve(std::size_t n) { entries_.reserve(n); }
@@ -358,6 +524,7 @@ private:
     std::ptrdiff_t indexOf(std::string_view key) const;
     void rebuildIndex() const;
     void indexInsert(std::size_t position) const;
+    void indexAppended() const;
 
     Entries entries_;
     // Open-addressed table of positions + 1 (0 = empty), built on the first

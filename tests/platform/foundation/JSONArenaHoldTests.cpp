@@ -99,3 +99,58 @@ TEST(JSONArenaHoldTest, LargeParsedObjectsFindEveryKeyAsTheyChange) {
     copy.set("key5", 5);
     EXPECT_EQ(copy["key5"].integerValue(), 5);
 }
+
+// Keys up to fifteen bytes sit in the entry itself, longer ones in shared
+// records (in the document's memory when parsed): both read, compare and
+// outlive their document alike, whichever thread drops them last.
+TEST(JSONArenaHoldTest, ShortAndLongKeysReadAndOutliveTheirDocument) {
+    const std::vector<std::string> keys = {"",
+                                           "a",
+                                           "fifteen bytes!!",
+                                           "sixteen bytes!!!",
+                                           "a key long enough to need a record of its own",
+                                           std::string("nul\0inside", 10)};
+    std::string text = "{";
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        std::string key = keys[i];
+        if (key.find('\0') != std::string::npos) key = "nul\\u0000inside";
+        text += "\"" + key + "\":" + std::to_string(i) + ",";
+    }
+    text += R"("sixteen bytes!!!":"repeated"})";
+    Value copy;
+    {
+        Value document = json::parse(text);
+        ASSERT_TRUE(document.isDictionary());
+        EXPECT_EQ(document.count(), keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const auto& entry = document.dictRef().entries()[i];
+            EXPECT_EQ(entry.first, keys[i]) << i;
+            EXPECT_EQ(entry.first.size(), keys[i].size()) << i;
+            EXPECT_EQ(std::string(entry.first), keys[i]) << i;
+            if (keys[i] != "sixteen bytes!!!") {
+                EXPECT_EQ(document[keys[i]].integerValue(), static_cast<long long>(i)) << i;
+            }
+        }
+        EXPECT_EQ(document["sixteen bytes!!!"].string(), "repeated");
+        EXPECT_TRUE(document["fifteen bytes!"].isNone());
+        EXPECT_TRUE(document["sixteen bytes!!?"].isNone());
+        copy = document.mutableCopy();
+        document.set("another key long enough for a record", 1);
+        EXPECT_EQ(document["another key long enough for a record"].integerValue(), 1);
+    }
+    std::thread other([held = copy] {
+        EXPECT_EQ(held["a key long enough to need a record of its own"].integerValue(), 4);
+    });
+    other.join();
+    EXPECT_EQ(copy.dictRef().keys()[4], "a key long enough to need a record of its own");
+    EXPECT_EQ(copy, json::parse(text));
+
+    platform::DictionaryKey shortKey("abc"), longKey("a key long enough to need a record of its own");
+    platform::DictionaryKey longCopy = longKey;
+    EXPECT_EQ(longCopy, longKey);
+    EXPECT_NE(shortKey, longKey);
+    EXPECT_LT(shortKey, std::string("abd"));
+    EXPECT_EQ(shortKey + "!", "abc!");
+    longCopy = shortKey;
+    EXPECT_EQ(longCopy, "abc");
+}
