@@ -369,10 +369,11 @@ void managersBenchMemory(benchmark::State& state) {
     int mainCount = static_cast<int>(state.range(0));
     std::string bytes = managersBenchFeed(mainCount, true);
     double stories = mainCount + 6;
-    {
-        auto warm = std::make_shared<ZTRFeatureManager>();
-        warm->serializeModel(parsedFeed(bytes));
-    }
+    // The warm build is kept through the count: a document freed just before
+    // would leave its first block spare, and the counted parse would take it
+    // unseen.
+    auto warm = std::make_shared<ZTRFeatureManager>();
+    warm->serializeModel(parsedFeed(bytes));
     for (auto _ : state) {
         auto manager = std::make_shared<ZTRFeatureManager>();
         managers_bench_memory::start();
