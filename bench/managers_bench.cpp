@@ -13,6 +13,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -355,6 +356,22 @@ void start() {
     std::free(p);
 }
 [[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    managers_bench_memory::noteFreed(p);
+    std::free(p);
+}
+// Large document blocks are aligned to huge pages: counted alike.
+[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t alignment) {
+    void* p = nullptr;
+    if (posix_memalign(&p, std::max(static_cast<std::size_t>(alignment), sizeof(void*)), size ? size : 1) != 0)
+        throw std::bad_alloc();
+    managers_bench_memory::noteAllocated(p);
+    return p;
+}
+[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept {
+    managers_bench_memory::noteFreed(p);
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
     managers_bench_memory::noteFreed(p);
     std::free(p);
 }
