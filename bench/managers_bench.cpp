@@ -13,6 +13,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -358,6 +359,22 @@ void start() {
     managers_bench_memory::noteFreed(p);
     std::free(p);
 }
+// Large document blocks are aligned to huge pages: counted alike.
+[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t alignment) {
+    void* p = nullptr;
+    if (posix_memalign(&p, std::max(static_cast<std::size_t>(alignment), sizeof(void*)), size ? size : 1) != 0)
+        throw std::bad_alloc();
+    managers_bench_memory::noteAllocated(p);
+    return p;
+}
+[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept {
+    managers_bench_memory::noteFreed(p);
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    managers_bench_memory::noteFreed(p);
+    std::free(p);
+}
 
 namespace {
 
@@ -369,10 +386,11 @@ void managersBenchMemory(benchmark::State& state) {
     int mainCount = static_cast<int>(state.range(0));
     std::string bytes = managersBenchFeed(mainCount, true);
     double stories = mainCount + 6;
-    {
-        auto warm = std::make_shared<ZTRFeatureManager>();
-        warm->serializeModel(parsedFeed(bytes));
-    }
+    // The warm build is kept through the count: a document freed just before
+    // would leave its first block spare, and the counted parse would take it
+    // unseen.
+    auto warm = std::make_shared<ZTRFeatureManager>();
+    warm->serializeModel(parsedFeed(bytes));
     for (auto _ : state) {
         auto manager = std::make_shared<ZTRFeatureManager>();
         managers_bench_memory::start();

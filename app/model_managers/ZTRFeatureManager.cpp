@@ -59,7 +59,8 @@ void ZTRFeatureManager::serializeModel(const Value& response) {
         Value shows = ZTRListRowBuilder::requireDictionary(ZTRFeatureService::getShowsContentWithRawContent(response));
         Value list = ZTRFeatureRowBuilder::mergedPhoneList(
             main, editorial, featureEditorialPositions(),
-            [this](const Value& row, const Value& data, std::size_t index) { fillNodes(row, data, index); });
+            [this](const Value& row, const Value& data, std::size_t index) { fillNodes(row, data, index); },
+            shows.isDictionary() ? shows.count() : 0);
         appendFeatureShowRows(list, shows);
         setSerializedLists(Value::dictionary({{"main", list}}));
         touchTimestamp();

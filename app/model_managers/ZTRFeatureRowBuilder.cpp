@@ -407,11 +407,12 @@ std::size_t featureRowPhoneKeys(const Value& item) {
 }  // namespace
 
 Value ZTRFeatureRowBuilder::mergedPhoneList(const Value& main, const Value& editorial,
-                                            const std::vector<std::size_t>& positions, const Fill& fill) {
+                                            const std::vector<std::size_t>& positions, const Fill& fill,
+                                            std::size_t laterRows) {
     Value list = Value::array();
     Value mainItems = Rows::itemsOf(main, true);
     Value editorialItems = Rows::itemsOf(editorial, true);
-    list.arrayRef().reserve(mainItems.count() + std::min(editorialItems.count(), positions.size()));
+    list.arrayRef().reserve(mainItems.count() + std::min(editorialItems.count(), positions.size()) + laterRows);
     for (std::size_t i = 0; i < mainItems.count(); ++i) {
         Value row = Value::dictionary();
         row.dictRef().reserve(featureRowPhoneKeys(mainItems.at(i)));

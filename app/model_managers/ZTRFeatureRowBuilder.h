@@ -35,10 +35,11 @@ struct ZTRFeatureRowBuilder {
     // An editorial of node "editorial" gets the label "  %@  " and no
     // "hasLabel"; every other row gets "hasLabel" = "NO". A position past the
     // end of the list raises.
-    // `fill` is the manager's fillNodes(row, data, index).
+    // `fill` is the manager's fillNodes(row, data, index); `laterRows` is
+    // room for the rows the caller appends afterwards.
     using Fill = std::function<void(const Value& row, const Value& data, std::size_t index)>;
     static Value mergedPhoneList(const Value& main, const Value& editorial, const std::vector<std::size_t>& positions,
-                                 const Fill& fill);
+                                 const Fill& fill, std::size_t laterRows = 0);
 
     // The keys the iPad per-row guard blanks.
     static const std::vector<const char*>& padGuardedKeys();

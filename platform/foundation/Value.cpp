@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <algorithm>
 
+#include <sys/mman.h>
+
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/URL.h"
 
@@ -131,6 +133,36 @@ std::string numberText(double d) {
 // ---------------------------------------------------------------------------
 // DocumentArena
 
+namespace {
+
+// The first block of the last large document freed, kept for the next one:
+// a feed is parsed again and again at about the same size, and a block
+// still mapped and warm spares the next parse its page faults and the
+// heap's sorting of the small blocks freed meanwhile. One block at most.
+std::atomic<void*> documentArenaSpareBlock{nullptr};
+// Smaller blocks come cheaply from the heap's free lists.
+constexpr std::size_t kDocumentArenaSpareMin = std::size_t{128} << 10;
+constexpr std::size_t kDocumentArenaSpareMax = std::size_t{64} << 20;
+
+// Large blocks sit on huge pages where the system offers them on request:
+// a long feed's tree otherwise spans more pages than the address cache holds.
+constexpr std::size_t kDocumentArenaHugePage = std::size_t{2} << 20;
+constexpr std::size_t kDocumentArenaHugeMin = 2 * kDocumentArenaHugePage;
+
+void* documentArenaNewBlock(std::size_t size) {
+    if (size < kDocumentArenaHugeMin) return ::operator new(size);
+    void* block = ::operator new(size, std::align_val_t{kDocumentArenaHugePage});
+    ::madvise(block, size & ~(kDocumentArenaHugePage - 1), MADV_HUGEPAGE);
+    return block;
+}
+
+void documentArenaDeleteBlock(void* block, std::size_t size) {
+    if (size < kDocumentArenaHugeMin) ::operator delete(block);
+    else ::operator delete(block, std::align_val_t{kDocumentArenaHugePage});
+}
+
+}  // namespace
+
 DocumentArena* DocumentArena::create(std::size_t expectedBytes) {
     return new DocumentArena(std::clamp<std::size_t>(expectedBytes, 1024, std::size_t{64} << 20));
 }
@@ -147,7 +179,19 @@ void* DocumentArena::allocate(std::size_t bytes, std::size_t alignment) {
 
 void* DocumentArena::allocateSlow(std::size_t bytes, std::size_t alignment) {
     std::size_t size = std::max(nextBlockSize_, bytes + alignment + sizeof(Block));
-    auto* block = static_cast<Block*>(::operator new(size));
+    Block* block = nullptr;
+    // The spare block serves a first block it fits without wasting half.
+    if (!blocks_ && size >= kDocumentArenaSpareMin) {
+        if (auto* spare = static_cast<Block*>(documentArenaSpareBlock.exchange(nullptr, std::memory_order_acquire))) {
+            if (spare->size >= size && spare->size / 2 <= size) {
+                block = spare;
+                size = spare->size;
+            } else if (auto* other = static_cast<Block*>(documentArenaSpareBlock.exchange(spare, std::memory_order_acq_rel))) {
+                documentArenaDeleteBlock(other, other->size);
+            }
+        }
+    }
+    if (!block) block = static_cast<Block*>(documentArenaNewBlock(size));
     block->next = blocks_;
     block->size = size;
     blocks_ = block;
@@ -164,7 +208,12 @@ void* DocumentArena::allocateSlow(std::size_t bytes, std::size_t alignment) {
 void DocumentArena::destroy() {
     for (Block* block = blocks_; block;) {
         Block* next = block->next;
-        ::operator delete(block);
+        if (!next && block->size >= kDocumentArenaSpareMin && block->size <= kDocumentArenaSpareMax) {
+            if (auto* other = static_cast<Block*>(documentArenaSpareBlock.exchange(block, std::memory_order_acq_rel)))
+                documentArenaDeleteBlock(other, other->size);
+        } else {
+            documentArenaDeleteBlock(block, block->size);
+        }
         block = next;
     }
     delete this;

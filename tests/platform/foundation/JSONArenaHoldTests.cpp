@@ -154,3 +154,56 @@ TEST(JSONArenaHoldTest, ShortAndLongKeysReadAndOutliveTheirDocument) {
     longCopy = shortKey;
     EXPECT_EQ(longCopy, "abc");
 }
+
+// Large documents parsed in turn, of a like size or not, some kept while the
+// next is read and some dropped on other threads, each read back whole: the
+// memory a dropped document leaves for the next never mixes two of them.
+TEST(JSONArenaHoldTest, LargeDocumentsReadInTurnKeepTheirOwnValues) {
+    auto textOf = [](int items, const std::string& tag) {
+        std::string text = "[";
+        for (int i = 0; i < items; ++i)
+            text += std::string(i ? "," : "") + R"({"title":"story )" + std::to_string(i) + " of the " + tag +
+                    R"( document, long enough to leave the short form","rank":)" + std::to_string(i) + "}";
+        return text + "]";
+    };
+    auto expectWhole = [](const Value& document, int items, const std::string& tag) {
+        ASSERT_TRUE(document.isArray());
+        ASSERT_EQ(document.count(), static_cast<std::size_t>(items));
+        for (int i : {0, items / 2, items - 1}) {
+            EXPECT_EQ(document[i]["title"].string(),
+                      "story " + std::to_string(i) + " of the " + tag + " document, long enough to leave the short form");
+            EXPECT_EQ(document[i]["rank"].integerValue(), i);
+        }
+    };
+    // Sizes around the reuse of a dropped document's memory: alike, a little
+    // larger, far smaller, far larger.
+    const int sizes[] = {2000, 2000, 2100, 1900, 100, 6000, 2000, 2000};
+    Value kept;
+    int keptItems = 0;
+    std::string keptTag;
+    for (std::size_t round = 0; round < std::size(sizes); ++round) {
+        const std::string tag = "round " + std::to_string(round);
+        Value document = json::parse(textOf(sizes[round], tag));
+        expectWhole(document, sizes[round], tag);
+        if (!kept.isNone()) expectWhole(kept, keptItems, keptTag);
+        if (round % 2 == 0) {
+            // The previous one goes on another thread, after this one is read.
+            std::thread dropper([old = std::move(kept)]() mutable { old = Value(); });
+            dropper.join();
+            kept = document;
+            keptItems = sizes[round];
+            keptTag = tag;
+        }
+    }
+    expectWhole(kept, keptItems, keptTag);
+
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&, t] {
+            for (int round = 0; round < 3; ++round) {
+                const std::string tag = "thread " + std::to_string(t) + " round " + std::to_string(round);
+                expectWhole(json::parse(textOf(1500 + 100 * t, tag)), 1500 + 100 * t, tag);
+            }
+        });
+    for (auto& reader : readers) reader.join();
+}
