@@ -40,50 +40,98 @@ unsigned keySignature(std::string_view key) {
             static_cast<unsigned char>(key.back())) & 63u;
 }
 
-Value convert(simdjson::dom::element element, DocumentArena& arena) {
-    using simdjson::dom::element_type;
-    switch (element.type()) {
-        case element_type::OBJECT: {
-            simdjson::dom::object object = element.get_object().value_unsafe();
-            Value value = Value::documentDictionary(arena, object.size());
-            Dictionary& dictionary = value.dictRef();
-            // One bit per key length and ends: a key whose bit is clear is
-            // certainly new and is appended without a lookup; the rare others
-            // go through set(), where a repeated key's last value wins.
-            std::uint64_t seen = 0;
-            for (simdjson::dom::key_value_pair field : object) {
-                std::string_view key = field.key;
-                std::uint64_t bit = std::uint64_t{1} << keySignature(key);
-                if (!(seen & bit)) {
-                    seen |= bit;
-                    dictionary.appendNew(arena, key, convert(field.value, arena));
-                } else {
-                    dictionary.set(DictionaryKey(arena, key), convert(field.value, arena));
-                }
-            }
-            return value;
+// Builds Values straight from the parser's tape, which spares the element
+// wrappers' per-value dispatch. The tape is the parser's own: a word per
+// value, the top byte its type; containers hold the index past their end and
+// their element count, numbers sit in the word after theirs, and strings
+// point into the string buffer at a 32-bit length followed by the text.
+class TapeConverter {
+public:
+    TapeConverter(const simdjson::dom::document& document, DocumentArena& arena)
+        : tape_(document.tape.get()), strings_(document.string_buf.get()), arena_(arena) {}
+
+    // The value at `index`, which is moved past it.
+    Value convert(std::size_t& index) {
+        const std::uint64_t word = tape_[index];
+        switch (static_cast<simdjson::internal::tape_type>(word >> 56)) {
+            case simdjson::internal::tape_type::START_OBJECT: return object(index);
+            case simdjson::internal::tape_type::START_ARRAY: return array(index);
+            case simdjson::internal::tape_type::STRING:
+                ++index;
+                return Value::documentString(arena_, text(word));
+            case simdjson::internal::tape_type::INT64: index += 2; return Value(number<std::int64_t>(index - 1));
+            // Beyond 64-bit signed integers the value is kept approximately.
+            case simdjson::internal::tape_type::UINT64:
+                index += 2;
+                return Value(static_cast<double>(number<std::uint64_t>(index - 1)));
+            case simdjson::internal::tape_type::DOUBLE: index += 2; return Value(number<double>(index - 1));
+            case simdjson::internal::tape_type::TRUE_VALUE: ++index; return Value(true);
+            case simdjson::internal::tape_type::FALSE_VALUE: ++index; return Value(false);
+            case simdjson::internal::tape_type::NULL_VALUE: ++index; return Value::null();
+            default: ++index; return {};
         }
-        case element_type::ARRAY: {
-            simdjson::dom::array array = element.get_array().value_unsafe();
-            Value value = Value::documentArray(arena, array.size());
-            Array& items = value.arrayRef();
-            for (simdjson::dom::element item : array) items.push_back(convert(item, arena));
-            return value;
-        }
-        case element_type::STRING: return Value::documentString(arena, element.get_string().value_unsafe());
-        case element_type::INT64: return Value(element.get_int64().value_unsafe());
-        // Beyond 64-bit signed integers the value is kept approximately.
-        case element_type::UINT64: return Value(static_cast<double>(element.get_uint64().value_unsafe()));
-        case element_type::DOUBLE: return Value(element.get_double().value_unsafe());
-        case element_type::BOOL: return Value(element.get_bool().value_unsafe());
-        case element_type::NULL_VALUE: return Value::null();
     }
-    return {};
-}
+
+private:
+    std::string_view text(std::uint64_t word) const {
+        const std::uint8_t* at = strings_ + (word & simdjson::internal::JSON_VALUE_MASK);
+        std::uint32_t size;
+        std::memcpy(&size, at, sizeof size);
+        return {reinterpret_cast<const char*>(at + sizeof size), size};
+    }
+    template <class T>
+    T number(std::size_t index) const {
+        T out;
+        std::memcpy(&out, &tape_[index], sizeof out);
+        return out;
+    }
+    // The element count of the container at `index`, as the tape keeps it:
+    // it stops at 2^24 - 1, and a larger container grows as it is filled.
+    std::size_t count(std::size_t index) const {
+        return static_cast<std::uint32_t>(tape_[index] >> 32) & simdjson::internal::JSON_COUNT_MASK;
+    }
+
+    Value object(std::size_t& index) {
+        const std::size_t end = static_cast<std::uint32_t>(tape_[index]) - 1;
+        Value value = Value::documentDictionary(arena_, count(index));
+        Dictionary& dictionary = value.dictRef();
+        // One bit per key length and ends: a key whose bit is clear is
+        // certainly new and is appended without a lookup; the rare others
+        // go through set(), where a repeated key's last value wins.
+        std::uint64_t seen = 0;
+        ++index;
+        while (index < end) {
+            std::string_view key = text(tape_[index++]);
+            std::uint64_t bit = std::uint64_t{1} << keySignature(key);
+            if (!(seen & bit)) {
+                seen |= bit;
+                dictionary.appendNew(arena_, key, convert(index));
+            } else {
+                dictionary.set(DictionaryKey(arena_, key), convert(index));
+            }
+        }
+        index = end + 1;
+        return value;
+    }
+
+    Value array(std::size_t& index) {
+        const std::size_t end = static_cast<std::uint32_t>(tape_[index]) - 1;
+        Value value = Value::documentArray(arena_, count(index));
+        Array& items = value.arrayRef();
+        ++index;
+        while (index < end) items.push_back(convert(index));
+        index = end + 1;
+        return value;
+    }
+
+    const std::uint64_t* tape_;
+    const std::uint8_t* strings_;
+    DocumentArena& arena_;
+};
 
 // The tree of a parsed document in one arena; the arena is sealed before the
 // tree is handed out, and goes when its last value does.
-Value convertDocument(simdjson::dom::element root, std::size_t documentBytes) {
+Value convertDocument(const simdjson::dom::document& document, std::size_t documentBytes) {
     // A parsed feed takes about two and a half times its text; the arena adds
     // small blocks for what overflows the first.
     DocumentArena* arena = DocumentArena::create(documentBytes * 11 / 4);
@@ -94,7 +142,9 @@ Value convertDocument(simdjson::dom::element root, std::size_t documentBytes) {
             arena->release();
         }
     } hold{arena};
-    return convert(root, *arena);
+    // The first word is the root's; the document's value follows it.
+    std::size_t index = 1;
+    return TapeConverter(document, *arena).convert(index);
 }
 
 bool isScalar(const Value& value) { return !value.isArray() && !value.isDictionary(); }
@@ -204,7 +254,7 @@ struct Reader {
             if (error) *error = readError(kFragmentProblem);
             return {};
         }
-        return convertDocument(root, bytes.size());
+        return convertDocument(parser.doc, bytes.size());
     }
 };
 
