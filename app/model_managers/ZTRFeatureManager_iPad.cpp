@@ -24,6 +24,7 @@ void ZTRFeatureManager_iPad::serializeModel(const Value& response) {
         Value data = ZTRListRowBuilder::itemsOf(items, false);
         Value rows = Value::array();
         for (std::size_t i = 0; i < data.count(); ++i) {
+            platform::prefetchListItem(data.arrayRef(), i + ZTRFeatureRowBuilder::kItemsAhead);
             Value row = Value::dictionary();
             fillNodes(row, data, i);
             rows.push(row);

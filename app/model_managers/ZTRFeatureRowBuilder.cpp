@@ -413,7 +413,9 @@ Value ZTRFeatureRowBuilder::mergedPhoneList(const Value& main, const Value& edit
     Value mainItems = Rows::itemsOf(main, true);
     Value editorialItems = Rows::itemsOf(editorial, true);
     list.arrayRef().reserve(mainItems.count() + std::min(editorialItems.count(), positions.size()) + laterRows);
+    const platform::Array& mainArray = mainItems.arrayRef();
     for (std::size_t i = 0; i < mainItems.count(); ++i) {
+        platform::prefetchListItem(mainArray, i + kItemsAhead);
         Value row = Value::dictionary();
         row.dictRef().reserve(featureRowPhoneKeys(mainItems.at(i)));
         featureRowPut(row, "hasLabel", featureRowNo());

@@ -13,6 +13,9 @@ struct ZTRFeatureRowBuilder {
     using Value = platform::Value;
 
     enum class Door { Feature, Topic, SubTopic };
+    // How many items ahead a loop over a long feed asks for the next item's
+    // memory (platform::prefetchListItem): about the time one row takes.
+    static constexpr std::size_t kItemsAhead = 2;
 
     // Fills an iPhone row (title in HelveticaNeue-Thin 29, subtitle in
     // HelveticaNeue 13, photo lists with ad placeholders). A malformed item

@@ -205,7 +205,18 @@ void* DocumentArena::allocateSlow(std::size_t bytes, std::size_t alignment) {
     return allocate(bytes, alignment);
 }
 
+void DocumentArena::keep(KeptText* text) noexcept {
+    KeptText* head = kept_.load(std::memory_order_relaxed);
+    do text->next = head;
+    while (!kept_.compare_exchange_weak(head, text, std::memory_order_release, std::memory_order_relaxed));
+}
+
 void DocumentArena::destroy() {
+    for (KeptText* text = kept_.load(std::memory_order_acquire); text;) {
+        KeptText* next = text->next;
+        delete text;
+        text = next;
+    }
     for (Block* block = blocks_; block;) {
         Block* next = block->next;
         if (!next && block->size >= kDocumentArenaSpareMin && block->size <= kDocumentArenaSpareMax) {
@@ -226,32 +237,32 @@ void DocumentArena::destroy() {
 // its arena and hold it.
 struct Value::Box {
     std::atomic<std::uint32_t> refs{1};
-    // The count of the characters that follow the box of a document string
-    // (InlineStringBox); 0 for every other box. It sits in what would be
-    // padding, so a document string's box takes no word for its size.
-    std::uint32_t inlineSize = 0;
     DocumentArena* arena = nullptr;
 };
 struct Value::StringBox : Box {
     std::string text;
 };
 // The strings of a parsed document: the characters sit right after the box,
-// in the arena, so a string costs no block of its own. A reader that needs a
-// std::string gets a copy made on its first request and kept with the box.
-struct Value::InlineStringBox : Box {
-    mutable std::atomic<std::string*> standard{nullptr};
+// in the arena, so a string costs no block of its own, and its values count
+// on the arena (Value::documentArena). A reader that needs a std::string gets
+// a copy made on its first request, kept by the arena.
+struct Value::InlineStringBox {
+    std::uint32_t size = 0;
+    mutable std::atomic<DocumentArena::KeptText*> standard{nullptr};
 
     const char* chars() const { return reinterpret_cast<const char*>(this + 1); }
-    std::string_view view() const { return {chars(), inlineSize}; }
-    const std::string& standardString() const {
-        if (std::string* made = standard.load(std::memory_order_acquire)) return *made;
-        auto* made = new std::string(chars(), inlineSize);
-        std::string* expected = nullptr;
-        if (standard.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) return *made;
-        delete made;
-        return *expected;
+    std::string_view view() const { return {chars(), size}; }
+    const std::string& standardString(DocumentArena& arena) const {
+        if (auto* made = standard.load(std::memory_order_acquire)) return made->text;
+        auto* made = new DocumentArena::KeptText{std::string(chars(), size)};
+        DocumentArena::KeptText* expected = nullptr;
+        if (!standard.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) {
+            delete made;
+            return expected->text;
+        }
+        arena.keep(made);
+        return made->text;
     }
-    ~InlineStringBox() { delete standard.load(std::memory_order_relaxed); }
 };
 
 
@@ -376,7 +387,7 @@ const Value Value::kNone;
 
 const Value& Value::none() noexcept { return kNone; }
 
-Value::Value(const Value& other) noexcept : kind_(other.kind_) { copyPayload(other); }
+Value::Value(const Value& other) noexcept : head_(other.head_) { copyPayload(other); }
 
 Value& Value::operator=(const Value& other) noexcept {
     if (this != &other) {
@@ -388,22 +399,33 @@ Value& Value::operator=(const Value& other) noexcept {
 
 void Value::copyPayload(const Value& other) noexcept {
     payload_.integer = other.payload_.integer;
-    if (ownsPayload()) payload_.box->refs.fetch_add(1, std::memory_order_relaxed);
+    if (DocumentArena* arena = documentArena()) arena->retain();
+    else if (ownsPayload()) payload_.box->refs.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Value::releasePayload() noexcept {
+    if (DocumentArena* arena = documentArena()) {
+        // Its memory goes with the arena's.
+        ArenaReleaseBatch& batch = arenaReleaseBatch;
+        if (batch.arena == arena) {
+            // A piece of its own document being freed: the walk goes through
+            // the document in the order of its memory, and reading the text
+            // on the way keeps it a stream the processor reads ahead of, where
+            // skipping it would leave each container that follows a miss.
+            const std::uint32_t size = payload_.documentText->size;
+            asm volatile("" : : "r"(size));
+            ++batch.pending;
+            return;
+        }
+        arena->release();
+        return;
+    }
     Box* box = payload_.box;
     // The only holder needs no atomic decrement: nobody else can add one.
     if (box->refs.load(std::memory_order_acquire) != 1 && box->refs.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
-    switch (kind_) {
+    switch (kind()) {
         case Kind::String:
-            if (box->inlineSize) {
-                // Carved from the arena with its characters: only the arena frees it.
-                destroyBox(static_cast<InlineStringBox*>(box));
-                break;
-            }
-            [[fallthrough]];
         case Kind::Data: destroyBox(static_cast<StringBox*>(box)); break;
         case Kind::URL: destroyBox(static_cast<URLBox*>(box)); break;
         case Kind::Array: destroyBox(static_cast<ArrayBox*>(box)); break;
@@ -418,7 +440,7 @@ Value::Value(const char* s) {
 }
 // Every empty text shares one box: rows and defaults make many, and a text
 // never changes.
-Value::Value(std::string s) : kind_(Kind::String) {
+Value::Value(std::string s) : head_(headOf(Kind::String)) {
     if (s.empty()) {
         payload_.box = sharedEmptyString();
         return;
@@ -427,7 +449,7 @@ Value::Value(std::string s) : kind_(Kind::String) {
     box->text = std::move(s);
     payload_.box = box;
 }
-Value::Value(std::string_view s) : kind_(Kind::String) {
+Value::Value(std::string_view s) : head_(headOf(Kind::String)) {
     if (s.empty()) {
         payload_.box = sharedEmptyString();
         return;
@@ -449,23 +471,23 @@ Value::Box* Value::sharedEmptyString() noexcept {
     box->refs.fetch_add(1, std::memory_order_relaxed);
     return box;
 }
-Value::Value(const URL& url) : kind_(Kind::URL) {
+Value::Value(const URL& url) : head_(headOf(Kind::URL)) {
     auto* box = new URLBox{{}, url};
     payload_.box = box;
 }
-Value::Value(Array a) : kind_(Kind::Array) {
+Value::Value(Array a) : head_(headOf(Kind::Array)) {
     auto* box = new ArrayBox;
     box->items = std::move(a);
     payload_.box = box;
 }
-Value::Value(Dictionary d) : kind_(Kind::Dictionary) {
+Value::Value(Dictionary d) : head_(headOf(Kind::Dictionary)) {
     auto* box = new DictBox;
     box->dictionary = std::move(d);
     payload_.box = box;
 }
 Value::Value(ObjectPtr o) {
     if (o) {
-        kind_ = Kind::Object;
+        head_ = headOf(Kind::Object);
         auto* box = new ObjectBox;
         box->object = std::move(o);
         payload_.box = box;
@@ -475,16 +497,21 @@ Value::Value(ObjectPtr o) {
 }
 
 Value Value::documentString(DocumentArena& arena, std::string_view text) {
-    // Empty texts share one box; texts too long for the count stay on the heap.
-    if (text.empty() || text.size() >= UINT32_MAX) return Value(text);
+    // Empty texts share one box; texts too long for the count stay on the
+    // heap, as does any text of an arena whose address would not fit above
+    // the kind.
+    const auto address = reinterpret_cast<std::uintptr_t>(&arena);
+    if (text.empty() || text.size() >= UINT32_MAX || (address >> 56) != 0) return Value(text);
     void* memory = arena.allocate(sizeof(InlineStringBox) + text.size(), alignof(InlineStringBox));
     if (!memory) return Value(text);
     auto* box = new (memory) InlineStringBox;
-    box->inlineSize = static_cast<std::uint32_t>(text.size());
-    box->arena = &arena;
-    arena.retain();
+    box->size = static_cast<std::uint32_t>(text.size());
     std::memcpy(const_cast<char*>(box->chars()), text.data(), text.size());
-    return Value(Kind::String, box);
+    arena.retain();
+    Value value;
+    value.head_ = headOf(Kind::String) | (static_cast<std::uint64_t>(address) << 8);
+    value.payload_.documentText = box;
+    return value;
 }
 
 Value Value::documentArray(DocumentArena& arena, std::size_t capacity) {
@@ -514,13 +541,13 @@ Value Value::documentDictionary(DocumentArena& arena, std::size_t capacity) {
 
 Value Value::null() {
     Value v;
-    v.kind_ = Kind::Null;
+    v.head_ = headOf(Kind::Null);
     return v;
 }
 
 Value Value::data(std::string bytes) {
     Value v(std::move(bytes));
-    v.kind_ = Kind::Data;
+    v.head_ = headOf(Kind::Data);
     return v;
 }
 
@@ -720,14 +747,14 @@ std::string Value::description() const {
 }
 
 const std::string* Value::asString() const {
-    if (kind_ != Kind::String) return nullptr;
-    if (payload_.box->inlineSize) return &static_cast<const InlineStringBox*>(payload_.box)->standardString();
+    if (kind() != Kind::String) return nullptr;
+    if (DocumentArena* arena = documentArena()) return &payload_.documentText->standardString(*arena);
     return &static_cast<const StringBox*>(payload_.box)->text;
 }
 
 std::string_view Value::stringView() const {
-    if (kind_ != Kind::String) unrecognized("UTF8String");
-    if (payload_.box->inlineSize) return static_cast<const InlineStringBox*>(payload_.box)->view();
+    if (kind() != Kind::String) unrecognized("UTF8String");
+    if (documentArena()) return payload_.documentText->view();
     return static_cast<const StringBox*>(payload_.box)->text;
 }
 
@@ -737,32 +764,32 @@ const std::string& Value::string() const {
 }
 
 const std::string& Value::dataBytes() const {
-    if (kind_ == Kind::Data) return static_cast<const StringBox*>(payload_.box)->text;
+    if (kind() == Kind::Data) return static_cast<const StringBox*>(payload_.box)->text;
     unrecognized("bytes");
 }
 
 Date Value::date() const {
-    if (kind_ == Kind::Date) return Date{payload_.number};
+    if (kind() == Kind::Date) return Date{payload_.number};
     unrecognized("timeIntervalSince1970");
 }
 
 const URL& Value::url() const {
-    if (kind_ == Kind::URL) return static_cast<const URLBox*>(payload_.box)->url;
+    if (kind() == Kind::URL) return static_cast<const URLBox*>(payload_.box)->url;
     unrecognized("absoluteString");
 }
 
 ObjectPtr Value::object() const {
-    if (kind_ == Kind::Object) return static_cast<const ObjectBox*>(payload_.box)->object;
+    if (kind() == Kind::Object) return static_cast<const ObjectBox*>(payload_.box)->object;
     return nullptr;
 }
 
 Array& Value::arrayRef() const {
-    if (kind_ == Kind::Array) return static_cast<ArrayBox*>(payload_.box)->items;
+    if (kind() == Kind::Array) return static_cast<ArrayBox*>(payload_.box)->items;
     unrecognized("objectAtIndex:");
 }
 
 Dictionary& Value::dictRef() const {
-    if (kind_ == Kind::Dictionary) return static_cast<DictBox*>(payload_.box)->dictionary;
+    if (kind() == Kind::Dictionary) return static_cast<DictBox*>(payload_.box)->dictionary;
     unrecognized("objectForKey:");
 }
 
@@ -868,9 +895,23 @@ Value Value::deepCopy() const {
 }
 
 const void* Value::identity() const {
-    if (kind_ == Kind::Array || kind_ == Kind::Dictionary) return payload_.box;
-    if (kind_ == Kind::Object) return static_cast<const ObjectBox*>(payload_.box)->object.get();
+    if (kind() == Kind::Array || kind() == Kind::Dictionary) return payload_.box;
+    if (kind() == Kind::Object) return static_cast<const ObjectBox*>(payload_.box)->object.get();
     return nullptr;
+}
+
+void prefetchListItem(const Array& items, std::size_t index) noexcept {
+    // An item's span runs to the next item's container; a span past this
+    // bound is not one item of one document, and the last item has no end.
+    constexpr std::ptrdiff_t kMostBytes = 16 << 10;
+    if (index + 1 >= items.size()) return;
+    const Value& item = items[index];
+    const Value& next = items[index + 1];
+    if (!(item.isDictionary() || item.isArray()) || !(next.isDictionary() || next.isArray())) return;
+    const char* begin = static_cast<const char*>(item.identity());
+    const std::ptrdiff_t bytes = static_cast<const char*>(next.identity()) - begin;
+    if (bytes <= 0 || bytes > kMostBytes) return;
+    for (std::ptrdiff_t at = 0; at < bytes; at += 64) __builtin_prefetch(begin + at);
 }
 
 bool Value::operator==(const Value& other) const {

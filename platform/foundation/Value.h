@@ -35,11 +35,12 @@ struct Date {
 
 // The memory of one parsed document: its strings, containers and dictionary
 // entries are carved from a few large blocks, which go back to the heap at
-// once when the last value of the document is gone. Each piece still has its
-// own reference count, so parts of a document outlive the rest as shared
-// values do. Only the parser allocates from an open arena; once sealed,
-// containers that grow take their memory from the heap, so that values of one
-// document can be changed on different threads as any other values can.
+// once when the last value of the document is gone. Each container still
+// has its own reference count, so parts of a document outlive the rest as
+// shared values do; its strings count on the arena itself. Only the parser
+// allocates from an open arena; once sealed, containers that grow take their
+// memory from the heap, so that values of one document can be changed on
+// different threads as any other values can.
 class DocumentArena {
 public:
     // A new arena, held once by the caller; `expectedBytes` sizes its first block.
@@ -80,6 +81,14 @@ public:
     }
     // Memory for the parser; nullptr once sealed.
     void* allocate(std::size_t bytes, std::size_t alignment);
+    // A std::string copy of one of the document's strings, made for a reader
+    // that asked for one: the strings have no count of their own to free it
+    // by, so it stays until the arena goes.
+    struct KeptText {
+        std::string text;
+        KeptText* next = nullptr;
+    };
+    void keep(KeptText* text) noexcept;
     void seal() {
         if (buildingRefs_) refs_.fetch_add(buildingRefs_, std::memory_order_relaxed);
         buildingRefs_ = 0;
@@ -110,6 +119,7 @@ private:
     char* limit_ = nullptr;
     Block* blocks_ = nullptr;
     std::size_t nextBlockSize_;
+    std::atomic<KeptText*> kept_{nullptr};
 };
 
 // The allocator of dictionary entries: from the document's arena while it is
@@ -178,14 +188,14 @@ public:
 
     Value() noexcept { payload_.integer = 0; }
     Value(std::nullptr_t) noexcept : Value() {}
-    Value(bool b) noexcept : kind_(Kind::Bool) { payload_.boolean = b; }
+    Value(bool b) noexcept : head_(headOf(Kind::Bool)) { payload_.boolean = b; }
     template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> &&
                                             !std::is_same_v<T, char>,
                                         int> = 0>
-    Value(T i) noexcept : kind_(Kind::Integer) {
+    Value(T i) noexcept : head_(headOf(Kind::Integer)) {
         payload_.integer = static_cast<std::int64_t>(i);
     }
-    Value(double d) noexcept : kind_(Kind::Double) { payload_.number = d; }
+    Value(double d) noexcept : head_(headOf(Kind::Double)) { payload_.number = d; }
     Value(float f) noexcept : Value(static_cast<double>(f)) {}
     Value(const char* s);
     // A raw pointer would otherwise silently become a Boolean.
@@ -194,7 +204,7 @@ public:
     Value(std::string s);
     Value(std::string_view s);
     Value(const DictionaryKey& key);
-    Value(Date d) noexcept : kind_(Kind::Date) { payload_.number = d.secondsSince1970; }
+    Value(Date d) noexcept : head_(headOf(Kind::Date)) { payload_.number = d.secondsSince1970; }
     Value(const URL& url);
     Value(Array a);
     Value(Dictionary d);
@@ -203,9 +213,9 @@ public:
     Value(std::shared_ptr<T> o) : Value(std::static_pointer_cast<Object>(std::move(o))) {}
 
     Value(const Value& other) noexcept;
-    Value(Value&& other) noexcept : kind_(other.kind_) {
+    Value(Value&& other) noexcept : head_(other.head_) {
         payload_.integer = other.payload_.integer;
-        other.kind_ = Kind::None;
+        other.head_ = 0;
         other.payload_.integer = 0;
     }
     Value& operator=(const Value& other) noexcept;
@@ -214,9 +224,9 @@ public:
             // The old payload may own `other` (a value assigned from inside its
             // own container): take the new one first.
             Value old(std::move(*this));
-            kind_ = other.kind_;
+            head_ = other.head_;
             payload_.integer = other.payload_.integer;
-            other.kind_ = Kind::None;
+            other.head_ = 0;
             other.payload_.integer = 0;
         }
         return *this;
@@ -239,7 +249,7 @@ public:
     // The shared none that lookups answer for a missing key.
     static const Value& none() noexcept;
 
-    Kind kind() const { return kind_; }
+    Kind kind() const { return static_cast<Kind>(static_cast<std::uint8_t>(head_)); }
     bool isNone() const { return kind() == Kind::None; }
     bool isNull() const { return kind() == Kind::Null; }
     bool isBool() const { return kind() == Kind::Bool; }
@@ -334,18 +344,29 @@ private:
         std::int64_t integer;
         double number;
         Box* box;
+        InlineStringBox* documentText;
     };
     static const Value kNone;
-    Value(Kind kind, Box* box) noexcept : kind_(kind) { payload_.box = box; }
+    static constexpr std::uint64_t headOf(Kind kind) noexcept { return static_cast<std::uint8_t>(kind); }
+    Value(Kind kind, Box* box) noexcept : head_(headOf(kind)) { payload_.box = box; }
     static Box* sharedEmptyString() noexcept;
-    bool ownsPayload() const noexcept { return kind_ >= Kind::String && kind_ != Kind::Date; }
+    bool ownsPayload() const noexcept { return kind() >= Kind::String && kind() != Kind::Date; }
+    // The arena of a parsed document's string; nullptr for every other value.
+    DocumentArena* documentArena() const noexcept {
+        return reinterpret_cast<DocumentArena*>(static_cast<std::uintptr_t>(head_ >> 8));
+    }
     void copyPayload(const Value& other) noexcept;
     void releasePayload() noexcept;
     [[noreturn]] void unrecognized(const char* selector) const;
 
-    Kind kind_ = Kind::None;
+    // The kind in the low byte. A parsed document's string carries its
+    // document's arena in the bytes above and holds the arena, not its own
+    // box: copying and dropping such strings never touches their text, which
+    // a long list's rows would otherwise reach for long after it left the caches.
+    std::uint64_t head_ = 0;
     Payload payload_;
 };
+static_assert(sizeof(Value) == 16, "a Value is two words");
 
 // The key of a dictionary entry, in two words: text of up to 15 bytes sits
 // in the key itself, with its length in the last byte, so most keys cost no
@@ -532,6 +553,13 @@ private:
     // parsed document are small and would otherwise each carry an empty table.
     mutable std::unique_ptr<std::vector<std::uint32_t>> index_;
 };
+
+// Asks the caches for the item at `index` of a list ahead of reading it.
+// A parsed document's containers lie one after another in its memory, each
+// list item over a few kilobytes; once a long list outgrows the caches, a row
+// built from an item not asked for ahead waits on its lines one by one.
+// Harmless on any list: what is not a container asks for nothing.
+void prefetchListItem(const Array& items, std::size_t index) noexcept;
 
 // Readings of text with the platform's rules, shared by Value and by callers
 // that hold plain strings.

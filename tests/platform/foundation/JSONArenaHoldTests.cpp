@@ -207,3 +207,61 @@ TEST(JSONArenaHoldTest, LargeDocumentsReadInTurnKeepTheirOwnValues) {
         });
     for (auto& reader : readers) reader.join();
 }
+
+// A document's strings hold the document itself: copies taken and dropped on
+// several threads while the tree goes, put back into the tree or into other
+// containers, keep what they read, and the last one lets the document go
+// (the leak and address checkers of the sanitizer build watch both).
+TEST(JSONArenaHoldTest, DocumentStringsHeldOnManyThreadsKeepTheirDocument) {
+    std::string text = "[";
+    for (int i = 0; i < 200; ++i)
+        text += std::string(i ? "," : "") + R"({"title":"story )" + std::to_string(i) +
+                R"(, a title long enough to leave the short form","tags":["a","bb"]})";
+    text += "]";
+    Value document = json::parse(text);
+    ASSERT_TRUE(document.isArray());
+    const std::string first = "story 0, a title long enough to leave the short form";
+
+    // Into its own tree and into an ordinary dictionary, then the tree goes.
+    Value elsewhere = Value::dictionary();
+    elsewhere.set("title", document[0]["title"]);
+    document[1].set("borrowed", document[0]["title"]);
+    Value standard = document[0]["title"];
+    const std::string* made = standard.asString();
+
+    std::vector<std::thread> holders;
+    std::vector<Value> lastCopies(4);
+    for (int t = 0; t < 4; ++t) {
+        holders.emplace_back([&, t, items = document] {
+            for (int round = 0; round < 50; ++round) {
+                std::vector<Value> copies;
+                for (const Value& item : items.arrayRef()) copies.push_back(item["title"]);
+                for (const Value& copy : copies) EXPECT_EQ(copy.stringView().substr(0, 6), "story ");
+                lastCopies[t] = copies[static_cast<std::size_t>(t)];
+            }
+        });
+    }
+    document = Value();
+    for (auto& holder : holders) holder.join();
+    for (int t = 0; t < 4; ++t)
+        EXPECT_EQ(lastCopies[t].string(), "story " + std::to_string(t) + ", a title long enough to leave the short form");
+    EXPECT_EQ(elsewhere["title"].stringView(), first);
+    EXPECT_EQ(standard.asString(), made);
+    EXPECT_EQ(*made, first);
+    lastCopies.clear();
+    elsewhere = Value();
+    EXPECT_EQ(standard, Value(first));
+}
+
+// Asking ahead for a list's items reads nothing and changes nothing, on any
+// list: parsed or built, mixed kinds, and indexes at or past the end.
+TEST(JSONArenaHoldTest, AskingAheadForItemsIsHarmlessOnAnyList) {
+    Value parsed = json::parse(R"([{"a":"one story"},[1,2],"text",3,{"b":{}}])");
+    ASSERT_TRUE(parsed.isArray());
+    const platform::Array built = {Value::dictionary({{"a", 1}}), Value(), Value::array({Value(2)}), Value("x")};
+    const platform::Array empty;
+    for (const platform::Array* list : std::initializer_list<const platform::Array*>{&parsed.arrayRef(), &built, &empty})
+        for (std::size_t index = 0; index < list->size() + 3; ++index) platform::prefetchListItem(*list, index);
+    EXPECT_EQ(parsed, json::parse(R"([{"a":"one story"},[1,2],"text",3,{"b":{}}])"));
+    EXPECT_EQ(built[0]["a"].integerValue(), 1);
+}
