@@ -318,15 +318,19 @@ void destroyBox(B* box) noexcept {
     arena->release(holds);
 }
 
+// Counts the hold of a piece of `arena` with those of the piece of the same
+// document being freed on this thread, if there is one.
+inline bool countWithPieceBeingFreed(const DocumentArena* arena) noexcept {
+    ArenaReleaseBatch& batch = arenaReleaseBatch;
+    if (batch.arena != arena) return false;
+    ++batch.pending;
+    return true;
+}
+
 }  // namespace
 
 void DocumentArena::releasePiece() {
-    ArenaReleaseBatch& batch = arenaReleaseBatch;
-    if (batch.arena == this) {
-        ++batch.pending;
-        return;
-    }
-    release();
+    if (!countWithPieceBeingFreed(this)) release();
 }
 
 // ---------------------------------------------------------------------------
@@ -406,15 +410,13 @@ void Value::copyPayload(const Value& other) noexcept {
 void Value::releasePayload() noexcept {
     if (DocumentArena* arena = documentArena()) {
         // Its memory goes with the arena's.
-        ArenaReleaseBatch& batch = arenaReleaseBatch;
-        if (batch.arena == arena) {
+        if (countWithPieceBeingFreed(arena)) {
             // A piece of its own document being freed: the walk goes through
             // the document in the order of its memory, and reading the text
             // on the way keeps it a stream the processor reads ahead of, where
             // skipping it would leave each container that follows a miss.
             const std::uint32_t size = payload_.documentText->size;
             asm volatile("" : : "r"(size));
-            ++batch.pending;
             return;
         }
         arena->release();
