@@ -89,20 +89,29 @@ public:
     // Folder and index file under Documents.
     static constexpr const char* kBookmarkFolder = "BookmarkFolder";
     static constexpr const char* kBookmarkIndexFile = "BookmarkArray";
+    // Every edit takes the store from one state to the next such that a
+    // process killed at any moment leaves, for the next start, the state
+    // before the edit or the state after it (ZTRBookmarkFiles is the seam
+    // under its file operations).
+    //
     // Reads the index file into the shared user's bookmarks, without the
-    // entries whose slug names no file; a missing index leaves them as they
-    // are. An unreadable index is kept aside ("BookmarkArray.unreadable",
-    // never over an earlier one) and the index is rebuilt from the stored
-    // copies that read, oldest first, and written.
+    // entries whose slug names no file, and finishes what edits cut short
+    // left: a new copy waiting for its entry takes the old copy's place, and
+    // item files the index does not name are removed. No index and no item
+    // files leaves the bookmarks as they are. An unreadable index is kept
+    // aside ("BookmarkArray.unreadable", never over an earlier one) and the
+    // index is rebuilt from the stored copies that read, oldest first, and
+    // written over it; so is a missing index when item files are there.
     static void loadBookmark();
     // Writes the index file atomically ("Error Message" / "writeToFile
     // failed" when it fails; the in-memory index stays changed).
     static void updateBookmark(const platform::Value& bookmarks);
-    // Writes the item's display dictionary to its own file and appends its
-    // summary to the index. An item whose file exists is kept as it is (YES);
-    // its summary is added when the index lacks it. A slug that is not one
-    // plain path component, or a failed write: "writeToFile failed", NO.
-    // Always reports "trackBookmarkAdd" with the tracking context.
+    // Writes the item's display dictionary as given to its own file and puts
+    // its summary in the index: appended, or in place of the item's earlier
+    // one. A slug that is not one plain path component, or a failed write of
+    // the file or of the index: "writeToFile failed", NO, the store and the
+    // in-memory index as they were. Always reports "trackBookmarkAdd" with
+    // the tracking context.
     static bool saveBookmarkFile(const std::string& slug, const platform::Value& content,
                                  const platform::Value& trackingContext);
     // Removes the item's file only (a file already gone counts as removed);
@@ -114,9 +123,8 @@ public:
     // removes their stored copies. A summary whose slug names no file, or
     // whose copy cannot be removed, stays ("removeItemAtPath failed"; the
     // index is written again when it had left). When the index cannot be
-    // written the summaries are out of the list but their copies stay, as the
-    // stored index still names them. Reports nothing. Per position: whether
-    // its summary left the list.
+    // written nothing leaves ("writeToFile failed"). Reports nothing. Per
+    // position: whether its summary left the list.
     static std::vector<bool> removeBookmarks(const platform::Value& bookmarks, const std::vector<std::size_t>& positions);
     // The stored display dictionary; "readFile failed" and none when it
     // cannot be read or decoded.

@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "common/utilities/UIAlertController_ZTRNews.h"
 #include "main/ZTRBookmarkCoding.h"
+#include "main/ZTRBookmarkFiles.h"
 #include "main/ZTRUser.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/KeyedArchive.h"
@@ -25,33 +27,46 @@ using platform::Value;
 
 namespace {
 
+std::shared_ptr<ZTRBookmarkFiles> bookmarkFiles() { return ZTRBookmarkFiles::shared(); }
+
 void bookmarkAlert(const char* message) { UIAlertController_ZTRNews::showOnTopScreen("Error Message", message, "OK"); }
 
 std::string bookmarkFolder() { return platform::files::join(platform::Sandbox::documents(), ZTRUser::kBookmarkFolder); }
-
-// Creates the folder itself, not its missing parents.
-void bookmarkEnsureFolder() {
-    std::error_code ignored;
-    std::filesystem::create_directory(bookmarkFolder(), ignored);
-}
 
 std::string bookmarkIndexPath() { return platform::files::join(bookmarkFolder(), ZTRUser::kBookmarkIndexFile); }
 
 // Where an unreadable index is kept; never the name of a bookmarked item.
 constexpr std::string_view kBookmarkSetAside = ".unreadable";
+// Where a new copy of a bookmarked item waits, under the index's name and the
+// item's slug, until the index holds its summary.
+constexpr std::string_view kBookmarkWaiting = ".saving-";
 
-// Names of the index and the unreadable indexes kept beside it.
+// The index and the store's own files beside it ("BookmarkArray.*").
 bool bookmarkIsIndexName(std::string_view name) {
     std::string_view index = ZTRUser::kBookmarkIndexFile;
-    return name.substr(0, index.size()) == index &&
-           (name.size() == index.size() || name.substr(index.size(), kBookmarkSetAside.size()) == kBookmarkSetAside);
+    return name.substr(0, index.size()) == index && (name.size() == index.size() || name[index.size()] == '.');
 }
 
 // The item's file; nothing for a slug that is not one plain path component,
-// or that would name the index (removing that bookmark would remove them all).
+// or that would name one of the store's own files (removing that bookmark
+// would remove them all).
 std::optional<std::string> bookmarkItemPath(const std::string& slug) {
     if (!platform::files::isPlainPathComponent(slug) || bookmarkIsIndexName(slug)) return std::nullopt;
     return platform::files::join(bookmarkFolder(), slug);
+}
+
+// Hidden names are the temporaries of writes cut short, never a feed's slug.
+bool bookmarkIsItemName(const std::string& name) { return name[0] != '.' && bookmarkItemPath(name); }
+
+std::string bookmarkWaitingPath(const std::string& slug) {
+    return bookmarkIndexPath() + std::string(kBookmarkWaiting) + slug;
+}
+
+// The slug of a waiting copy's name.
+std::optional<std::string> bookmarkWaitingSlug(std::string_view name) {
+    std::string prefix = std::string(ZTRUser::kBookmarkIndexFile) + std::string(kBookmarkWaiting);
+    if (name.substr(0, prefix.size()) != prefix) return std::nullopt;
+    return std::string(name.substr(prefix.size()));
 }
 
 bool bookmarkNamesFile(const Value& summary) {
@@ -59,23 +74,25 @@ bool bookmarkNamesFile(const Value& summary) {
     return slug && bookmarkItemPath(*slug);
 }
 
-bool bookmarkWrite(const std::string& path, const Value& value) {
-    auto bytes = platform::archive::archive(ZTRBookmarkCoding::encode(value));
-    return bytes && platform::files::writeAtomically(path, *bytes);
+std::optional<std::string> bookmarkArchive(const Value& value) {
+    return platform::archive::archive(ZTRBookmarkCoding::encode(value));
 }
 
-// A file that is already gone is removed as far as the reader is concerned.
-bool bookmarkRemoveFile(const std::string& path) {
-    return !platform::files::exists(path) || platform::files::remove(path);
+bool bookmarkWrite(const std::string& path, const Value& value) {
+    auto bytes = bookmarkArchive(value);
+    return bytes && bookmarkFiles()->write(path, *bytes);
+}
+
+Value bookmarkDecode(const std::string& bytes) {
+    platform::ErrorPtr error;
+    Value value = platform::archive::unarchive(bytes, &error);
+    if (error) return {};
+    return ZTRBookmarkCoding::decode(value);
 }
 
 Value bookmarkRead(const std::string& path) {
-    auto bytes = platform::files::read(path);
-    if (!bytes) return {};
-    platform::ErrorPtr error;
-    Value value = platform::archive::unarchive(*bytes, &error);
-    if (error) return {};
-    return ZTRBookmarkCoding::decode(value);
+    auto bytes = bookmarkFiles()->read(path);
+    return bytes ? bookmarkDecode(*bytes) : Value();
 }
 
 // The first summary with the slug, or -1.
@@ -100,34 +117,73 @@ Value bookmarkIndex() {
 }
 
 bool bookmarkWriteIndex(const Value& bookmarks) {
-    bookmarkEnsureFolder();
     if (bookmarkWrite(bookmarkIndexPath(), bookmarks)) return true;
     bookmarkAlert("writeToFile failed");
     return false;
 }
 
-// Moves an unreadable index to a name of its own, never over an earlier one.
-bool bookmarkSetIndexAside(const std::string& path) {
+// Writes the item's copy and its summary into the index; false after an alert.
+// An item the index lacks: its file, then the index; cut short between, the
+// copy that no entry names goes at the next load. An item the index has: the
+// new copy waits beside the old one until the index holds the new summary,
+// then takes the old one's place; cut short after the copy was written, the
+// next load finishes the save. Either way the list never shows a summary
+// over another copy.
+bool bookmarkStore(const std::string& slug, const Value& content, const Value& summary) {
+    auto path = bookmarkItemPath(slug);
+    auto bytes = bookmarkArchive(content);
+    auto files = bookmarkFiles();
+    Value index = bookmarkIndex();
+    long position = bookmarkIndexOf(index, slug);
+    std::string waiting = bookmarkWaitingPath(slug);
+    if (!path || !bytes || !files->createFolder(bookmarkFolder()) ||
+        !files->write(position < 0 ? *path : waiting, *bytes)) {
+        bookmarkAlert("writeToFile failed");
+        return false;
+    }
+    if (position < 0) {
+        index.push(summary);
+        if (bookmarkWriteIndex(index)) return true;
+        // The copy stays unnamed until a save writes over it or a load removes it.
+        index.removeAt(index.count() - 1);
+        return false;
+    }
+    Value& entry = index.arrayRef()[static_cast<std::size_t>(position)];
+    Value previous = std::exchange(entry, summary);
+    if (!bookmarkWriteIndex(index)) {
+        entry = previous;
+        files->remove(waiting);
+        return false;
+    }
+    if (!files->rename(waiting, *path)) ZTR_LOG(ERROR, "The new bookmark copy waits for the next start: %@", waiting);
+    return true;
+}
+
+// Keeps the bytes of an unreadable index beside it, never over an earlier
+// one; a copy kept by a start cut short is not kept twice.
+bool bookmarkKeepAside(const std::string& bytes, const std::vector<std::string>& names) {
+    auto files = bookmarkFiles();
     for (int attempt = 1; attempt < 1000; ++attempt) {
-        std::string aside = path + std::string(kBookmarkSetAside);
-        if (attempt > 1) aside += "-" + std::to_string(attempt);
-        if (platform::files::exists(aside)) continue;
-        std::error_code error;
-        std::filesystem::rename(path, aside, error);
-        if (error) break;
+        std::string name = std::string(ZTRUser::kBookmarkIndexFile) + std::string(kBookmarkSetAside);
+        if (attempt > 1) name += "-" + std::to_string(attempt);
+        std::string aside = platform::files::join(bookmarkFolder(), name);
+        if (std::find(names.begin(), names.end(), name) != names.end()) {
+            if (files->read(aside) == bytes) return true;
+            continue;
+        }
+        if (!files->write(aside, bytes)) break;
         ZTR_LOG(WARNING, "The bookmark index cannot be read; kept as %@", aside);
         return true;
     }
-    ZTR_LOG(ERROR, "The unreadable bookmark index could not be kept aside: %@", path);
+    ZTR_LOG(ERROR, "The unreadable bookmark index could not be kept aside: %@", bookmarkIndexPath());
     return false;
 }
 
 // The summaries of the item files that read, oldest file first: the order in which they were saved.
-Value bookmarkRebuiltIndex() {
+Value bookmarkRebuiltIndex(const std::vector<std::string>& names) {
     std::vector<std::pair<std::filesystem::file_time_type, std::string>> files;
-    for (const std::string& name : platform::files::contentsOfDirectory(bookmarkFolder())) {
-        // Hidden names are the temporaries of writes cut short, never a feed's slug.
-        if (!bookmarkItemPath(name) || name[0] == '.') continue;
+    for (const std::string& name : names) {
+        if (!bookmarkIsItemName(name)) continue;
         std::error_code error;
         auto written = std::filesystem::last_write_time(platform::files::join(bookmarkFolder(), name), error);
         if (!error) files.emplace_back(written, name);
@@ -141,33 +197,80 @@ Value bookmarkRebuiltIndex() {
     return index;
 }
 
+// Finishes what edits cut short left, against the index as stored: a copy
+// waiting for an entry the index has takes the old copy's place, under its
+// own summary; other waiting copies go, and so do the copies that no entry
+// names (a save or removal stopped half way). A file that does not read is
+// not one the store wrote whole: it stays.
+void bookmarkFinishEdits(Value& index, const std::vector<std::string>& names) {
+    auto files = bookmarkFiles();
+    std::string folder = bookmarkFolder();
+    Value finished;
+    std::vector<std::pair<std::string, std::string>> moves;
+    std::vector<std::string> leftovers;
+    std::optional<std::unordered_set<std::string>> named;
+    for (const std::string& name : names) {
+        std::string path = platform::files::join(folder, name);
+        if (auto slug = bookmarkWaitingSlug(name)) {
+            long position = bookmarkIndexOf(index, *slug);
+            auto itemPath = bookmarkItemPath(*slug);
+            Value content = position >= 0 && itemPath ? bookmarkRead(path) : Value();
+            if (!content.isDictionary()) {
+                leftovers.push_back(path);
+                continue;
+            }
+            if (finished.isNone()) finished = index.mutableCopy();
+            finished.arrayRef()[static_cast<std::size_t>(position)] = ZTRUser::bookmarkSummary(*slug, content);
+            moves.emplace_back(path, *itemPath);
+        } else if (bookmarkIsItemName(name)) {
+            if (!named) {
+                named.emplace();
+                for (const Value& summary : index.arrayRef()) named->insert(summary["slug"].stringValue());
+            }
+            if (!named->count(name) && bookmarkRead(path).isDictionary()) leftovers.push_back(path);
+        }
+    }
+    if (!moves.empty() && bookmarkWriteIndex(finished)) {
+        index = finished;
+        for (const auto& [from, to] : moves) files->rename(from, to);
+    }
+    for (const std::string& path : leftovers) files->remove(path);
+}
+
 }  // namespace
 
 void ZTRUser::loadBookmark() {
-    std::string path = bookmarkIndexPath();
-    if (!platform::files::exists(path)) return;
-    Value index = bookmarkRead(path);
-    if (!index.isArray()) {
-        // The bookmarks are rebuilt from their stored copies; the index stays
-        // readable by hand, and the rebuilt one is written so that the next
-        // start finds it.
-        bool keptAside = bookmarkSetIndexAside(path);
-        index = bookmarkRebuiltIndex();
-        sharedUser()->setBookmarks(index);
-        if (keptAside) bookmarkWriteIndex(index);
-        return;
+    std::vector<std::string> names = bookmarkFiles()->list(bookmarkFolder());
+    bool hasIndex = std::find(names.begin(), names.end(), kBookmarkIndexFile) != names.end();
+    std::optional<std::string> bytes = hasIndex ? bookmarkFiles()->read(bookmarkIndexPath()) : std::nullopt;
+    Value index = bytes ? bookmarkDecode(*bytes) : Value();
+    // Whether the index on disk is the one read: only then can the files
+    // it does not name be judged.
+    bool stored = index.isArray();
+    if (stored) {
+        // An entry whose slug names no file could never be removed.
+        auto& entries = index.arrayRef();
+        std::size_t before = entries.size();
+        entries.erase(std::remove_if(entries.begin(), entries.end(), [](const Value& e) { return !bookmarkNamesFile(e); }),
+                      entries.end());
+        if (entries.size() != before)
+            ZTR_LOG(WARNING, "%@ bookmark index entries without a file name were dropped", Value(before - entries.size()));
+    } else {
+        if (!hasIndex && std::none_of(names.begin(), names.end(), bookmarkIsItemName)) return;
+        // The bookmarks are rebuilt from their stored copies. A damaged index
+        // is kept as it was, and the rebuilt one written over it in one step:
+        // there is an index to read at every moment.
+        index = bookmarkRebuiltIndex(names);
+        stored = (!hasIndex || (bytes && bookmarkKeepAside(*bytes, names))) && bookmarkWriteIndex(index);
     }
-    // An entry whose slug names no file could never be removed.
-    auto& entries = index.arrayRef();
-    std::size_t before = entries.size();
-    entries.erase(std::remove_if(entries.begin(), entries.end(), [](const Value& e) { return !bookmarkNamesFile(e); }),
-                  entries.end());
-    if (entries.size() != before)
-        ZTR_LOG(WARNING, "%@ bookmark index entries without a file name were dropped", Value(before - entries.size()));
+    if (stored) bookmarkFinishEdits(index, names);
     sharedUser()->setBookmarks(index);
 }
 
-void ZTRUser::updateBookmark(const Value& bookmarks) { bookmarkWriteIndex(bookmarks); }
+void ZTRUser::updateBookmark(const Value& bookmarks) {
+    if (bookmarkFiles()->createFolder(bookmarkFolder())) bookmarkWriteIndex(bookmarks);
+    else bookmarkAlert("writeToFile failed");
+}
 
 Value ZTRUser::bookmarkSummary(const std::string& slug, const Value& content) {
     auto field = [&content](const char* key) { return content.isDictionary() ? content[key] : Value(); };
@@ -201,33 +304,14 @@ Value ZTRUser::bookmarkSummary(const std::string& slug, const Value& content) {
 }
 
 bool ZTRUser::saveBookmarkFile(const std::string& slug, const Value& content, const Value& trackingContext) {
-    Value summary = bookmarkSummary(slug, content);
-    bookmarkEnsureFolder();
-    bool saved = false;
-    auto path = bookmarkItemPath(slug);
-    if (path && platform::files::exists(*path)) {
-        // The item is stored already; an index that lost its summary gets it back.
-        Value index = bookmarkIndex();
-        if (bookmarkIndexOf(index, slug) < 0) {
-            index.push(summary);
-            updateBookmark(index);
-        }
-        saved = true;
-    } else if (path && bookmarkWrite(*path, content)) {
-        Value index = bookmarkIndex();
-        index.push(summary);
-        updateBookmark(index);
-        saved = true;
-    } else {
-        bookmarkAlert("writeToFile failed");
-    }
+    bool saved = bookmarkStore(slug, content, bookmarkSummary(slug, content));
     bookmarkTrack("trackBookmarkAdd", trackingContext);
     return saved;
 }
 
 bool ZTRUser::deleteBookmarFile(const std::string& slug, const Value& trackingContext) {
     auto path = bookmarkItemPath(slug);
-    bool removed = path && bookmarkRemoveFile(*path);
+    bool removed = path && bookmarkFiles()->remove(*path);
     if (!removed) bookmarkAlert("removeItemAtPath failed");
     bookmarkTrack("trackBookmarkRemove", trackingContext);
     return removed;
@@ -267,18 +351,19 @@ std::vector<bool> ZTRUser::removeBookmarks(const Value& bookmarks, const std::ve
         }
         items.resize(kept);
     }
-    // The index goes first: a kill before the files are removed leaves stored
-    // copies without summaries (saving the item again finds its copy), never
-    // summaries whose copy is gone. An index that could not be written still
-    // names the items, so their copies stay.
+    // The index goes first: cut short before the files are removed, the
+    // copies that no entry names go at the next load; never a summary whose
+    // copy is gone. An index that cannot be written still names them all,
+    // so they stay, in the list too.
     if (!bookmarkWriteIndex(bookmarks)) {
-        for (const auto& item : leaving) gone[item.slot] = true;
+        for (const auto& item : leaving)
+            items.insert(items.begin() + static_cast<std::ptrdiff_t>(item.at), item.summary);
         return gone;
     }
     bool putBack = false;
     std::size_t goneBefore = 0;
     for (const auto& item : leaving) {
-        if (bookmarkRemoveFile(item.path)) {
+        if (bookmarkFiles()->remove(item.path)) {
             gone[item.slot] = true;
             ++goneBefore;
             continue;

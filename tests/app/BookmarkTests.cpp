@@ -3,10 +3,15 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <limits>
+#include <sstream>
 
 #include "common/utilities/ZTRFontUtility.h"
+#include "main/ZTRBookmarkFiles.h"
 #include "main/ZTRUser.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/Singleton.h"
 #include "platform/kits/KitRecorder.h"
@@ -70,6 +75,14 @@ protected:
         return Value::dictionary({{"title", "Title of " + slug}, {"typeName", "content_article"}, {"slug", slug}});
     }
     static std::string defaultShare() { return ZTRSettings::shared()->linkByType(ZTRLink::defaultShare); }
+    // Three stories saved in that order, a second apart.
+    static void saveThreeASecondApart() {
+        for (const char* slug : {"harbor-vote", "comet-map", "bakery-ten"})
+            ASSERT_TRUE(ZTRUser::saveBookmarkFile(slug, story(slug), Value()));
+        auto saved = std::filesystem::last_write_time(itemFile("harbor-vote"));
+        std::filesystem::last_write_time(itemFile("comet-map"), saved + std::chrono::seconds(1));
+        std::filesystem::last_write_time(itemFile("bakery-ten"), saved + std::chrono::seconds(2));
+    }
 };
 
 TEST_F(BookmarkTest, SummariesKeepTheAddOrderAcrossARestart) {
@@ -185,21 +198,21 @@ TEST_F(BookmarkDeathTest, TheDefaultShareLinkIsReadOnlyForAnItemWithoutAPermalin
                 "no key \"Links\"/\"DefaultShareLink\"");
 }
 
-TEST_F(BookmarkTest, SavingAStoredItemAgainKeepsItAndRestoresAMissingSummary) {
-    ASSERT_TRUE(ZTRUser::saveBookmarkFile("harbor-vote", story("harbor-vote"), Value::dictionary()));
-    // Saved again with other content: YES, the file and the index unchanged, still reported.
-    EXPECT_TRUE(ZTRUser::saveBookmarkFile("harbor-vote", story("other"), Value::dictionary()));
-    EXPECT_EQ(slugs(), std::vector<std::string>{"harbor-vote"});
-    EXPECT_EQ(ZTRUser::readBookmarkFile("harbor-vote"), story("harbor-vote"));
-    EXPECT_EQ(trackedActions(), (std::vector<std::string>{"trackBookmarkAdd", "trackBookmarkAdd"}));
-
-    // The file is there but the index lost its summary: the summary comes back.
-    ZTRUser::updateBookmark(Value::array());
-    ZTRUser::sharedUser()->setBookmarks(Value::array());
-    EXPECT_TRUE(ZTRUser::saveBookmarkFile("harbor-vote", story("other"), Value::dictionary()));
-    EXPECT_EQ(slugs(), std::vector<std::string>{"harbor-vote"});
-    EXPECT_EQ(storedSlugs(), std::vector<std::string>{"harbor-vote"});
-    EXPECT_EQ(ZTRUser::readBookmarkFile("harbor-vote"), story("harbor-vote"));
+TEST_F(BookmarkTest, SavingAStoredItemAgainStoresTheNewContentInItsPlace) {
+    for (const char* slug : {"harbor-vote", "comet-map"})
+        ASSERT_TRUE(ZTRUser::saveBookmarkFile(slug, story(slug), Value::dictionary()));
+    // Saved again with other content: YES, one summary, where it was, and the content given; still reported.
+    Value renamed = story("harbor-vote");
+    renamed.set("title", "New title");
+    EXPECT_TRUE(ZTRUser::saveBookmarkFile("harbor-vote", renamed, Value::dictionary()));
+    EXPECT_EQ(slugs(), (std::vector<std::string>{"harbor-vote", "comet-map"}));
+    EXPECT_EQ(bookmarks()[0], ZTRUser::bookmarkSummary("harbor-vote", renamed));
+    EXPECT_EQ(ZTRUser::readBookmarkFile("harbor-vote"), renamed);
+    EXPECT_EQ(trackedActions(), (std::vector<std::string>{"trackBookmarkAdd", "trackBookmarkAdd", "trackBookmarkAdd"}));
+    EXPECT_EQ(storedSlugs(), (std::vector<std::string>{"harbor-vote", "comet-map"}));
+    EXPECT_EQ(bookmarks()[0]["title"], Value("New title"));
+    EXPECT_EQ(platform::files::contentsOfDirectory(folder()),
+              (std::vector<std::string>{"BookmarkArray", "comet-map", "harbor-vote"}));
     expectNoAlert();
 }
 
@@ -292,22 +305,27 @@ TEST_F(BookmarkTest, DamagedFilesReadAsNothingAndLoseNothingStored) {
     EXPECT_TRUE(ZTRUser::readBookmarkFile("missing").isNone());
     expectErrorAlert("readFile failed");
 
-    // An index that cannot be written: the alert, the in-memory change kept.
+    // An index that cannot be written fails the save: the alert, the list as it was.
     blockIndexWrites();
-    EXPECT_TRUE(ZTRUser::saveBookmarkFile("next", story("next"), Value()));
-    expectErrorAlert("writeToFile failed");
-    EXPECT_EQ(slugs(), (std::vector<std::string>{"good", "next"}));
+    for (const char* slug : {"next", "good"}) {
+        SCOPED_TRACE(slug);
+        EXPECT_FALSE(ZTRUser::saveBookmarkFile(slug, story(slug), Value()));
+        expectErrorAlert("writeToFile failed");
+        EXPECT_EQ(slugs(), std::vector<std::string>{"good"});
+    }
+    EXPECT_EQ(platform::files::read(itemFile("good")), std::string("not an archive"));
+    EXPECT_EQ(platform::files::contentsOfDirectory(folder()),
+              (std::vector<std::string>{"BookmarkArray", "good", "next"}));
+    std::filesystem::remove_all(indexFile());
+    ASSERT_TRUE(platform::files::writeAtomically(indexFile(), *indexBefore));
+    EXPECT_EQ(storedSlugs(), std::vector<std::string>{"good"});
+    EXPECT_EQ(platform::files::contentsOfDirectory(folder()), (std::vector<std::string>{"BookmarkArray", "good"}));
 }
 
 // The next bookmark used to write a one-entry index over a damaged one, and
 // every stored copy was lost to the lists.
 TEST_F(BookmarkTest, ADamagedIndexIsKeptAsideAndRebuiltFromTheStoredCopies) {
-    for (const char* slug : {"harbor-vote", "comet-map", "bakery-ten"})
-        ASSERT_TRUE(ZTRUser::saveBookmarkFile(slug, story(slug), Value()));
-    // Saved in that order, a second apart.
-    auto saved = std::filesystem::last_write_time(itemFile("harbor-vote"));
-    std::filesystem::last_write_time(itemFile("comet-map"), saved + std::chrono::seconds(1));
-    std::filesystem::last_write_time(itemFile("bakery-ten"), saved + std::chrono::seconds(2));
+    saveThreeASecondApart();
     // A stored copy that does not read, and an index kept aside by an earlier start.
     ASSERT_TRUE(platform::files::writeAtomically(itemFile("torn"), "not an archive"));
     ASSERT_TRUE(platform::files::writeAtomically(indexFile() + ".unreadable", "earlier"));
@@ -320,6 +338,8 @@ TEST_F(BookmarkTest, ADamagedIndexIsKeptAsideAndRebuiltFromTheStoredCopies) {
     EXPECT_EQ(bookmarks()[1], ZTRUser::bookmarkSummary("comet-map", story("comet-map")));
     EXPECT_EQ(platform::files::read(indexFile() + ".unreadable"), std::string("earlier"));
     EXPECT_EQ(platform::files::read(indexFile() + ".unreadable-2"), std::string("bplist00 damaged"));
+    // A copy that does not read was not written whole by the store: it stays.
+    EXPECT_EQ(platform::files::read(itemFile("torn")), std::string("not an archive"));
 
     // The next bookmark joins the rebuilt index, which a restart reads.
     ASSERT_TRUE(ZTRUser::saveBookmarkFile("tide-table", story("tide-table"), Value()));
@@ -339,26 +359,234 @@ TEST_F(BookmarkTest, IndexEntriesWhoseSlugNamesNoFileAreDroppedWhenRead) {
     EXPECT_EQ(storedSlugs(), (std::vector<std::string>{"kept", "also-kept"}));
 }
 
-// A kill between removing an item's file and writing the index left an
-// entry without its file: the index goes first now, and when it cannot be
-// written the files stay with the entries that name them.
-TEST_F(BookmarkTest, RemovalWritesTheIndexBeforeTheItemFileGoes) {
+// The index goes once, before the files: a summary never outlives its copy.
+TEST_F(BookmarkTest, RemovalWritesTheIndexOnceBeforeTheItemFilesGo) {
+    for (const char* slug : {"a1", "b2", "c3"}) ASSERT_TRUE(ZTRUser::saveBookmarkFile(slug, story(slug), Value()));
+    // A summary whose slug names no file stays.
+    bookmarks().insert(1, Value::dictionary({{"slug", "../odd"}}));
+    EXPECT_EQ(ZTRUser::removeBookmarks(bookmarks(), {0, 1, 3}), (std::vector<bool>{true, false, true}));
+    expectErrorAlert("removeItemAtPath failed");
+    EXPECT_EQ(slugs(), (std::vector<std::string>{"../odd", "b2"}));
+    for (const char* slug : {"a1", "c3"}) EXPECT_FALSE(platform::files::exists(itemFile(slug))) << slug;
+    EXPECT_EQ(storedSlugs(), std::vector<std::string>{"b2"});
+}
+
+// A recovery used to move the damaged index aside before the rebuilt one
+// was written: a start killed in between found no index and listed nothing,
+// and the next bookmark wrote a one-entry index over the rest.
+TEST_F(BookmarkTest, AFolderWithStoredCopiesAndNoIndexIsRebuiltFromThem) {
+    saveThreeASecondApart();
+    std::filesystem::rename(indexFile(), indexFile() + ".unreadable");
+
+    EXPECT_EQ(storedSlugs(), (std::vector<std::string>{"harbor-vote", "comet-map", "bakery-ten"}));
+    expectNoAlert();
+    ASSERT_TRUE(ZTRUser::saveBookmarkFile("tide-table", story("tide-table"), Value()));
+    EXPECT_EQ(storedSlugs(), (std::vector<std::string>{"harbor-vote", "comet-map", "bakery-ten", "tide-table"}));
+}
+
+// A removal cut short between the index and the file left a copy that no
+// entry names: bookmarking the item again kept that old copy behind the new
+// summary, and a later rebuild brought the removed bookmark back.
+TEST_F(BookmarkTest, ACopyNoEntryNamesGoesAtLoadAndASaveStoresTheContentGiven) {
+    for (const char* slug : {"harbor-vote", "comet-map"})
+        ASSERT_TRUE(ZTRUser::saveBookmarkFile(slug, story(slug), Value()));
+    Value kept = Value::array({bookmarks()[0]});
+    ZTRUser::updateBookmark(kept);
+    ZTRUser::sharedUser()->setBookmarks(kept.mutableCopy());
+
+    // Saved again before a restart: the new content, under the new summary.
+    Value renamed = story("comet-map");
+    renamed.set("title", "New title");
+    ASSERT_TRUE(ZTRUser::saveBookmarkFile("comet-map", renamed, Value()));
+    EXPECT_EQ(bookmarks()[1]["title"], Value("New title"));
+    EXPECT_EQ(ZTRUser::readBookmarkFile("comet-map"), renamed);
+    expectNoAlert();
+
+    // Cut short again; a restart takes the copy away for good.
+    ZTRUser::updateBookmark(kept);
+    EXPECT_EQ(storedSlugs(), std::vector<std::string>{"harbor-vote"});
+    EXPECT_FALSE(platform::files::exists(itemFile("comet-map")));
+    ASSERT_TRUE(platform::files::writeAtomically(indexFile(), "bplist00 damaged"));
+    EXPECT_EQ(storedSlugs(), std::vector<std::string>{"harbor-vote"});
+}
+
+// The rows used to leave and the files stayed, so after a restart the
+// bookmarks were back.
+TEST_F(BookmarkTest, AFailedIndexWriteFailsTheRemoval) {
     for (const char* slug : {"a1", "b2", "c3"}) ASSERT_TRUE(ZTRUser::saveBookmarkFile(slug, story(slug), Value()));
     blockIndexWrites();
-    EXPECT_TRUE(ZTRUser::deleteAndUpdateBookmarkFile("b2", Value()));
+    EXPECT_FALSE(ZTRUser::deleteAndUpdateBookmarkFile("b2", Value()));
     expectErrorAlert("writeToFile failed");
-    EXPECT_EQ(slugs(), (std::vector<std::string>{"a1", "c3"}));
-    EXPECT_TRUE(platform::files::exists(itemFile("b2")));
-    std::filesystem::remove_all(indexFile());
+    EXPECT_EQ(slugs(), (std::vector<std::string>{"a1", "b2", "c3"}));
+    EXPECT_EQ(ZTRUser::removeBookmarks(bookmarks(), {0, 2}), (std::vector<bool>{false, false}));
+    expectErrorAlert("writeToFile failed");
+    EXPECT_EQ(slugs(), (std::vector<std::string>{"a1", "b2", "c3"}));
+    for (const char* slug : {"a1", "b2", "c3"}) EXPECT_TRUE(platform::files::exists(itemFile(slug))) << slug;
+}
 
+std::string bookmarkTestJoin(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const auto& part : parts) out += (out.empty() ? "" : ", ") + part;
+    return out.empty() ? "nothing" : out;
+}
 
-    // Several at once: one write, and a summary whose slug names no file stays.
-    bookmarks().insert(1, Value::dictionary({{"slug", "../odd"}}));
-    EXPECT_EQ(ZTRUser::removeBookmarks(bookmarks(), {0, 1, 2}), (std::vector<bool>{true, false, true}));
-    expectErrorAlert("removeItemAtPath failed");
-    EXPECT_EQ(slugs(), std::vector<std::string>{"../odd"});
-    for (const char* slug : {"a1", "c3"}) EXPECT_FALSE(platform::files::exists(itemFile(slug))) << slug;
-    EXPECT_TRUE(storedSlugs().empty());
+// The store stopped after its k-th step, as a kill would stop it: nothing
+// after that step reaches the disk.
+class StoppedBookmarkFiles : public ZTRBookmarkFiles {
+public:
+    explicit StoppedBookmarkFiles(long stopAfter) : stopAfter_(stopAfter) {}
+    bool createFolder(const std::string& path) override { return step() && ZTRBookmarkFiles::createFolder(path); }
+    bool write(const std::string& path, std::string_view bytes) override {
+        return step() && ZTRBookmarkFiles::write(path, bytes);
+    }
+    bool remove(const std::string& path) override { return step() && ZTRBookmarkFiles::remove(path); }
+    bool rename(const std::string& from, const std::string& to) override {
+        return step() && ZTRBookmarkFiles::rename(from, to);
+    }
+    long steps = 0;
+
+private:
+    bool step() {
+        if (steps >= stopAfter_) return false;
+        ++steps;
+        return true;
+    }
+    long stopAfter_;
+};
+
+class BookmarkKillTest : public BookmarkTest {
+protected:
+    // What a start finds: the bookmarks it lists, each with the title of the
+    // copy it opens, and the files left in the folder.
+    struct Found {
+        std::vector<std::string> listed;
+        std::vector<std::string> files;
+        bool operator==(const Found&) const = default;
+        friend void PrintTo(const Found& found, std::ostream* out) {
+            *out << "lists " << bookmarkTestJoin(found.listed) << "; files " << bookmarkTestJoin(found.files);
+        }
+    };
+    // The folder as it is: item files with the title of their copy, the index with its entries.
+    static std::vector<std::string> filesNow() {
+        std::vector<std::string> out;
+        for (const std::string& name : platform::files::contentsOfDirectory(folder())) {
+            Value stored = platform::archive::unarchive(platform::files::read(itemFile(name)).value_or(""));
+            std::string shown = name;
+            if (stored.isDictionary()) shown += " (" + stored["title"].stringValue() + ")";
+            if (stored.isArray()) {
+                std::vector<std::string> listed;
+                for (const Value& summary : stored.arrayRef())
+                    listed.push_back(summary["slug"].stringValue() + ": " + summary["title"].stringValue());
+                shown += " [" + bookmarkTestJoin(listed) + "]";
+            }
+            out.push_back(shown);
+        }
+        return out;
+    }
+    static bool indexReads() {
+        return platform::archive::unarchive(platform::files::read(indexFile()).value_or("")).isArray();
+    }
+    Found restart() {
+        std::vector<std::string> listed;
+        for (const std::string& slug : storedSlugs()) {
+            Value summary = bookmarks()[listed.size()];
+            Value copy = ZTRUser::readBookmarkFile(slug);
+            EXPECT_EQ(copy["title"], summary["title"]) << slug << ": the list and the copy it opens differ";
+            listed.push_back(slug + ": " + summary["title"].stringValue());
+        }
+        expectNoAlert();
+        return {listed, filesNow()};
+    }
+    void fresh() {
+        std::filesystem::remove_all(folder());
+        ZTRUser::sharedUser()->setBookmarks(Value::array());
+    }
+    void threeStories() {
+        fresh();
+        for (const char* slug : {"a1", "b2", "c3"}) ASSERT_TRUE(ZTRUser::saveBookmarkFile(slug, story(slug), Value()));
+    }
+    // Runs `edit` on the store stopped after `stopAfter` steps; the steps it took.
+    long runStopped(const std::function<void()>& edit, long stopAfter) {
+        auto files = std::make_shared<StoppedBookmarkFiles>(stopAfter);
+        ZTRBookmarkFiles::setShared(files);
+        edit();
+        ZTRBookmarkFiles::setShared(nullptr);
+        while (alert()) dismissAlert();
+        return files->steps;
+    }
+};
+
+// Every edit, stopped after each of its steps: a restart finds the store as
+// it was before the edit or as it is after it, and a second restart finds
+// the same. Where there was a readable index, there is one at every step.
+TEST_F(BookmarkKillTest, AnEditStoppedAfterAnyStepLeavesTheStateBeforeOrAfter) {
+    auto renamed = [] {
+        Value content = story("b2");
+        content.set("title", "New title");
+        return content;
+    };
+    auto reload = [] {
+        ZTRUser::sharedUser()->setBookmarks(Value::array());
+        ZTRUser::loadBookmark();
+    };
+    struct Edit {
+        const char* name;
+        std::function<void()> setUp;
+        std::function<void()> run;
+    };
+    const Edit edits[] = {
+        {"first add", [this] { fresh(); }, [] { ZTRUser::saveBookmarkFile("a1", story("a1"), Value()); }},
+        {"add", [this] { threeStories(); }, [] { ZTRUser::saveBookmarkFile("d4", story("d4"), Value()); }},
+        {"add again, new title", [this] { threeStories(); },
+         [&renamed] { ZTRUser::saveBookmarkFile("b2", renamed(), Value()); }},
+        {"delete one", [this] { threeStories(); }, [] { ZTRUser::deleteAndUpdateBookmarkFile("b2", Value()); }},
+        {"delete several", [this] { threeStories(); }, [] { ZTRUser::removeBookmarks(bookmarks(), {0, 2}); }},
+        {"recovery of a damaged index",
+         [this] {
+             threeStories();
+             ASSERT_TRUE(platform::files::writeAtomically(indexFile(), "bplist00 damaged"));
+         },
+         reload},
+        {"load finishing an add again",
+         [this, &renamed] {
+             threeStories();
+             runStopped([&renamed] { ZTRUser::saveBookmarkFile("b2", renamed(), Value()); }, 2);
+         },
+         reload},
+    };
+    for (const auto& edit : edits) {
+        edit.setUp();
+        const Found before = restart();
+        edit.setUp();
+        const long steps = runStopped(edit.run, std::numeric_limits<long>::max());
+        const Found after = restart();
+        for (long k = 0; k <= steps; ++k) {
+            std::string row = std::string(edit.name) + ", k=" + std::to_string(k);
+            SCOPED_TRACE(row);
+            edit.setUp();
+            bool hadIndex = platform::files::exists(indexFile()), indexRead = indexReads();
+            runStopped(edit.run, k);
+            std::vector<std::string> left = filesNow();
+            EXPECT_TRUE(!hadIndex || platform::files::exists(indexFile())) << "no index";
+            EXPECT_TRUE(!indexRead || indexReads()) << "no readable index";
+            Found found = restart();
+            EXPECT_EQ(restart(), found);
+            EXPECT_TRUE(found == before || found == after);
+            if (k == 0) {
+                EXPECT_EQ(found, before);
+            }
+            if (k == steps) {
+                EXPECT_EQ(found, after);
+            }
+            std::string state = found == before && found == after ? "before = after"
+                                : found == before                  ? "before"
+                                : found == after                   ? "after"
+                                                                   : "neither";
+            RecordProperty(row, "stopped with: " + bookmarkTestJoin(left) +
+                                    " | a restart lists: " + bookmarkTestJoin(found.listed) +
+                                    " | files then: " + bookmarkTestJoin(found.files) + " | " + state);
+        }
+    }
 }
 
 TEST_F(BookmarkTest, TheButtonImageFollowsTheFaceColourAndTheIndex) {

@@ -104,6 +104,12 @@ protected:
         settle();
         return std::dynamic_pointer_cast<Screen>(nav->topViewController());
     }
+    // The message of the alert the navigation presents once the queue ran; empty when none.
+    std::string alertMessage() {
+        settle();
+        auto shown = std::dynamic_pointer_cast<platform::UIAlertController>(navigation->presentedViewController());
+        return shown ? shown->message() : "";
+    }
     std::shared_ptr<BookmarkOpened> pushed() const {
         return std::dynamic_pointer_cast<BookmarkOpened>(navigation->topViewController());
     }
@@ -268,13 +274,29 @@ TEST_F(BookmarkScreenTest, ThePhoneRemovesARowBeforeItsItemRequestAnswers) {
         Value::dictionary({{"title", "Odd"}, {"slug", "../odd"}, {"contentType", "content_show"}}));
     table->reloadData();
     EXPECT_TRUE(table->commitDelete({0, 1}));
-    settle();
-    auto shown = std::dynamic_pointer_cast<platform::UIAlertController>(navigation->presentedViewController());
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->message(), "removeItemAtPath failed");
+    EXPECT_EQ(alertMessage(), "removeItemAtPath failed");
     EXPECT_EQ(table->numberOfRowsInSection(0), 2);
     EXPECT_EQ(slugs().size(), 2u);
     EXPECT_EQ(removals().size(), 3u);
+}
+
+// A removal whose index could not be written took the row away, and the
+// bookmark was back after a restart.
+TEST_F(BookmarkScreenTest, ThePhoneKeepsARowWhoseRemovalCannotBeStored) {
+    save("harbor-vote", "content_show");
+    save("comet-map", "content_show");
+    std::string index = itemPath(ZTRUser::kBookmarkIndexFile);
+    std::filesystem::remove(index);
+    std::filesystem::create_directory(index);
+    ASSERT_TRUE(platform::files::writeAtomically(platform::files::join(index, "block"), "x"));
+    auto screen = present<ZTRBookmarkViewController>(false);
+    ASSERT_TRUE(screen);
+    auto table = screen->bookmarkTableView();
+    EXPECT_TRUE(table->commitDelete({0, 1}));
+    EXPECT_EQ(alertMessage(), "writeToFile failed");
+    EXPECT_EQ(table->numberOfRowsInSection(0), 2);
+    EXPECT_EQ(slugs(), (std::vector<std::string>{"harbor-vote", "comet-map"}));
+    EXPECT_TRUE(platform::files::exists(itemPath("comet-map")));
 }
 
 // ---- iPad --------------------------------------------------------------------------------------
@@ -349,9 +371,7 @@ TEST_F(BookmarkScreenTest, ArticlesOpenFromTheirStoredCopyOnBothDevices) {
             EXPECT_FALSE(pushed());
             EXPECT_EQ(manager->serviceType(), 0u);
             EXPECT_TRUE(manager->asset().isNone());
-            auto shown = std::dynamic_pointer_cast<platform::UIAlertController>(navigation->presentedViewController());
-            ASSERT_TRUE(shown);
-            EXPECT_EQ(shown->message(), "readFile failed");
+            EXPECT_EQ(alertMessage(), "readFile failed");
             root->dismissViewControllerAnimated(false);
             settle();
         }
