@@ -2,6 +2,11 @@
 // creative, fifteen trackers, four media files, URLs in CDATA as ad servers
 // write them) parsed into its records, against a bare expat pass over the
 // same bytes. Goal: parse + records within 1.5x of the bare pass, per document.
+//
+// And a document whose Creatives, MediaFiles and TrackingEvents lists nest
+// 1,000 to 8,000 deep (under 4 MiB at 8,000, what an ad answer may hold).
+// Goal: each doubling of the nesting about doubles the time (8,000 against
+// 1,000 near 8, well under 64), so one answer cannot tie up a parse.
 
 #include <benchmark/benchmark.h>
 #include <expat.h>
@@ -66,27 +71,56 @@ public:
 };
 
 // One parser per document, as each fetch operation makes one.
-void BM_VASTParseAndRecords(benchmark::State& state) {
-    const std::string& doc = vastBenchDocument();
+void runVASTParse(benchmark::State& state, const std::string& doc) {
     auto result = std::make_shared<VASTBenchResult>();
-    std::size_t mediaFiles = 0;
+    std::size_t creatives = 0;
     for (auto _ : state) {
         auto parser = std::make_shared<QOLMVASTParser>();
         parser->setParserDelegate(result);
         parser->parseData(doc);
-        if (result->error) state.SkipWithError("parse failed");
-        auto ad = result->content["VASTDoc"][0].objectAs<QOLMVASTAd>();
+        auto ad = result->error ? nullptr : result->content["VASTDoc"][0].objectAs<QOLMVASTAd>();
         if (!ad || ad->creatives().empty()) {
             state.SkipWithError("no ad");
             break;
         }
-        mediaFiles += ad->creatives()[0]->mediaFiles().size();
+        creatives += ad->creatives().size();
     }
-    benchmark::DoNotOptimize(mediaFiles);
+    benchmark::DoNotOptimize(creatives);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
     state.counters["doc_bytes"] = static_cast<double>(doc.size());
 }
+
+void BM_VASTParseAndRecords(benchmark::State& state) { runVASTParse(state, vastBenchDocument()); }
 BENCHMARK(BM_VASTParseAndRecords)->Unit(benchmark::kMicrosecond);
+
+// Each level holds an item, the next level, then another item.
+std::string vastBenchNestedDocument(int depth) {
+    auto nest = [depth](const std::string& open, const std::string& close, auto item, const std::string& core) {
+        std::string head, tail;
+        for (int k = 0; k < depth; ++k) {
+            head += open + item("a" + std::to_string(k));
+            tail = item("b" + std::to_string(k)) + close + tail;
+        }
+        return head + core + tail;
+    };
+    auto tracker = [](const std::string& name) {
+        return "<Tracking event=\"start\">https://track.adserver.example/v1/" + name + "</Tracking>";
+    };
+    auto mediaFile = [](const std::string& name) {
+        return "<MediaFile id=\"" + name + "\">https://cdn.adserver.example/" + name + ".mp4</MediaFile>";
+    };
+    std::string innermost = "<Creative id=\"inner\"><Linear>" +
+                            nest("<TrackingEvents>", "</TrackingEvents>", tracker, "") +
+                            nest("<MediaFiles>", "</MediaFiles>", mediaFile, "") + "</Linear></Creative>";
+    auto creative = [](const std::string& name) { return "<Creative id=\"" + name + "\"></Creative>"; };
+    return "<VAST version=\"3.0\"><Ad id=\"1\"><InLine>" + nest("<Creatives>", "</Creatives>", creative, innermost) +
+           "</InLine></Ad></VAST>";
+}
+
+void BM_VASTNestedLists(benchmark::State& state) {
+    runVASTParse(state, vastBenchNestedDocument(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_VASTNestedLists)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 struct VASTBenchExpatTotals {
     std::size_t total = 0;

@@ -1,5 +1,6 @@
 #include "QOLMVASTParser.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -119,10 +120,13 @@ void QOLMVASTParser::parserDidStartDocument(platform::XMLParser&) {
     currentTrackingNamed_ = false;
     text_.clear();
     skippedDepth_ = 0;
-    openTrackingEvents_ = 0;
+    // A document cut short by an error leaves its lists behind.
+    settleLists();
+    itemsHandedOver_ = 0;
 }
 
 void QOLMVASTParser::parserDidEndDocument(platform::XMLParser& parser) {
+    settleLists();
     platform::Value ads = platform::Value::array();
     for (const auto& ad : ads_) ads.push(platform::Value(ad));
     content().set("VASTDoc", ads);
@@ -182,7 +186,6 @@ void QOLMVASTParser::didStartElement(platform::XMLParser&, const std::string& na
         return;
     }
     Element element = elementNamed(name);
-    if (element == Element::TrackingEvents) ++openTrackingEvents_;
     switch (element) {
         case Element::Extensions:
         case Element::CreativeExtensions:
@@ -201,8 +204,16 @@ void QOLMVASTParser::didStartElement(platform::XMLParser&, const std::string& na
         case Element::InLine:
             if (currentAd_) currentAd_->setWrapper(false);
             return;
+        // Each start begins its list again, inside a creative or ad or not: an end reads only what
+        // follows its own start, and only inside the creative or ad open at that start.
         case Element::Creatives:
-            creatives_.clear();
+            settleCreatives();
+            return;
+        case Element::TrackingEvents:
+            settleTrackingLists();
+            return;
+        case Element::MediaFiles:
+            settleMediaFiles();
             return;
         case Element::Creative:
             currentCreative_ = std::make_shared<QOLMVASTCreative>();
@@ -220,9 +231,6 @@ void QOLMVASTParser::creativeStart(Element element, const Attributes& attributes
         case Element::Linear:
             currentCreative_->setLinear(true);
             break;
-        case Element::TrackingEvents:
-            trackingTable_.fill(std::nullopt);
-            break;
         case Element::Tracking: {
             // Without an event name the element names no list: it is dropped.
             const std::string* event = attributes.find("event");
@@ -230,9 +238,6 @@ void QOLMVASTParser::creativeStart(Element element, const Attributes& attributes
             currentTrackingEvent_ = event ? QOLMVASTCreative::trackingEventNamed(*event) : std::nullopt;
             break;
         }
-        case Element::MediaFiles:
-            mediaFiles_.clear();
-            break;
         case Element::MediaFile:
             currentMediaFile_ = std::make_shared<QOLMVASTMediaFile>();
             currentMediaFile_->setId(attributes.get("id"));
@@ -262,17 +267,16 @@ void QOLMVASTParser::didEndElement(platform::XMLParser& parser, const std::strin
     // Every end ends the open run, whether the element's text is read or not.
     const std::string& text = text_.text();
     Element element = elementNamed(name);
-    if (element == Element::TrackingEvents && openTrackingEvents_ > 0) --openTrackingEvents_;
     switch (element) {
         case Element::Creative:
-            if (currentCreative_) creatives_.push_back(std::move(currentCreative_));
+            if (currentCreative_) creatives_.items.push_back(std::move(currentCreative_));
             // What follows the creative's end belongs to no creative.
             currentCreative_.reset();
             currentMediaFile_.reset();
             currentVideoClick_.reset();
             break;
         case Element::Creatives:
-            if (currentAd_) currentAd_->setCreatives(creatives_);
+            if (currentAd_) creatives_.oweTo(currentAd_);
             break;
         case Element::Impression:
             impressions_.push_back(text);
@@ -315,28 +319,21 @@ void QOLMVASTParser::creativeEnd(Element element) {
         case Element::MediaFile:
             if (currentMediaFile_) {
                 currentMediaFile_->setUrlString(text);
-                mediaFiles_.push_back(std::move(currentMediaFile_));
+                mediaFiles_.items.push_back(std::move(currentMediaFile_));
             }
             currentMediaFile_.reset();
             break;
         case Element::MediaFiles:
-            currentCreative_->setMediaFiles(mediaFiles_);
+            mediaFiles_.oweTo(currentCreative_);
             break;
         case Element::Tracking:
-            if (currentTrackingNamed_ && currentTrackingEvent_) {
-                auto& list = trackingTable_[static_cast<std::size_t>(*currentTrackingEvent_)];
-                if (!list) list.emplace();
-                list->push_back(text);
-            }
+            if (currentTrackingNamed_ && currentTrackingEvent_)
+                trackingLists_[static_cast<std::size_t>(*currentTrackingEvent_)].items.push_back(text);
             break;
         case Element::TrackingEvents:
-            // Only an enclosing TrackingEvents reads the lists again before a start empties them.
-            for (std::size_t i = 0; i < trackingTable_.size(); ++i) {
-                if (!trackingTable_[i]) continue;
-                auto event = static_cast<QOLMVASTCreative::TrackingEvent>(i);
-                auto& list = *trackingTable_[i];
-                currentCreative_->setTrackingURLStrings(event, openTrackingEvents_ == 0 ? std::move(list) : list);
-            }
+            // The events without a tracker keep what the creative has.
+            for (auto& list : trackingLists_)
+                if (!list.items.empty()) list.oweTo(currentCreative_);
             break;
         case Element::Duration:
             currentCreative_->setDuration(durationSeconds(text));
@@ -353,6 +350,43 @@ void QOLMVASTParser::creativeEnd(Element element) {
         default:
             break;
     }
+}
+
+template <class Record, class Item, class Give>
+void QOLMVASTParser::settle(OwedList<Record, Item>& list, Give give) {
+    if (list.owner) {
+        // What was read after the last end belongs to no record.
+        list.items.resize(std::min(list.items.size(), list.owed));
+        itemsHandedOver_ += list.items.size();
+        give(*list.owner, std::move(list.items));
+        list.owner.reset();
+    }
+    list.items.clear();
+}
+
+void QOLMVASTParser::settleTrackingLists() {
+    for (std::size_t i = 0; i < trackingLists_.size(); ++i)
+        settle(trackingLists_[i], [i](QOLMVASTCreative& creative, std::vector<std::string> urls) {
+            creative.setTrackingURLStrings(static_cast<QOLMVASTCreative::TrackingEvent>(i), std::move(urls));
+        });
+}
+
+void QOLMVASTParser::settleMediaFiles() {
+    settle(mediaFiles_, [](QOLMVASTCreative& creative, std::vector<QOLMVASTMediaFilePtr> files) {
+        creative.setMediaFiles(std::move(files));
+    });
+}
+
+void QOLMVASTParser::settleCreatives() {
+    settle(creatives_, [](QOLMVASTAd& ad, std::vector<QOLMVASTCreativePtr> creatives) {
+        ad.setCreatives(std::move(creatives));
+    });
+}
+
+void QOLMVASTParser::settleLists() {
+    settleTrackingLists();
+    settleMediaFiles();
+    settleCreatives();
 }
 
 void QOLMVASTParser::foundCharacters(platform::XMLParser&, const std::string& string) {

@@ -54,6 +54,10 @@ public:
     // "H:M:S", each part's leading integer: whole seconds. Any other number of parts gives 0.
     static std::int64_t durationSeconds(std::string_view text);
 
+    // The tracking URLs, media files and creatives the last document's lists handed to their
+    // records: each item once at most, however the lists nest.
+    std::size_t itemsHandedOver() const { return itemsHandedOver_; }
+
     std::string className() const override { return "QOLMVASTParser"; }
 
     void parserDidStartDocument(platform::XMLParser& parser) override;
@@ -66,7 +70,22 @@ public:
     void foundCDATA(platform::XMLParser& parser, const std::string& CDATABlock) override;
 
 private:
-    using TrackingTable = std::array<std::optional<std::vector<std::string>>, QOLMVASTCreative::kTrackingEventCount>;
+    // A list being read for a record: the tracking URLs of one event, the media files, the creatives.
+    // Its elements may nest, each end giving the open record the list read so far; a copy at every
+    // end would grow with the square of the nesting. So an end notes the record and the length it is
+    // owed, and the list moves there, cut to that length, at the next start of the list's element
+    // (which begins the list again) or at the document's end.
+    template <class Record, class Item>
+    struct OwedList {
+        std::vector<Item> items;
+        std::shared_ptr<Record> owner;  // null: nothing owed
+        std::size_t owed = 0;
+
+        void oweTo(const std::shared_ptr<Record>& record) {
+            owner = record;
+            owed = items.size();
+        }
+    };
 
     // The elements read, each name matched once per event.
     enum class Element : std::uint8_t {
@@ -78,12 +97,17 @@ private:
 
     void creativeStart(Element element, const Attributes& attributes);
     void creativeEnd(Element element);
+    // Pays what the list is owed and empties it.
+    template <class Record, class Item, class Give>
+    void settle(OwedList<Record, Item>& list, Give give);
+    void settleTrackingLists();
+    void settleMediaFiles();
+    void settleCreatives();
+    void settleLists();
 
     TextCollector text_;
     // Open elements of a skipped subtree (Extensions, CreativeExtensions).
     std::size_t skippedDepth_ = 0;
-    // Open TrackingEvents elements (outside skipped subtrees).
-    std::size_t openTrackingEvents_ = 0;
     QOLMVASTAdPtr currentAd_;
     QOLMVASTCreativePtr currentCreative_;
     QOLMVASTMediaFilePtr currentMediaFile_;
@@ -91,9 +115,10 @@ private:
     std::optional<QOLMVASTCreative::TrackingEvent> currentTrackingEvent_;
     bool currentTrackingNamed_ = false;
     std::vector<QOLMVASTAdPtr> ads_;
-    std::vector<QOLMVASTCreativePtr> creatives_;
-    std::vector<QOLMVASTMediaFilePtr> mediaFiles_;
-    TrackingTable trackingTable_;
+    OwedList<QOLMVASTAd, QOLMVASTCreativePtr> creatives_;
+    OwedList<QOLMVASTCreative, QOLMVASTMediaFilePtr> mediaFiles_;
+    std::array<OwedList<QOLMVASTCreative, std::string>, QOLMVASTCreative::kTrackingEventCount> trackingLists_;
+    std::size_t itemsHandedOver_ = 0;
     std::vector<std::string> errors_;
     std::vector<std::string> impressions_;
     std::vector<std::string> clickTrackings_;

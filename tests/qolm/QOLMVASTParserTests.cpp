@@ -212,21 +212,81 @@ TEST(QOLMVASTParserTest, TextRunsAreTrimmedOfUnicodeWhiteSpaceAsTheyArrive) {
 }
 
 TEST(QOLMVASTParserTest, AnEnclosingTrackingEventsKeepsTheListsOfTheOneInside) {
-    // Each TrackingEvents end hands its lists over; the outer end still has what the inner one read.
-    auto result = parseVASTDocumentWith<QOLMVASTParser>(
-        "<VAST><Ad><InLine><Creatives><Creative><Linear><TrackingEvents>"
-        "<Tracking event=\"start\">a</Tracking>"
-        "<TrackingEvents><Tracking event=\"start\">b</Tracking><Tracking event=\"pause\">p</Tracking></TrackingEvents>"
-        "<Tracking event=\"start\">c</Tracking></TrackingEvents>"
-        "<TrackingEvents><Tracking event=\"mute\">m</Tracking></TrackingEvents>"
-        "</Linear></Creative></Creatives></InLine></Ad></VAST>");
-    auto ads = vastAdsOf(result->content);
+    // Each start begins the lists again; a creative keeps the lists as the last end after that start read them.
+    struct Case {
+        std::string trackingEvents;  // the creative's TrackingEvents elements
+        VASTStrings start, pause, mute;
+    };
+    const Case cases[] = {
+        // The outer end still has what the inner one read, and what followed it.
+        {"<TrackingEvents><Tracking event=\"start\">a</Tracking>"
+         "<TrackingEvents><Tracking event=\"start\">b</Tracking><Tracking event=\"pause\">p</Tracking></TrackingEvents>"
+         "<Tracking event=\"start\">c</Tracking></TrackingEvents>"
+         "<TrackingEvents><Tracking event=\"mute\">m</Tracking></TrackingEvents>",
+         {"b", "c"}, {"p"}, {"m"}},
+        // "b" reaches no end before the next start begins the lists again.
+        {"<TrackingEvents><TrackingEvents><Tracking event=\"start\">a</Tracking></TrackingEvents>"
+         "<Tracking event=\"start\">b</Tracking>"
+         "<TrackingEvents><Tracking event=\"pause\">p</Tracking></TrackingEvents></TrackingEvents>",
+         {"a"}, {"p"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trackingEvents);
+        auto result = parseVASTDocumentWith<QOLMVASTParser>("<VAST><Ad><InLine><Creatives><Creative><Linear>" +
+                                                            c.trackingEvents +
+                                                            "</Linear></Creative></Creatives></InLine></Ad></VAST>");
+        auto ads = vastAdsOf(result->content);
+        ASSERT_EQ(ads.size(), 1u);
+        ASSERT_EQ(ads[0]->creatives().size(), 1u);
+        const auto& creative = *ads[0]->creatives()[0];
+        EXPECT_EQ(creative.txStartURLStrings(), c.start);
+        EXPECT_EQ(creative.txPauseURLStrings(), c.pause);
+        EXPECT_EQ(creative.txMuteURLStrings(), c.mute);
+    }
+}
+
+TEST(QOLMVASTParserTest, DeeplyNestedListsHandEachItemToItsRecordOnce) {
+    // Each level holds an item "a<k>", the next level, then an item "b<k>". An inner start empties
+    // the list, so the records hold the innermost level's items and every "b" after it.
+    constexpr int depth = 40;
+    auto nest = [](const std::string& open, const std::string& close, auto item, const std::string& core) {
+        std::string head, tail;
+        for (int k = 1; k <= depth; ++k) {
+            head += open + item("a" + std::to_string(k));
+            tail = item("b" + std::to_string(k)) + close + tail;
+        }
+        return head + core + tail;
+    };
+    auto tracker = [](const std::string& name) { return "<Tracking event=\"start\">" + name + "</Tracking>"; };
+    auto mediaFile = [](const std::string& name) { return "<MediaFile id=\"" + name + "\">u</MediaFile>"; };
+    std::string innermost = "<Linear>" + nest("<TrackingEvents>", "</TrackingEvents>", tracker, "") +
+                            nest("<MediaFiles>", "</MediaFiles>", mediaFile, "") + "</Linear>";
+    auto creative = [&](const std::string& name) {
+        const bool isInnermost = name == "a" + std::to_string(depth);
+        return "<Creative id=\"" + name + "\">" + (isInnermost ? innermost : "") + "</Creative>";
+    };
+    std::string document =
+        "<VAST><Ad><InLine>" + nest("<Creatives>", "</Creatives>", creative, "") + "</InLine></Ad></VAST>";
+
+    auto recorder = std::make_shared<VASTParseRecorder>();
+    auto parser = std::make_shared<QOLMVASTParser>();
+    parser->setParserDelegate(recorder);
+    parser->parseData(document);
+    auto ads = vastAdsOf(recorder->content);
     ASSERT_EQ(ads.size(), 1u);
-    ASSERT_EQ(ads[0]->creatives().size(), 1u);
-    const auto& creative = *ads[0]->creatives()[0];
-    EXPECT_EQ(creative.txStartURLStrings(), (VASTStrings{"b", "c"}));
-    EXPECT_EQ(creative.txPauseURLStrings(), (VASTStrings{"p"}));
-    EXPECT_EQ(creative.txMuteURLStrings(), (VASTStrings{"m"}));
+
+    VASTStrings expected{"a" + std::to_string(depth)};
+    for (int k = depth; k >= 1; --k) expected.push_back("b" + std::to_string(k));
+    VASTStrings creatives, mediaFiles;
+    for (const auto& c : ads[0]->creatives()) creatives.push_back(c->id());
+    EXPECT_EQ(creatives, expected);
+    ASSERT_FALSE(ads[0]->creatives().empty());
+    const QOLMVASTCreative& inner = *ads[0]->creatives()[0];
+    EXPECT_EQ(inner.txStartURLStrings(), expected);
+    for (const auto& m : inner.mediaFiles()) mediaFiles.push_back(m->id());
+    EXPECT_EQ(mediaFiles, expected);
+    // Handed over once each, not again at every enclosing end: the work stays linear in the document.
+    EXPECT_EQ(parser->itemsHandedOver(), 3 * expected.size());
 }
 
 TEST(QOLMVASTParserTest, DurationsAreHoursMinutesAndSecondsInWholeSeconds) {
