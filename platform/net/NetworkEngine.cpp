@@ -231,10 +231,15 @@ void NetworkEngine::run() {
     // Exiting: drop what is left without calling anyone back.
     for (auto& [id, transfer] : active_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer->easy);
     active_.clear();
-    std::lock_guard lock(mutex_);
-    for (auto& command : commands_)
+    std::deque<Command> left;
+    {
+        std::lock_guard lock(mutex_);
+        left.swap(commands_);
+    }
+    // Dropped outside the lock: a completion may hold the last reference to
+    // a session, whose destruction posts a cancel.
+    for (auto& command : left)
         if (command.ack) command.ack->set_value();
-    commands_.clear();
 }
 
 void NetworkEngine::shutdown() {
