@@ -166,17 +166,28 @@ void TodayViewController::viewDidLayoutSubviews() {
 }
 
 void TodayViewController::widgetPerformUpdateWithCompletionHandler(UpdateHandler completionHandler) {
+    performUpdateWithReport([completionHandler](platform::NCUpdateResult result, const platform::ErrorPtr&) {
+        if (completionHandler) completionHandler(result);
+    });
+}
+
+void TodayViewController::performUpdateWithReport(TodayUpdateReporting::Handler handler) {
     std::weak_ptr<TodayViewController> weak = shared<TodayViewController>();
-    TodayServerManager::fetchRundown([weak, completionHandler](const Value& json) {
-        TodayServerManager::parseItems(json, [weak, completionHandler](std::optional<std::vector<Item>> list) {
+    TodayServerManager::fetchRundown([weak, handler](const Value& json, const platform::ErrorPtr& error) {
+        TodayServerManager::parseItems(json, [weak, handler, error](std::optional<std::vector<Item>> list) {
             if (!list) {
-                if (completionHandler) completionHandler(platform::NCUpdateResult::NoData);
+                // The rows on screen stay as they were.
+                if (handler)
+                    handler(platform::NCUpdateResult::NoData,
+                            error ? error
+                                  : platform::makeError(TodayServerManager::kErrorDomain, 3,
+                                                        "The rundown holds no list of items."));
                 return;
             }
-            auto apply = [weak, completionHandler, items = *list] {
+            auto apply = [weak, handler, items = *list] {
                 auto controller = weak.lock();
                 if (controller) controller->applyFetchedItems(items);
-                if (completionHandler) completionHandler(platform::NCUpdateResult::NewData);
+                if (handler) handler(platform::NCUpdateResult::NewData, nullptr);
                 if (controller) controller->saveItemsToCache(items);
             };
             // The fetch answers on a background queue; the hop waits for the
