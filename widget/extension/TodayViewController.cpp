@@ -6,9 +6,9 @@
 #include "TodayWidgetSettings.h"
 #include "UIImageView_ZTRToday.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/Format.h"
 #include "platform/ui/CALayer.h"
 #include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/text/Font.h"
@@ -233,8 +233,9 @@ platform::UIEdgeInsets TodayViewController::widgetMarginInsetsForProposedMarginI
 }
 
 void TodayViewController::viewWillTransitionToSize(platform::CGSize size) {
-    std::cerr << "Size is " << platform::format("{%g, %g}", size.width, size.height) << std::endl;
-    std::cerr << "Coordinator is <UIViewControllerTransitionCoordinator>" << std::endl;
+    // Lines for whoever follows the widget's layout: debug, shown with --verbose.
+    ZTR_LOG(DEBUG, "Size is {%g, %g}", size.width, size.height);
+    ZTR_LOG(DEBUG, "Coordinator is <UIViewControllerTransitionCoordinator>");
     if (size.height > 352) displayShowMorebutton();
     else if (size.height > 110) hideShowMoreButtonWithPadding();
     else hideShowMoreButton();
