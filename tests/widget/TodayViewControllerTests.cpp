@@ -330,37 +330,24 @@ TEST_F(TodayControllerTest, SizeThresholdsChooseTheLayout) {
 
 TEST_F(TodayControllerTest, ImageLoadsSetPicturesOnTheMainQueueAndFailuresKeepThem) {
     server.get("/pic.png", Reply::text(tinyPNG(), 200, "image/png"));
-    server.get("/error.html", Reply::text("<html>gone</html>", 404, "text/html"));
-    auto view = std::make_shared<platform::UIImageView>();
-    UIImageView_ZTRToday::imageFromServerURL(view, server.url("/pic.png"));
-    ASSERT_TRUE(runUntil([view] { return view->image() != nullptr; }));
     server.get("/drop.png", Reply::dropped());
-    UIImageView_ZTRToday::imageFromServerURL(view, server.url("/drop.png"));
-    ASSERT_TRUE(server.waitForRequests(2));
-    // Done once no transfer is left and nothing waits on the pool or the main queue.
-    EXPECT_TRUE(runUntil([] {
-        return platform::detail::NetworkEngine::shared().activeTransfers() == 0 && platform::poolTasksInFlight() == 0 &&
-               platform::RunLoop::main().drain() == 0;
-    }));
-    EXPECT_TRUE(view->image());
-    UIImageView_ZTRToday::imageFromServerURL(view, "not a url");
-    EXPECT_TRUE(view->image());
-}
-
-// A row's picture past the app's image limit is not read whole: the load
-// fails as a transport error does, and the row keeps its picture.
-TEST_F(TodayControllerTest, APicturePastTheImageLimitFailsAndThePictureStays) {
-    server.get("/pic.png", Reply::text(tinyPNG(), 200, "image/png"));
+    // Past the app's image limit: not read whole, it fails as a lost connection does.
     server.get("/huge.png", Reply::text(std::string(platform::ImageLoader::kMaximumImageBytes + 1, 'x'), 200, "image/png"));
     auto view = std::make_shared<platform::UIImageView>();
     UIImageView_ZTRToday::imageFromServerURL(view, server.url("/pic.png"));
     ASSERT_TRUE(runUntil([view] { return view->image() != nullptr; }));
-    UIImageView_ZTRToday::imageFromServerURL(view, server.url("/huge.png"));
-    ASSERT_TRUE(server.waitForRequests(2));
-    EXPECT_TRUE(runUntil([] {
-        return platform::detail::NetworkEngine::shared().activeTransfers() == 0 && platform::poolTasksInFlight() == 0 &&
-               platform::RunLoop::main().drain() == 0;
-    }));
+    std::size_t asked = 1;
+    for (const char* failing : {"/drop.png", "/huge.png"}) {
+        UIImageView_ZTRToday::imageFromServerURL(view, server.url(failing));
+        ASSERT_TRUE(server.waitForRequests(++asked)) << failing;
+        // Done once no transfer is left and nothing waits on the pool or the main queue.
+        EXPECT_TRUE(runUntil([] {
+            return platform::detail::NetworkEngine::shared().activeTransfers() == 0 &&
+                   platform::poolTasksInFlight() == 0 && platform::RunLoop::main().drain() == 0;
+        }));
+        EXPECT_TRUE(view->image()) << failing;
+    }
+    UIImageView_ZTRToday::imageFromServerURL(view, "not a url");
     EXPECT_TRUE(view->image());
 }
 
