@@ -613,6 +613,7 @@ void QOLMDWTracker::makeTrackingCallWithUrlToPing(const std::string& urlText) {
             platform::HTTPRequest request(urlText);
             request.timeoutInterval = kPingTimeout;
             request.cachePolicy = platform::URLRequestCachePolicy::ReloadIgnoringLocalCacheData;
+            request.keepsBody = false;
             auto result = session.fetchSynchronously(std::move(request));
             if (result.error) {
                 error = result.error;

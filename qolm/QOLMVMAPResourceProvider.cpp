@@ -878,7 +878,9 @@ void QOLMVMAPResourceProvider::makeTrackingPingWithURLString(const std::string& 
     auto url = platform::URL::parse(finalURL);
     // Only http and https trackers are pinged; anything else is dropped silently.
     if (!url || !url->isHTTP()) return;
-    urlSession()->dataTask(platform::HTTPRequest(finalURL, "GET"),
+    platform::HTTPRequest ping(finalURL, "GET");
+    ping.keepsBody = false;
+    urlSession()->dataTask(std::move(ping),
                            [](const platform::HTTPResponsePtr&, const std::string&, const platform::ErrorPtr&) {});
 }
 

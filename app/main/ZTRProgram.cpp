@@ -7,7 +7,6 @@
 #include <future>
 #include <iostream>
 #include <memory>
-#include <set>
 #include <thread>
 
 #include "platform/foundation/Bundle.h"
@@ -146,25 +145,6 @@ void registerStoryboards() {
     ZTRNewsViewController_iPad::registerInStoryboards();
 }
 
-// Whether a log line is a warning or an error (the app's levelled lines, the platform's warnings).
-bool warnsOrFails(const std::string& line) {
-    for (const char* start : {"[WARNING]", "[ERROR]", "Warning: "})
-        if (line.rfind(start, 0) == 0) return true;
-    return false;
-}
-
-// The log the terminal shows: all of it when verbose; else warnings and
-// errors, each text once (an unwritable home fails every write the same way).
-void installTerminalLog(bool verbose) {
-    if (verbose) return;
-    auto shown = std::make_shared<std::set<std::string>>();
-    // The sink runs under the log's lock, so the set needs none of its own.
-    platform::setLogSink([shown](const std::string& line) {
-        if (!warnsOrFails(line) || !shown->insert(line).second) return;
-        std::cerr << line << '\n';
-    });
-}
-
 // How often an interactive session looks for a changed screen: a few prints a second at most.
 constexpr double kRefreshSeconds = 0.3;
 
@@ -210,7 +190,7 @@ int ZTRProgram::main(int argc, char** argv) {
         return 0;
     }
     platform::setVerboseLogging(options->verbose);
-    installTerminalLog(options->verbose);
+    platform::installTerminalLog(options->verbose);
     if (options->clockStart)
         platform::setClock(std::make_shared<platform::SystemClock>(*options->clockStart - platform::SystemClock().now()));
     platform::UIDevice::configure(options->idiom == "pad" ? platform::UIUserInterfaceIdiom::Pad

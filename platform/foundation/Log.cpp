@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <iostream>
+#include <memory>
+#include <set>
 
 namespace platform {
 namespace {
@@ -34,6 +36,27 @@ void writeLogLine(const std::string& line) {
 
 void setVerboseLogging(bool on) { gVerbose = on; }
 bool verboseLogging() { return gVerbose; }
+
+namespace {
+
+// Whether a log line is a warning or an error (the levelled lines, the platform's warnings).
+bool warnsOrFails(const std::string& line) {
+    for (const char* start : {"[WARNING]", "[ERROR]", "Warning: "})
+        if (line.rfind(start, 0) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+void installTerminalLog(bool verbose) {
+    if (verbose) return;
+    auto shown = std::make_shared<std::set<std::string>>();
+    // The sink runs under the log's lock, so the set needs none of its own.
+    setLogSink([shown](const std::string& line) {
+        if (!warnsOrFails(line) || !shown->insert(line).second) return;
+        std::cerr << line << '\n';
+    });
+}
 
 const char* logLevelName(LogLevel level) {
     switch (level) {

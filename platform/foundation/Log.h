@@ -20,6 +20,11 @@ void writeLogLine(const std::string& line);
 void setVerboseLogging(bool on);
 bool verboseLogging();
 
+// The log a terminal program shows on standard error: all of it when
+// verbose; else warnings and errors, each text once (an unwritable home
+// fails every write the same way).
+void installTerminalLog(bool verbose);
+
 enum class LogLevel { Trace, Debug, Info, Warning, Error };
 const char* logLevelName(LogLevel level);  // "TRACE", "DEBUG", "INFO", "WARNING", "ERROR"
 

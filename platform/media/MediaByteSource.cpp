@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/media/AVError.h"
+#include "platform/net/HTTPBodyLimits.h"
 #include "platform/net/HTTPError.h"
 #include "platform/net/HTTPSession.h"
 
@@ -83,6 +84,7 @@ bool HTTPRangeSource::fetch(long long offset) {
     for (const auto& [name, value] : headers_) request.setValue(value, name);
     request.setValue("bytes=" + std::to_string(offset) + "-" + std::to_string(offset + kChunkSize - 1), "Range");
     request.cachePolicy = URLRequestCachePolicy::ReloadIgnoringLocalCacheData;
+    request.maximumBodyBytes = HTTPBodyLimits::kMedia;
     HTTPResult result = session_->fetchSynchronously(std::move(request));
     {
         std::lock_guard lock(mutex_);

@@ -8,6 +8,7 @@
 #include "platform/media/ID3Tag.h"
 #include "platform/media/MediaByteSource.h"
 #include "platform/media/MediaDemuxer.h"
+#include "platform/net/HTTPBodyLimits.h"
 #include "platform/net/HTTPSession.h"
 
 namespace platform {
@@ -125,6 +126,7 @@ private:
     void readSegment(const MediaFeed::Segment& segment, MediaFeedSink& sink) {
         HTTPRequest request(segment.url.absoluteString());
         for (const auto& [name, value] : headers_) request.setValue(value, name);
+        request.maximumBodyBytes = HTTPBodyLimits::kMedia;
         HTTPResult result = session_->fetchSynchronously(std::move(request));
         int status = result.response ? result.response->statusCode() : 0;
         if (result.error || status < 200 || status > 299 || interrupted_.load()) return;

@@ -10,6 +10,9 @@ namespace platform {
 // that a server sending without end costs a few megabytes, not the program.
 // Images have theirs in ImageLoader::kMaximumImageBytes.
 struct HTTPBodyLimits {
+    // Every request that names no limit of its own, through its session
+    // (HTTPRequestSerializer::maximumBodyBytes): none is read without a bound.
+    static constexpr std::size_t kDefault = 4 * 1024 * 1024;
     // JSON and XML feeds, configurations and the other documents a screen reads.
     static constexpr std::size_t kFeed = 4 * 1024 * 1024;
     // VAST and VMAP ad documents.
@@ -20,6 +23,9 @@ struct HTTPBodyLimits {
     static constexpr std::size_t kPlaylist = 4 * 1024 * 1024;
     // Web pages the in-app browser and the story pages load.
     static constexpr std::size_t kWebPage = 4 * 1024 * 1024;
+    // Media segments, and a progressive file's chunk (the whole file when its
+    // server ignores the range asked for).
+    static constexpr std::size_t kMedia = 64 * 1024 * 1024;
 };
 
 }  // namespace platform

@@ -45,9 +45,15 @@ struct HTTPRequest {
     // Cookies of the shared HTTPCookieStorage are sent, and cookies set by the answer stored.
     bool shouldHandleCookies = true;
     // A body longer than this many bytes ends the request with
-    // kURLErrorDataLengthExceedsMaximum; 0 means no limit. The limits of
-    // each kind of answer are in HTTPBodyLimits.h.
+    // kURLErrorDataLengthExceedsMaximum. 0: the session's limit, which is
+    // HTTPBodyLimits::kDefault unless the session names another. The limits
+    // of each kind of answer are in HTTPBodyLimits.h.
     std::size_t maximumBodyBytes = 0;
+    // False for a request whose answer's status is all that matters (a
+    // tracking ping): it always goes to the network, the transfer ends as the
+    // body starts, the completion gets an empty body, and the URL cache is
+    // neither read nor written.
+    bool keepsBody = true;
 
     // setValue:forHTTPHeaderField:
     void setValue(std::string value, std::string_view field) { headers.set(field, std::move(value)); }

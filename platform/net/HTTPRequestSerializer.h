@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/foundation/Value.h"
+#include "platform/net/HTTPBodyLimits.h"
 #include "platform/net/HTTPRequest.h"
 
 namespace platform {
@@ -30,9 +31,10 @@ public:
     void setCachePolicy(URLRequestCachePolicy policy) { cachePolicy_ = policy; }
     bool HTTPShouldHandleCookies() const { return shouldHandleCookies_; }
     void setHTTPShouldHandleCookies(bool on) { shouldHandleCookies_ = on; }
-    // The body limit of the session's requests (HTTPBodyLimits.h); 0, the default, is none.
+    // The body limit of the session's requests that name none of their own
+    // (HTTPBodyLimits.h); 0 restores the default, HTTPBodyLimits::kDefault.
     std::size_t maximumBodyBytes() const { return maximumBodyBytes_; }
-    void setMaximumBodyBytes(std::size_t bytes) { maximumBodyBytes_ = bytes; }
+    void setMaximumBodyBytes(std::size_t bytes) { maximumBodyBytes_ = bytes ? bytes : HTTPBodyLimits::kDefault; }
 
     // A request for an absolute URL text (the session resolves it first).
     // Parameters: a dictionary, or none.
@@ -53,7 +55,7 @@ private:
     double timeoutInterval_ = HTTPRequest::kDefaultTimeoutInterval;
     URLRequestCachePolicy cachePolicy_ = URLRequestCachePolicy::UseProtocolCachePolicy;
     bool shouldHandleCookies_ = true;
-    std::size_t maximumBodyBytes_ = 0;
+    std::size_t maximumBodyBytes_ = HTTPBodyLimits::kDefault;
 };
 
 }  // namespace platform

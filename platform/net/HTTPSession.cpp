@@ -173,7 +173,7 @@ HTTPTaskPtr HTTPSession::start(HTTPRequest request, ErrorPtr preflightError, Out
     auto cache = URLCache::shared();
     std::optional<CachedURLResponse> revalidating;
     bool conditional = request.headers.contains("If-None-Match") || request.headers.contains("If-Modified-Since");
-    if (request.method == "GET" && !conditional &&
+    if (request.method == "GET" && request.keepsBody && !conditional &&
         request.cachePolicy != URLRequestCachePolicy::ReloadIgnoringLocalCacheData &&
         request.cachePolicy != URLRequestCachePolicy::ReloadIgnoringLocalAndRemoteCacheData) {
         auto cached = cache->cachedResponseForRequest(request);
@@ -209,6 +209,7 @@ HTTPTaskPtr HTTPSession::start(HTTPRequest request, ErrorPtr preflightError, Out
     transfer.body = request.body;
     transfer.timeoutInterval = request.timeoutInterval;
     transfer.maximumBodyBytes = request.maximumBodyBytes;
+    transfer.keepsBody = request.keepsBody;
     transfer.startTime = clock().now();
     if (request.shouldHandleCookies) transfer.cookies = HTTPCookieStorage::shared();
 
@@ -224,7 +225,7 @@ HTTPTaskPtr HTTPSession::start(HTTPRequest request, ErrorPtr preflightError, Out
                 result.response = updated.response;
                 result.body = updated.data;
             } else if (request.method == "GET") {
-                if (URLCache::isStorable(request, *result.response))
+                if (request.keepsBody && URLCache::isStorable(request, *result.response))
                     cache->storeCachedResponse(CachedURLResponse{result.response, result.body, clock().now()}, request);
             } else if (request.method != "HEAD" && status < 400) {
                 // A successful unsafe request makes what is stored for its URL stale.

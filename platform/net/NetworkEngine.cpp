@@ -89,6 +89,7 @@ struct NetworkEngine::Transfer {
     HTTPHeaders responseHeaders;
     std::string data;
     bool bodyTooLong = false;
+    bool bodyDropped = false;
 };
 
 struct NetworkEngine::Command {
@@ -231,10 +232,15 @@ void NetworkEngine::run() {
     // Exiting: drop what is left without calling anyone back.
     for (auto& [id, transfer] : active_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer->easy);
     active_.clear();
-    std::lock_guard lock(mutex_);
-    for (auto& command : commands_)
+    std::deque<Command> left;
+    {
+        std::lock_guard lock(mutex_);
+        left.swap(commands_);
+    }
+    // Dropped outside the lock: a completion may hold the last reference to
+    // a session, whose destruction posts a cancel.
+    for (auto& command : left)
         if (command.ack) command.ack->set_value();
-    commands_.clear();
 }
 
 void NetworkEngine::shutdown() {
@@ -328,7 +334,7 @@ void NetworkEngine::finish(Transfer* t, int curlCode) {
     curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &effective);
     std::string finalURL = (redirects > 0 && effective) ? std::string(effective) : t->request.url;
 
-    if (code != CURLE_OK) {
+    if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && t->bodyDropped)) {
         std::string failing = finalURL;
         if (code == CURLE_UNSUPPORTED_PROTOCOL) {
             char* next = nullptr;
@@ -404,9 +410,13 @@ int NetworkEngine::pollMilliseconds() {
 
 std::size_t NetworkEngine::receiveBody(char* bytes, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
+    // Returning short makes libcurl end the transfer with a write error.
+    if (!t->request.keepsBody) {
+        t->bodyDropped = true;
+        return 0;
+    }
     const std::size_t limit = t->request.maximumBodyBytes;
-    if (limit && size * count > limit - std::min(limit, t->data.size())) {
-        // Returning short makes libcurl end the transfer with a write error.
+    if (size * count > limit - std::min(limit, t->data.size())) {
         t->bodyTooLong = true;
         return 0;
     }

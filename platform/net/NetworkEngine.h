@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/foundation/Error.h"
+#include "platform/net/HTTPBodyLimits.h"
 #include "platform/net/HTTPHeaders.h"
 #include "platform/net/HTTPRequest.h"
 #include "platform/net/HTTPResponse.h"
@@ -35,8 +36,10 @@ struct TransferRequest {
     double startTime = 0;
     // The cookie store to use; null when the request does not handle cookies.
     std::shared_ptr<HTTPCookieStorage> cookies;
-    // 0: no limit.
-    std::size_t maximumBodyBytes = 0;
+    // The most body bytes taken before the transfer fails.
+    std::size_t maximumBodyBytes = HTTPBodyLimits::kDefault;
+    // False: the transfer ends, successfully, at the body's first bytes.
+    bool keepsBody = true;
 };
 
 // What came back: a response and its body, or a transport error.

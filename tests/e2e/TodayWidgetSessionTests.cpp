@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <memory>
@@ -139,6 +140,87 @@ TEST(TodayWidgetSessionTest, TheHostAnswersWhileTheRundownHangsAndAFailedUpdateK
     EXPECT_EQ(server.heldCount(), 1u);
     EXPECT_EQ(asked->load(), 3);
     server.release();
+}
+
+// A person at the terminal: the host says how to get help and what `help`
+// lists, an update with no feed server to reach says why on its line, and
+// the widget's layout lines stay out of the terminal without --verbose.
+TEST(TodayWidgetSessionTest, AtTheTerminalTheHostSaysWhyAnUpdateBroughtNothing) {
+    int closedPort = 0;
+    {
+        ztr::test::LoopbackServer gone;
+        closedPort = gone.port();
+    }
+    ztr::test::TempDir widgetHome, widgetBundle, logs;
+    writeWidgetBundle(closedPort, widgetBundle);
+    ProgramProcess host({"--bundle", widgetBundle.path(), "--home", widgetHome.path()}, logs.file("stderr.txt"),
+                        "widget/ztrnews-today");
+    const double guard = 20;
+    ASSERT_TRUE(host.waitFor("ztrnews-today: ready", guard)) << host.seen();
+    ASSERT_TRUE(host.waitFor("\nType help (or ?) for the commands, quit to leave.\n", guard)) << host.seen();
+    host.type("update\n");
+    EXPECT_TRUE(host.waitFor("\nUpdate: no data (Could not connect to the server.)\n", guard)) << host.seen();
+    host.type("help\n");
+    EXPECT_TRUE(host.waitFor("  update           the system asks the widget for new content\n", guard)) << host.seen();
+    host.type("quit\n");
+    auto run = host.finish(guard);
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::string console = readFile(logs.file("stderr.txt"));
+    EXPECT_EQ(console.find("Size is"), std::string::npos) << console;
+    EXPECT_EQ(console.find("Coordinator is"), std::string::npos) << console;
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name) { setenv(name, value.c_str(), 1); }
+    ~ScopedVariable() { unsetenv(name_); }
+
+private:
+    const char* name_;
+};
+
+// Without --bundle the host reads the feed server where ZTR_FEED_PORT puts
+// it, as scripts/run does; --verbose shows the widget's layout lines; --help
+// ends its last line.
+TEST(TodayWidgetSessionTest, TheHostFollowsTheFeedPortAndShowsTheDebugLinesWhenVerbose) {
+    ztr::test::LoopbackServer server;
+    server.get("/1.3/rundown/?device=phone&platform=ios",
+               ztr::test::Reply::json(replaceAll(readFile(std::string(ZTR_SOURCE_DIR) + "/fixtures/feeds/today/rundown.json"),
+                                                 "127.0.0.1:8765", "127.0.0.1:" + std::to_string(server.port()))));
+    ztr::test::TempDir widgetHome, logs;
+    std::ofstream(logs.file("script.txt")) << "update\nquit\n";
+    {
+        ScopedVariable port("ZTR_FEED_PORT", std::to_string(server.port()));
+        auto run = runTodayHost({"--home", widgetHome.path(), "--verbose", "--script", logs.file("script.txt")},
+                                logs.file("stderr.txt"));
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("\nUpdate: new data\n"), std::string::npos) << run.output;
+        // The rundown and the live row's picture, both from the moved port.
+        auto requests = server.requests();
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests[0].path, "/1.3/rundown/");
+        EXPECT_NE(std::find_if(requests.begin(), requests.end(),
+                               [](const auto& r) { return r.path == "/images/ztrn-live-228x228.png"; }),
+                  requests.end());
+        std::string console = readFile(logs.file("stderr.txt"));
+        EXPECT_NE(console.find("]: Size is {320, 110}\n"), std::string::npos) << console;
+        EXPECT_NE(console.find("]: Coordinator is <UIViewControllerTransitionCoordinator>\n"), std::string::npos)
+            << console;
+    }
+    {
+        ScopedVariable port("ZTR_FEED_PORT", "eighty");
+        auto run = runTodayHost({"--home", widgetHome.path(), "--script", logs.file("script.txt")}, logs.file("stderr.txt"));
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(readFile(logs.file("stderr.txt"))
+                      .find("ztrnews-today: ZTR_FEED_PORT must be a port number from 1 to 65535 (it is \"eighty\")\n"),
+                  std::string::npos);
+    }
+    auto help = runTodayHost({"--help"}, logs.file("stderr.txt"));
+    EXPECT_EQ(help.status, 0);
+    ASSERT_FALSE(help.output.empty());
+    EXPECT_EQ(help.output.back(), '\n');
+    EXPECT_NE(help.output.find("--verbose"), std::string::npos) << help.output;
 }
 
 // The run script builds the widget's host and module with the app, and the

@@ -28,6 +28,7 @@
 #include "platform/media/AVPlayerItem.h"
 #include "platform/media/CMTime.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/net/HTTPBodyLimits.h"
 #include "platform/foundation/Error.h"
 #include "platform/text/TimeZone.h"
 #include "platform/ui/UIDevice.h"
@@ -648,6 +649,22 @@ TEST_F(QOLMDWTrackerTest, OutcomesArePostedWithTheURLOrTheError) {
     ASSERT_TRUE(runUntil([&] { return pings.load() == 1; }));
     std::lock_guard lock(mutex);
     EXPECT_EQ(pinged.rfind(server.url("/levt/event?ts="), 0), 0u) << pinged;
+}
+
+// A line needs its answer's status only: one answered with an endless body
+// counts as sent as that body starts, and nothing of the body is read.
+TEST_F(QOLMDWTrackerTest, ALineAnsweredWithAnEndlessBodyIsSentAsTheBodyStarts) {
+    server.get("/levt/event", Reply::trickled(std::string(platform::HTTPBodyLimits::kDefault * 4, 'x'), "text/plain"));
+    make();
+    std::atomic<int> pings{0}, errors{0};
+    auto& center = platform::NotificationCenter::defaultCenter();
+    auto pinged = center.addObserver(kQOLMDWNetworkPingNotification, Value(), [&](const platform::Notification&) { ++pings; });
+    auto failed = center.addObserver(kQOLMDWNetworkErrorNotification, Value(), [&](const platform::Notification&) { ++errors; });
+    event(kQOLMDWEventInit, 1);
+    server.drip();
+    ASSERT_TRUE(runUntil([&] { return pings.load() + errors.load() > 0; }));
+    EXPECT_EQ(pings.load(), 1);
+    EXPECT_EQ(errors.load(), 0);
 }
 
 TEST_F(QOLMDWTrackerTest, WithoutAPrefixNothingIsSentAndOneWarningIsLogged) {

@@ -13,6 +13,8 @@
 #include "QOLMVMAPResourceProvider.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/MediaTestDriver.h"
+#include "platform/net/HTTPBodyLimits.h"
+#include "platform/net/NetworkEngine.h"
 #include "platform/ui/UIDevice.h"
 #include "tests/qolm/QOLMVASTTestSupport.h"
 
@@ -217,6 +219,21 @@ TEST_F(QOLMVASTAdPlaybackTest, PingsCarryTheDeviceUserAgentAndOneCacheBusterPerU
 
     platform::UIDevice::currentDevice()->setUserInterfaceIdiom(platform::UIUserInterfaceIdiom::Pad);
     EXPECT_EQ(QOLMVMAPResourceProvider::trackingUserAgent(), "(iPad; CPU OS 10.3.1 like Mac OS X) Mobile/Version 10.3.1");
+}
+
+// A tracker answered with an endless body is pinged all the same, and the
+// ping ends as that body starts: nothing of it is read.
+TEST_F(QOLMVASTAdPlaybackTest, APingAnsweredWithAnEndlessBodyEndsAsTheBodyStarts) {
+    server.get("/imp/in", Reply::trickled(std::string(platform::HTTPBodyLimits::kDefault * 4, 'x'), "image/gif"));
+    serveChain();
+    start();
+    ASSERT_TRUE(waitFor("startAd in"));
+    ASSERT_TRUE(runUntil([&] {
+        auto pings = vastReceivedPings(server);
+        return std::count(pings.begin(), pings.end(), "/imp/in") == 1;
+    }));
+    server.drip();
+    EXPECT_TRUE(runUntil([] { return platform::detail::NetworkEngine::shared().activeTransfers() == 0; }));
 }
 
 TEST_F(QOLMVASTAdPlaybackTest, PauseAndResumeDuringTheAdPingTheirTrackersOfTheWholeChain) {

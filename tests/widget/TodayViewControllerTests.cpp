@@ -15,7 +15,10 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/net/HTTPBodyLimits.h"
+#include "platform/net/HTTPError.h"
 #include "platform/net/NetworkEngine.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIWindow.h"
 #include "tests/widget/TodayWidgetTestSupport.h"
@@ -99,34 +102,48 @@ protected:
     std::shared_ptr<platform::UIWindow> window;
 };
 
-TEST_F(TodayControllerTest, FetchGivesTheTopLevelObjectOnlyForA200JSONObject) {
+TEST_F(TodayControllerTest, FetchGivesTheTopLevelObjectOnlyForA200JSONObjectAndElseWhy) {
     struct Case {
         Reply reply;
-        bool object;
+        std::string reason;  // "" for the object
     };
+    // One byte past the feeds' limit, though a rundown in every other way.
+    std::string tooLong = *platform::json::serialize(rundownDocument(feed(6)));
+    tooLong.insert(1, "\"padding\": \"" + std::string(platform::HTTPBodyLimits::kFeed + 1 - tooLong.size() - 15, 'x') + "\", ");
+    ASSERT_EQ(tooLong.size(), platform::HTTPBodyLimits::kFeed + 1);
     std::vector<Case> cases = {
-        {Reply::json("{\"navigation\": {}}"), true},
-        {Reply::json("[1, 2]"), false},
-        {Reply::json("\"text\""), false},
-        {Reply::text("<html>not json</html>"), false},
-        {Reply::withStatus(204), false},
-        {Reply::withStatus(304), false},
-        {Reply::json("{\"navigation\": {}}", 500), false},
-        {Reply::json("{\"navigation\": {}}", 201), false},
-        {Reply::dropped(), false},
+        {Reply::json("{\"navigation\": {}}"), ""},
+        {Reply::json("[1, 2]"), "The rundown is not a JSON object."},
+        {Reply::json("\"text\""), "The data couldn't be read because it isn't in the correct format."},
+        {Reply::text("<html>not json</html>"), "The data couldn't be read because it isn't in the correct format."},
+        {Reply::withStatus(204), "Request failed: no content (204)"},
+        {Reply::withStatus(304), "Request failed: not modified (304)"},
+        {Reply::json("{\"navigation\": {}}", 500), "Request failed: internal server error (500)"},
+        {Reply::json("{\"navigation\": {}}", 201), "Request failed: created (201)"},
+        {Reply::dropped(), "The network connection was lost."},
+        {Reply::json(tooLong), "resource exceeds maximum size"},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         server.get(kRundownPath, cases[i].reply);
         auto done = std::make_shared<std::atomic<int>>(0);
         auto got = std::make_shared<Value>();
+        auto reason = std::make_shared<platform::ErrorPtr>();
         auto onMain = std::make_shared<std::atomic<bool>>(false);
-        TodayServerManager::fetchRundown([done, got, onMain](const Value& json) {
+        TodayServerManager::fetchRundown([done, got, reason, onMain](const Value& json, const platform::ErrorPtr& error) {
             *got = json;
+            *reason = error;
             onMain->store(platform::RunLoop::main().isMainThread());
             done->fetch_add(1);
         });
         ASSERT_TRUE(runUntil([done] { return done->load() > 0; })) << i;
-        EXPECT_EQ(got->isDictionary(), cases[i].object) << i;
+        EXPECT_EQ(got->isDictionary(), cases[i].reason.empty()) << i;
+        if (cases[i].reason.empty()) {
+            EXPECT_FALSE(*reason) << i;
+        } else {
+            ASSERT_TRUE(*reason) << i;
+            EXPECT_NE((*reason)->localizedDescription().find(cases[i].reason), std::string::npos)
+                << i << ": " << (*reason)->localizedDescription();
+        }
         EXPECT_FALSE(onMain->load()) << i;
     }
 }
@@ -260,6 +277,39 @@ TEST_F(TodayControllerTest, AFailedUpdateReportsNoDataAndLeavesTheTableHidden) {
     EXPECT_TRUE(controller->itemTableView()->isHidden());
 }
 
+// A rundown past the feeds' limit is not read whole: the update fails, says
+// why, and the rows and the kept list stay those of the last good rundown.
+TEST_F(TodayControllerTest, ARundownPastTheFeedsLimitFailsAndTheRowsStay) {
+    serve(rundownDocument(feed(6)));
+    load();
+    controller->widgetActiveDisplayModeDidChange(platform::NCWidgetDisplayMode::Expanded, {320, 480});
+    ASSERT_EQ(update(), platform::NCUpdateResult::NewData);
+    const std::vector<long> shown = rows();
+    const std::string firstHeadline = controller->itemList().at(0).headline;
+    Value stored = platform::UserDefaults::standard()->objectForKey(controller->userDefaultKey());
+
+    std::vector<Value> other;
+    for (int i = 0; i < 9; ++i) other.push_back(rundownEntry("dvr", "Other " + std::to_string(i), "o" + std::to_string(i)));
+    std::string tooLong = *platform::json::serialize(rundownDocument(other));
+    tooLong.insert(1, "\"padding\": \"" + std::string(platform::HTTPBodyLimits::kFeed, 'x') + "\", ");
+    server.get(kRundownPath, Reply::json(tooLong));
+    auto outcome = std::make_shared<std::atomic<int>>(-1);
+    auto reason = std::make_shared<platform::ErrorPtr>();
+    controller->performUpdateWithReport([outcome, reason](platform::NCUpdateResult r, const platform::ErrorPtr& why) {
+        *reason = why;
+        outcome->store(static_cast<int>(r));
+    });
+    ASSERT_TRUE(runUntil([outcome] { return outcome->load() >= 0; }));
+    EXPECT_EQ(outcome->load(), static_cast<int>(platform::NCUpdateResult::NoData));
+    ASSERT_TRUE(*reason);
+    EXPECT_EQ((*reason)->code(), platform::kURLErrorDataLengthExceedsMaximum);
+    EXPECT_EQ(rows(), shown);
+    EXPECT_EQ(controller->itemList().at(0).headline, firstHeadline);
+    EXPECT_FALSE(controller->itemTableView()->isHidden());
+    EXPECT_EQ(platform::UserDefaults::standard()->objectForKey(controller->userDefaultKey()).dataBytes(),
+              stored.dataBytes());
+}
+
 TEST_F(TodayControllerTest, SizeThresholdsChooseTheLayout) {
     load();
     struct Case {
@@ -280,19 +330,23 @@ TEST_F(TodayControllerTest, SizeThresholdsChooseTheLayout) {
 
 TEST_F(TodayControllerTest, ImageLoadsSetPicturesOnTheMainQueueAndFailuresKeepThem) {
     server.get("/pic.png", Reply::text(tinyPNG(), 200, "image/png"));
-    server.get("/error.html", Reply::text("<html>gone</html>", 404, "text/html"));
+    server.get("/drop.png", Reply::dropped());
+    // Past the app's image limit: not read whole, it fails as a lost connection does.
+    server.get("/huge.png", Reply::text(std::string(platform::ImageLoader::kMaximumImageBytes + 1, 'x'), 200, "image/png"));
     auto view = std::make_shared<platform::UIImageView>();
     UIImageView_ZTRToday::imageFromServerURL(view, server.url("/pic.png"));
     ASSERT_TRUE(runUntil([view] { return view->image() != nullptr; }));
-    server.get("/drop.png", Reply::dropped());
-    UIImageView_ZTRToday::imageFromServerURL(view, server.url("/drop.png"));
-    ASSERT_TRUE(server.waitForRequests(2));
-    // Done once no transfer is left and nothing waits on the pool or the main queue.
-    EXPECT_TRUE(runUntil([] {
-        return platform::detail::NetworkEngine::shared().activeTransfers() == 0 && platform::poolTasksInFlight() == 0 &&
-               platform::RunLoop::main().drain() == 0;
-    }));
-    EXPECT_TRUE(view->image());
+    std::size_t asked = 1;
+    for (const char* failing : {"/drop.png", "/huge.png"}) {
+        UIImageView_ZTRToday::imageFromServerURL(view, server.url(failing));
+        ASSERT_TRUE(server.waitForRequests(++asked)) << failing;
+        // Done once no transfer is left and nothing waits on the pool or the main queue.
+        EXPECT_TRUE(runUntil([] {
+            return platform::detail::NetworkEngine::shared().activeTransfers() == 0 &&
+                   platform::poolTasksInFlight() == 0 && platform::RunLoop::main().drain() == 0;
+        }));
+        EXPECT_TRUE(view->image()) << failing;
+    }
     UIImageView_ZTRToday::imageFromServerURL(view, "not a url");
     EXPECT_TRUE(view->image());
 }

@@ -4,7 +4,8 @@
 
 #include "TodayWidgetSettings.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/JSON.h"
+#include "platform/net/HTTPBodyLimits.h"
+#include "platform/net/HTTPResponseSerializer.h"
 #include "platform/net/HTTPSession.h"
 
 using platform::Value;
@@ -15,27 +16,35 @@ std::optional<std::string> TodayServerManager::rundownURL() {
     return TodayWidgetSettings::rundownFeedScheme() + "://" + host + "/1.3/rundown/?device=phone&platform=ios";
 }
 
-void TodayServerManager::fetchRundown(std::function<void(const Value& json)> completion) {
+void TodayServerManager::fetchRundown(RundownCompletion completion) {
     auto url = rundownURL();
     auto queue = platform::DispatchQueue::global();
     if (!url) {
-        queue->async([completion] { completion(Value()); });
+        queue->async([completion] {
+            completion(Value(), platform::makeError(kErrorDomain, 1, "The widget's settings name no rundown host."));
+        });
         return;
     }
     // A session per fetch, answering on a background queue; it lives until its answer.
     auto session = std::make_shared<platform::HTTPSession>();
     session->setCompletionQueue(queue);
-    session->dataTask(platform::HTTPRequest(*url),
-                      [session, completion](const platform::HTTPResponsePtr& response, const std::string& data,
-                                            const platform::ErrorPtr& error) mutable {
-                          Value result;
-                          if (!error && response && response->statusCode() == 200 && !data.empty()) {
-                              Value parsed = platform::json::parse(data);
-                              if (parsed.isDictionary()) result = parsed;
-                          }
-                          completion(result);
-                          session.reset();
-                      });
+    platform::HTTPRequest request(*url);
+    request.maximumBodyBytes = platform::HTTPBodyLimits::kFeed;
+    session->dataTask(std::move(request), [session, completion](const platform::HTTPResponsePtr& response,
+                                                                const std::string& data,
+                                                                const platform::ErrorPtr& error) mutable {
+        platform::ErrorPtr reason = error;
+        Value result;
+        if (!reason) {
+            auto serializer = platform::HTTPResponseSerializer::json();
+            serializer.setAcceptableStatusCodes({{200, 200}});
+            Value parsed = serializer.responseObjectForResponse(response, data, &reason);
+            if (parsed.isDictionary()) result = parsed;
+            else if (!reason) reason = platform::makeError(kErrorDomain, 2, "The rundown is not a JSON object.");
+        }
+        completion(result, result.isDictionary() ? nullptr : reason);
+        session.reset();
+    });
 }
 
 void TodayServerManager::parseItems(const Value& json,

@@ -6,9 +6,9 @@
 #include "TodayWidgetSettings.h"
 #include "UIImageView_ZTRToday.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/Format.h"
 #include "platform/ui/CALayer.h"
 #include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/text/Font.h"
@@ -166,17 +166,28 @@ void TodayViewController::viewDidLayoutSubviews() {
 }
 
 void TodayViewController::widgetPerformUpdateWithCompletionHandler(UpdateHandler completionHandler) {
+    performUpdateWithReport([completionHandler](platform::NCUpdateResult result, const platform::ErrorPtr&) {
+        if (completionHandler) completionHandler(result);
+    });
+}
+
+void TodayViewController::performUpdateWithReport(TodayUpdateReporting::Handler handler) {
     std::weak_ptr<TodayViewController> weak = shared<TodayViewController>();
-    TodayServerManager::fetchRundown([weak, completionHandler](const Value& json) {
-        TodayServerManager::parseItems(json, [weak, completionHandler](std::optional<std::vector<Item>> list) {
+    TodayServerManager::fetchRundown([weak, handler](const Value& json, const platform::ErrorPtr& error) {
+        TodayServerManager::parseItems(json, [weak, handler, error](std::optional<std::vector<Item>> list) {
             if (!list) {
-                if (completionHandler) completionHandler(platform::NCUpdateResult::NoData);
+                // The rows on screen stay as they were.
+                if (handler)
+                    handler(platform::NCUpdateResult::NoData,
+                            error ? error
+                                  : platform::makeError(TodayServerManager::kErrorDomain, 3,
+                                                        "The rundown holds no list of items."));
                 return;
             }
-            auto apply = [weak, completionHandler, items = *list] {
+            auto apply = [weak, handler, items = *list] {
                 auto controller = weak.lock();
                 if (controller) controller->applyFetchedItems(items);
-                if (completionHandler) completionHandler(platform::NCUpdateResult::NewData);
+                if (handler) handler(platform::NCUpdateResult::NewData, nullptr);
                 if (controller) controller->saveItemsToCache(items);
             };
             // The fetch answers on a background queue; the hop waits for the
@@ -222,8 +233,9 @@ platform::UIEdgeInsets TodayViewController::widgetMarginInsetsForProposedMarginI
 }
 
 void TodayViewController::viewWillTransitionToSize(platform::CGSize size) {
-    std::cerr << "Size is " << platform::format("{%g, %g}", size.width, size.height) << std::endl;
-    std::cerr << "Coordinator is <UIViewControllerTransitionCoordinator>" << std::endl;
+    // Lines for whoever follows the widget's layout: debug, shown with --verbose.
+    ZTR_LOG(DEBUG, "Size is {%g, %g}", size.width, size.height);
+    ZTR_LOG(DEBUG, "Coordinator is <UIViewControllerTransitionCoordinator>");
     if (size.height > 352) displayShowMorebutton();
     else if (size.height > 110) hideShowMoreButtonWithPadding();
     else hideShowMoreButton();

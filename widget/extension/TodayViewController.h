@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Item.h"
+#include "TodayUpdateReporting.h"
 #include "platform/ui/NCWidget.h"
 #include "platform/ui/NSLayoutConstraint.h"
 #include "platform/ui/UIButton.h"
@@ -56,6 +57,7 @@ private:
 // entries, in compact and expanded modes, opening the app by its URL scheme.
 class TodayViewController : public platform::UIViewController,
                             public platform::NCWidgetProviding,
+                            public TodayUpdateReporting,
                             public platform::UITableViewDataSource,
                             public platform::UITableViewDelegate {
 public:
@@ -90,6 +92,7 @@ public:
     // Places the table and the button by the active constraint sets.
     void viewDidLayoutSubviews() override;
     void widgetPerformUpdateWithCompletionHandler(UpdateHandler completionHandler) override;
+    void performUpdateWithReport(TodayUpdateReporting::Handler handler) override;
     void widgetActiveDisplayModeDidChange(platform::NCWidgetDisplayMode mode, platform::CGSize maximumSize) override;
     platform::UIEdgeInsets widgetMarginInsetsForProposedMarginInsets(platform::UIEdgeInsets proposed) override;
     void viewWillTransitionToSize(platform::CGSize size) override;

@@ -5,6 +5,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/URL.h"
 #include "platform/net/HTTPSession.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/UIImage.h"
 
 namespace {
@@ -25,8 +26,10 @@ void UIImageView_ZTRToday::imageFromServerURL(const std::shared_ptr<platform::UI
                                               const std::string& urlString) {
     if (!self || !platform::URL::parse(urlString)) return;
     auto view = self;
+    platform::HTTPRequest request(urlString);
+    request.maximumBodyBytes = platform::ImageLoader::kMaximumImageBytes;
     todaySharedSession()->dataTask(
-        platform::HTTPRequest(urlString),
+        std::move(request),
         [view, urlString](const platform::HTTPResponsePtr&, const std::string& data, const platform::ErrorPtr& error) {
             if (error) {
                 std::cerr << "Image load failed: " << error->localizedDescription() << std::endl;

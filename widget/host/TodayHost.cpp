@@ -15,8 +15,11 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/StringUtils.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HTTPImageLoader.h"
 #include "platform/ui/FrontEnd.h"
@@ -25,12 +28,16 @@
 #include "platform/ui/UIControl.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
+#include "widget/extension/TodayUpdateReporting.h"
 
 namespace {
 
 constexpr double kWidgetWidth = 320;
 constexpr double kCompactHeight = 110;
 constexpr double kExpandedHeight = 480;
+// The feed server's port the bundles name, and how scripts/run moves it.
+constexpr int kDefaultFeedPort = 8765;
+constexpr const char* kFeedPortVariable = "ZTR_FEED_PORT";
 
 std::string hostFolder() {
     char exe[4096];
@@ -57,6 +64,39 @@ std::string defaultBundlePath() {
                    .empty()
                ? std::string(ZTR_WIDGET_BUNDLE_SOURCE)
                : hostFolder() + "/../" + ZTR_WIDGET_BUNDLE_INSTALL;
+}
+
+// The feed server's port as scripts/run takes it: the default when the
+// variable is unset or empty; none, with the error, when it is no port.
+std::optional<int> feedPort(std::string& error) {
+    const char* value = std::getenv(kFeedPortVariable);
+    std::string text = value ? value : "";
+    if (text.empty()) return kDefaultFeedPort;
+    std::string digits = text.substr(std::min(text.find_first_not_of('0'), text.size()));
+    if (text.find_first_not_of("0123456789") == std::string::npos && !digits.empty() && digits.size() <= 5) {
+        int port = std::stoi(digits);
+        if (port <= 65535) return port;
+    }
+    error = std::string(kFeedPortVariable) + " must be a port number from 1 to 65535 (it is \"" + text + "\")";
+    return std::nullopt;
+}
+
+// The bundle with its local feed server at the port, as scripts/run moves the
+// app's: a copy of its settings in the widget's tmp folder.
+std::optional<std::string> bundleForFeedPort(const std::string& bundle, int port, std::string& error) {
+    if (port == kDefaultFeedPort) return bundle;
+    platform::ErrorPtr problem;
+    std::string copy = platform::files::join(platform::Sandbox::tmp(), "bundle-port-" + std::to_string(port));
+    auto info = platform::files::read(platform::files::join(bundle, "Info.plist"), &problem);
+    if (info && platform::files::createDirectories(copy, &problem) &&
+        platform::files::writeAtomically(platform::files::join(copy, "Info.plist"),
+                                         platform::strings::replaceAll(*info, "127.0.0.1:" + std::to_string(kDefaultFeedPort),
+                                                                       "127.0.0.1:" + std::to_string(port)),
+                                         &problem))
+        return copy;
+    error = "cannot move the widget's feed server to port " + std::to_string(port) + ": " +
+            (problem ? problem->localizedDescription() : std::string("unknown error"));
+    return std::nullopt;
 }
 
 std::string appProgramPath() {
@@ -146,6 +186,8 @@ std::optional<TodayHostOptions> TodayHost::parse(const std::vector<std::string>&
             }
         } else if (arg == "--open") {
             options.open = true;
+        } else if (arg == "--verbose") {
+            options.verbose = true;
         } else if (arg == "--help" || arg == "-h") {
             options.help = true;
         } else if (arg == "--") {
@@ -160,24 +202,33 @@ std::optional<TodayHostOptions> TodayHost::parse(const std::vector<std::string>&
 }
 
 std::string TodayHost::usage() {
-    return "usage: ztrnews-today [--module FILE] [--bundle DIR] [--home DIR] [--clock TIME] [--script FILE]\n"
+    return "usage: ztrnews-today [--module FILE] [--bundle DIR] [--home DIR] [--clock TIME] [--verbose] [--script FILE]\n"
            "                     [--open [-- ZTRNEWS ARGUMENTS...]]\n"
            "Shows the ZTRNews Today widget in the terminal, as the system's Today view would.\n"
            "  --module FILE  the widget module (default: the installed one)\n"
-           "  --bundle DIR   the widget's bundle with its settings (default: the installed one)\n"
+           "  --bundle DIR   the widget's bundle with its settings (default: the installed one; with\n"
+           "                 ZTR_FEED_PORT=N in the environment, as scripts/run takes it, a copy whose\n"
+           "                 feed server is at port N)\n"
            "  --home DIR     the widget's own sandbox, where it keeps its list (default: $XDG_DATA_HOME/ztrnews-today)\n"
            "  --clock TIME   run as of a UTC time, YYYY-MM-DDTHH:MM:SSZ\n"
+           "  --verbose      show the whole log (debug lines);\n"
+           "                 without it the terminal shows warnings and errors, each once\n"
            "  --script FILE  run the commands of FILE instead of reading the terminal\n"
            "  --open         start ztrnews with the link a tap opens (arguments after -- go to ztrnews);\n"
-           "                 the session's further commands then go to the app\n"
-           "Commands:\n"
+           "                 the session's further commands then go to the app\n" +
+           commands();
+}
+
+std::string TodayHost::commands() {
+    return "Commands:\n"
            "  update           the system asks the widget for new content\n"
            "  compact          the reader shows less (110 points high)\n"
            "  expanded         the reader shows more (480 points high)\n"
            "  size HEIGHT      the widget's height changes\n"
            "  more             taps the more-stories button\n"
            "  tap N            taps the element numbered N (the live row and recorded segments open the app)\n"
-           "  wait SECONDS, wait-idle [SECONDS], quit\n";
+           "  wait SECONDS, wait-idle [SECONDS], quit\n"
+           "  help, ?          show these commands\n";
 }
 
 int TodayHost::main(int argc, char** argv) {
@@ -192,9 +243,15 @@ int TodayHost::main(int argc, char** argv) {
         std::cout << usage();
         return 0;
     }
+    platform::setVerboseLogging(options.verbose);
+    platform::installTerminalLog(options.verbose);
+    std::optional<int> port = feedPort(error);
+    if (!port) {
+        std::cerr << "ztrnews-today: " << error << "\n";
+        return 2;
+    }
     if (options.clockStart)
         platform::setClock(std::make_shared<platform::SystemClock>(*options.clockStart - platform::SystemClock().now()));
-    platform::Bundle::setMainPath(options.bundle.empty() ? defaultBundlePath() : options.bundle);
     std::string home = options.home;
     if (home.empty()) {
         const char* data = std::getenv("XDG_DATA_HOME");
@@ -203,6 +260,14 @@ int TodayHost::main(int argc, char** argv) {
                              : std::string(user ? user : "/tmp") + "/.local/share/ztrnews-today";
     }
     platform::Sandbox::setHome(home);
+    // A bundle named on the command line is taken as it is.
+    std::optional<std::string> bundle = options.bundle;
+    if (bundle->empty()) bundle = bundleForFeedPort(defaultBundlePath(), *port, error);
+    if (!bundle) {
+        std::cerr << "ztrnews-today: " << error << "\n";
+        return 1;
+    }
+    platform::Bundle::setMainPath(*bundle);
 
     std::string modulePath = options.module.empty() ? defaultModulePath() : options.module;
     void* module = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -228,8 +293,10 @@ int TodayHost::main(int argc, char** argv) {
         }
         input = file;
     }
+    const bool interactive = options.script.empty();
     std::cout << "ztrnews-today: ready (bundle " << platform::Bundle::main().bundlePath() << ", home "
               << platform::Sandbox::home() << ")" << std::endl;
+    if (interactive) std::cout << "Type help (or ?) for the commands, quit to leave." << std::endl;
     platform::HTTPImageLoader::install();
 
     std::shared_ptr<platform::UIViewController> controller;
@@ -259,7 +326,6 @@ int TodayHost::main(int argc, char** argv) {
     // every command answers at once, and what lands later (a slow rundown, the
     // rows' pictures) is printed once it has settled. The widget's taps start
     // no loads: only the host's own commands wait.
-    const bool interactive = options.script.empty();
     platform::FrontEnd::Options frontEndOptions;
     frontEndOptions.columns = 60;
     auto frontEnd = std::make_shared<platform::FrontEnd>(std::cout, frontEndOptions);
@@ -307,17 +373,24 @@ int TodayHost::main(int argc, char** argv) {
     };
     // The update runs on while commands are answered: its outcome is printed
     // when the rundown has come or failed, and a slow rundown blocks nothing.
+    // A widget that says why an update brought nothing has it printed on the outcome's line.
+    auto reporting = std::dynamic_pointer_cast<TodayUpdateReporting>(controller);
     auto update = [&] {
         ++updating;
-        widget->widgetPerformUpdateWithCompletionHandler([&](platform::NCUpdateResult outcome) {
-            platform::RunLoop::main().post([&, outcome] {
+        auto finished = [&](platform::NCUpdateResult outcome, const platform::ErrorPtr& reason) {
+            std::string line = outcome == platform::NCUpdateResult::NewData ? "Update: new data" : "Update: no data";
+            if (reason) line += " (" + reason->localizedDescription() + ")";
+            platform::RunLoop::main().post([&, line] {
                 overdue = --updating > 0 && overdue;
-                std::cout << (outcome == platform::NCUpdateResult::NewData ? "Update: new data\n"
-                                                                           : "Update: no data\n");
+                std::cout << line << "\n";
                 std::cout.flush();
                 window->layoutIfNeeded();
                 watchScreen();
             });
+        };
+        if (reporting) reporting->performUpdateWithReport(finished);
+        else widget->widgetPerformUpdateWithCompletionHandler([finished](platform::NCUpdateResult outcome) {
+            finished(outcome, nullptr);
         });
     };
     // The system's first showing: compact, then an update.
@@ -334,6 +407,10 @@ int TodayHost::main(int argc, char** argv) {
         if (echo) std::cout << "> " << line << "\n";
         std::string command = line.substr(0, line.find(' '));
         std::string argument = line.find(' ') == std::string::npos ? std::string() : line.substr(line.find(' ') + 1);
+        if (command == "help" || command == "?") {
+            std::cout << commands();
+            return true;
+        }
         if (command == "update") {
             update();
         } else if (command == "compact") {

@@ -14,6 +14,7 @@ struct TodayHostOptions {
     std::string script;
     std::optional<double> clockStart;
     bool open = false;
+    bool verbose = false;
     bool help = false;
     // Arguments passed to ztrnews when a URL is opened with --open.
     std::vector<std::string> appArguments;
@@ -23,5 +24,7 @@ class TodayHost {
 public:
     static std::optional<TodayHostOptions> parse(const std::vector<std::string>& args, std::string& error);
     static std::string usage();
+    // The session's commands, as `help` lists them.
+    static std::string commands();
     static int main(int argc, char** argv);
 };

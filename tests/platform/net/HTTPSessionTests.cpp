@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/net/HTTPBodyLimits.h"
 #include "platform/net/HTTPError.h"
 #include "platform/net/NetworkEngine.h"
 #include "platform/xml/XMLParser.h"
@@ -352,6 +355,93 @@ TEST_F(HTTPSessionTest, ASessionsBodyLimitReachesItsRequestsUnlessTheyHaveTheirO
     auto result = session.fetchSynchronously(own);
     ASSERT_FALSE(result.error);
     EXPECT_EQ(result.data, feed);
+}
+
+// No request is read without a bound: one that names no limit has its
+// session's, HTTPBodyLimits::kDefault unless the session names another, made
+// whichever way.
+TEST_F(HTTPSessionTest, EveryRequestHasTheSessionsDefaultLimitUnlessItNamesItsOwn) {
+    const std::string atLimit(HTTPBodyLimits::kDefault, 'x');
+    server.get("/at", Reply::text(atLimit));
+    server.get("/past", Reply::text(atLimit + "x"));
+    HTTPSession session;
+    session.setResponseSerializer(HTTPResponseSerializer::data());
+    EXPECT_EQ(session.requestSerializer().maximumBodyBytes(), HTTPBodyLimits::kDefault);
+    session.requestSerializer().setMaximumBodyBytes(1);
+    session.requestSerializer().setMaximumBodyBytes(0);
+    EXPECT_EQ(session.requestSerializer().maximumBodyBytes(), HTTPBodyLimits::kDefault);
+
+    // What each way of asking got: the body's size, or the error's code.
+    using Way = std::function<std::pair<std::size_t, long long>(HTTPRequest)>;
+    const std::vector<std::pair<std::string, Way>> ways = {
+        {"GET", [&](HTTPRequest request) -> std::pair<std::size_t, long long> {
+             auto record = fetch(session, request.url);
+             if (record->error) return {0, record->code()};
+             return {record->object.dataBytes().size(), 0};
+         }},
+        {"dataTask", [&](HTTPRequest request) -> std::pair<std::size_t, long long> {
+             auto got = std::make_shared<std::optional<std::pair<std::size_t, long long>>>();
+             session.dataTask(request, [got](const HTTPResponsePtr&, const std::string& data, const ErrorPtr& error) {
+                 *got = std::pair<std::size_t, long long>{data.size(), error ? error->code() : 0};
+             });
+             EXPECT_TRUE(runUntil([got] { return got->has_value(); }));
+             return got->value_or(std::pair<std::size_t, long long>{0, 0});
+         }},
+        {"fetchSynchronously", [&](HTTPRequest request) -> std::pair<std::size_t, long long> {
+             auto result = session.fetchSynchronously(request);
+             return {result.data.size(), result.error ? result.error->code() : 0};
+         }},
+    };
+    for (const auto& [name, way] : ways) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(way(HTTPRequest(server.url("/at"))), (std::pair<std::size_t, long long>{atLimit.size(), 0}));
+        EXPECT_EQ(way(HTTPRequest(server.url("/past"))), (std::pair<std::size_t, long long>{0, kURLErrorDataLengthExceedsMaximum}));
+    }
+    HTTPRequest own(server.url("/past"));
+    own.maximumBodyBytes = atLimit.size() + 1;
+    EXPECT_EQ(session.fetchSynchronously(own).data.size(), atLimit.size() + 1);
+}
+
+// A request that keeps no body (a tracking ping) ends as its answer's body
+// starts, whatever its length, gets an empty body, and neither reads nor
+// writes the URL cache.
+TEST_F(HTTPSessionTest, ARequestThatKeepsNoBodyEndsAsTheBodyStartsAndBypassesTheCache) {
+    server.get("/endless", Reply::trickled(std::string(HTTPBodyLimits::kDefault * 4, 'x'), "image/gif"));
+    server.get("/pixel", Reply::text("GIF89a", 200, "image/gif").header("Cache-Control", "max-age=600"));
+    HTTPSession session;
+    auto ping = [](const std::string& url) {
+        HTTPRequest request(url);
+        request.keepsBody = false;
+        return request;
+    };
+
+    auto pending = std::async(std::launch::async, [&] { return session.fetchSynchronously(ping(server.url("/endless"))); });
+    server.drip();
+    ASSERT_TRUE(runUntil([&] { return pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    auto result = pending.get();
+    ASSERT_FALSE(result.error) << result.error->description();
+    ASSERT_TRUE(result.response);
+    EXPECT_EQ(result.response->statusCode(), 200);
+    EXPECT_TRUE(result.data.empty());
+    EXPECT_EQ(detail::NetworkEngine::shared().activeTransfers(), 0u);
+
+    struct Step {
+        bool keepsBody;
+        std::string body;
+        std::size_t requestsAfter;
+    } steps[] = {
+        {false, "", 2},        // not stored
+        {true, "GIF89a", 3},   // to the network, and stored
+        {true, "GIF89a", 3},   // from the cache
+        {false, "", 4},        // a ping is never answered from the cache
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.requestsAfter);
+        auto answer = session.fetchSynchronously(step.keepsBody ? HTTPRequest(server.url("/pixel")) : ping(server.url("/pixel")));
+        ASSERT_FALSE(answer.error);
+        EXPECT_EQ(answer.data, step.body);
+        EXPECT_EQ(server.requestCount(), step.requestsAfter);
+    }
 }
 
 TEST_F(HTTPSessionTest, DataTaskGivesStatusAndBodyAsTheyCame) {

@@ -201,5 +201,24 @@ TEST(HTTPProcessExitTest, RequestsInFlightDoNotCrashTheExit) {
         ::testing::ExitedWithCode(7), "");
 }
 
+// Sessions that only their requests' completions keep, as a fetch that lives
+// until its answer: the exit drops them with the requests, those on the wire
+// and those not yet started alike, and ends.
+TEST(HTTPProcessExitTest, SessionsKeptByTheirCompletionsGoWithTheExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            LoopbackServer slow;
+            slow.get("/held", Reply::json("{}").hold());
+            for (int i = 0; i < 50; ++i) {
+                auto session = std::make_shared<HTTPSession>();
+                session->dataTask(HTTPRequest(slow.url("/held")),
+                                  [session](const HTTPResponsePtr&, const std::string&, const ErrorPtr&) {});
+            }
+            std::exit(7);
+        },
+        ::testing::ExitedWithCode(7), "");
+}
+
 }  // namespace
 }  // namespace ztr::test
