@@ -95,6 +95,10 @@ void VODPlayerViewController::loadView() {
     adLabel_->setText("Advertisement");
     adLabel_->setHidden(true);
     videoPlaceholder_->addSubview(adLabel_);
+    // Where the ad line goes while content plays: the video's state and time
+    // stay on the screen when the controls hide.
+    timeLabel_ = vodLabel(platform::CGRectMake(80, 40, width - 160, 20));
+    videoPlaceholder_->addSubview(timeLabel_);
 
     CCContainerView_ = std::make_shared<platform::UIView>(platform::CGRectMake(40, height - 120, width - 80, 60));
     CCLabel_ = vodLabel(platform::CGRectMake(8, 4, width - 96, 36));
@@ -122,8 +126,6 @@ void VODPlayerViewController::loadView() {
     timeLabelsView_->addSubview(currentTimeLabel_);
     timeLabelsView_->addSubview(videoDurationLabel_);
     bottomContainerView_->addSubview(timeLabelsView_);
-    timeLabel_ = vodLabel(platform::CGRectMake(50, 15, 110, 20));
-    bottomContainerView_->addSubview(timeLabel_);
     seekTrack_ = std::make_shared<platform::UIView>(platform::CGRectMake(160, 10, std::max(40.0, width - 290), 30));
     timeSlider_ = std::make_shared<platform::UISlider>(platform::CGRectMake(0, 0, std::max(40.0, width - 290), 30));
     seekTrack_->addSubview(timeSlider_);
@@ -209,6 +211,7 @@ void VODPlayerViewController::setupView() {
     timeSlider_->setFrame(frame);
     closedCaptionButton_->setEnabled(false);
     CCContainerView_->setHidden(true);
+    timeLabel_->setHidden(true);
     std::weak_ptr<VODPlayerViewController> weak = selfVOD();
     tapGest_ = std::make_shared<platform::UITapGestureRecognizer>(
         [weak](platform::UIGestureRecognizer&) {
@@ -507,6 +510,8 @@ void VODPlayerViewController::updateVideoControlsOnEvent(int event, const QOLMSn
     videoPlaceholder_->bringSubviewToFront(CCContainerView_);
     setVideoControlHidden(true);
     adLabel_->setHidden(true);
+    timeLabel_->setHidden(false);
+    playState_ = event == 0 ? "playing" : "ended";
     if (event == 0) {
         toggleVideoControls(true);
         playPauseButton_->setEnabled(true);
@@ -519,17 +524,20 @@ void VODPlayerViewController::updateVideoControlsOnEvent(int event, const QOLMSn
         if (!std::isfinite(seconds)) seconds = 0;
         timeSlider_->setMaximumValue(std::max(timeSlider_->minimumValue(), seconds));
         videoDurationLabel_->setText(timeStringFromTimeInterval(timeSlider_->maximumValue()));
-        updateTimeText();
     } else if (event == 1) {
         playPauseButton_->setEnabled(false);
         CCContainerView_->setHidden(true);
         videoPlaceholder_->removeGestureRecognizer(tapGest_);
     }
+    updateTimeText();
 }
 
 void VODPlayerViewController::updatePlayPauseButton(long state) {
     if (state == 1) playPauseButton_->setImage(platform::UIImage::imageNamed(kVODPlayImage));
     else if (state == 0) playPauseButton_->setImage(platform::UIImage::imageNamed(kVODPauseImage));
+    else return;
+    playState_ = state == 1 ? "paused" : "playing";
+    updateTimeText();
 }
 
 void VODPlayerViewController::updateAdSlotVideoControls(const QOLMSnapshotPtr&) {
@@ -538,6 +546,7 @@ void VODPlayerViewController::updateAdSlotVideoControls(const QOLMSnapshotPtr&) 
     videoPlaceholder_->bringSubviewToFront(doneButton_);
     CCContainerView_->setHidden(true);
     adLabel_->setHidden(false);
+    timeLabel_->setHidden(true);
 }
 
 void VODPlayerViewController::updateVideoControlsAfterAdslot() {
@@ -546,6 +555,7 @@ void VODPlayerViewController::updateVideoControlsAfterAdslot() {
     CCContainerView_->setHidden(!isCCShowing());
     videoPlaceholder_->bringSubviewToFront(CCContainerView_);
     adLabel_->setHidden(true);
+    timeLabel_->setHidden(false);
     updateTimeText();
 }
 
@@ -567,10 +577,10 @@ void VODPlayerViewController::playPauseButtonTapped() {
     auto player = nPlayer();
     if (player && player->rate() > 0) {
         manager()->pause();
-        playPauseButton_->setImage(platform::UIImage::imageNamed(kVODPlayImage));
+        updatePlayPauseButton(1);
     } else {
         manager()->resume();
-        playPauseButton_->setImage(platform::UIImage::imageNamed(kVODPauseImage));
+        updatePlayPauseButton(0);
     }
 }
 
@@ -581,7 +591,7 @@ void VODPlayerViewController::doneButtonPressed() {
 }
 
 void VODPlayerViewController::resumePlay() {
-    if (!isAdPlaying()) playPauseButton_->setImage(platform::UIImage::imageNamed(kVODPlayImage));
+    if (!isAdPlaying()) updatePlayPauseButton(1);
     else manager()->resume();
 }
 
@@ -649,7 +659,7 @@ void VODPlayerViewController::kochavaTrackingEvent(const std::string& name) cons
 void VODPlayerViewController::updateTimeText() {
     std::string elapsed = currentTimeLabel_->text().empty() ? "00:00" : currentTimeLabel_->text();
     std::string total = videoDurationLabel_->text().empty() ? "00:00" : videoDurationLabel_->text();
-    timeLabel_->setText(elapsed + " / " + total);
+    timeLabel_->setText("Video " + playState_ + " " + elapsed + " / " + total);
 }
 
 void VODPlayerViewController::attachProviderDelegates(const QOLMResourceProviderPtr& provider, bool for360) {

@@ -185,7 +185,8 @@ public:
 
 private:
     std::shared_ptr<VODPlayerViewController> selfVOD();
-    // The time line the terminal reads: "elapsed / total" as the two labels give it.
+    // The line the terminal reads in the video, with the controls shown or
+    // not: "Video playing elapsed / total" as the two labels give the times.
     void updateTimeText();
     // What the caption label shows in words (font, colours), for the terminal.
     void updateCCStyleText();
@@ -198,6 +199,8 @@ private:
     bool showAsset_ = false;
     // The video failed to play: the end of its playlist tells the reader.
     bool playbackFailed_ = false;
+    // What the play/pause button last showed: "playing", "paused" or "ended".
+    std::string playState_ = "paused";
     std::weak_ptr<QOLMCCViewController> ccPanel_;
 
     std::shared_ptr<platform::UIView> videoPlaceholder_, videoControls_, bottomContainerView_;
@@ -210,7 +213,7 @@ private:
     std::shared_ptr<platform::NSLayoutConstraint> CCContainerViewBottomToSuperConstraint_;
     std::shared_ptr<platform::NSLayoutConstraint> CCContainerViewBottomToToolViewConstraint_;
     std::shared_ptr<platform::UITapGestureRecognizer> tapGest_;
-    // Own additions for the terminal: the title, the ad line, the time line and the caption style line.
+    // Own additions for the terminal: the title, the ad line, the state and time line and the caption style line.
     std::shared_ptr<platform::UILabel> titleLabel_, adLabel_, timeLabel_, CCStyleLabel_;
     std::shared_ptr<platform::UIView> timeLabelsView_, seekTrack_;
 };

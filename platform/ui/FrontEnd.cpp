@@ -116,6 +116,36 @@ std::string elementLines(const std::string& text, int number) {
     return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// The line a reader knows element `number` by: the first of its lines that
+// names no other element (a row's title, not the buttons above a video's
+// title), without marks or figures.
+std::string heading(const std::string& text, int number) {
+    std::string own = "[" + std::to_string(number) + "] ";
+    std::istringstream lines(elementLines(text, number));
+    for (std::string line; std::getline(lines, line);) {
+        if (auto at = line.find(own); at != std::string::npos) line.erase(at, own.size());
+        // A line that loses words with its marks names other elements.
+        auto plain = plainLines(line);
+        if (!plain.empty() && plain.front() == withoutFigures(strings::trim(line))) return plain.front();
+    }
+    return {};
+}
+
+// Element `number` is the same on both screens: the same view with the same
+// words under its mark (or, with `byHeading`, the same heading), figures aside.
+bool sameElement(const RenderedScreen& was, const RenderedScreen& now, int number, bool byHeading = false) {
+    const TapTarget* a = was.target(number);
+    const TapTarget* b = now.target(number);
+    if (!a || !b || a->view.lock() != b->view.lock() || withoutFigures(a->label) != withoutFigures(b->label)) return false;
+    if (byHeading) return heading(was.text, number) == heading(now.text, number);
+    return withoutFigures(elementLines(was.text, number)) == withoutFigures(elementLines(now.text, number));
+}
+
+// Two rulers with nothing between them tell a reader nothing.
+bool showsSomething(const RenderedScreen& screen) {
+    return std::count(screen.text.begin(), screen.text.end(), '\n') > 2;
+}
+
 // A view still on screen that went out of sight by itself (controls that fade after a while).
 bool hidItself(const std::shared_ptr<UIView>& view) { return view && view->window() && !view->isVisibleInHierarchy(); }
 
@@ -125,11 +155,12 @@ bool gone(const TapTarget& target) {
     return target.place && (!view || !view->window());
 }
 
-// Views under `view` out of sight, which a tap on it may show again.
-bool holdsHidden(const std::shared_ptr<UIView>& view) {
-    for (const auto& sub : view->subviews())
-        if (!visible(sub) || holdsHidden(sub)) return true;
-    return false;
+// The views under `view` that are out of sight while their superview shows.
+void hiddenUnder(const std::shared_ptr<UIView>& view, std::vector<std::weak_ptr<UIView>>& out) {
+    for (const auto& sub : view->subviews()) {
+        if (visible(sub)) hiddenUnder(sub, out);
+        else out.push_back(sub);
+    }
 }
 
 // What a finger lands on at `place` now: the element of `screen` nearest
@@ -157,6 +188,7 @@ FrontEnd::~FrontEnd() {
 std::string FrontEnd::help() {
     return "Commands:\n"
            "  tap N            tap the element numbered N on the last screen printed\n"
+           "  N                the same as tap N\n"
            "  back             go back (cancel an alert, pop a screen, close a presented one)\n"
            "  swipe left|right swipe across the screen\n"
            "  scroll up|down   scroll the screen by a page\n"
@@ -195,6 +227,8 @@ void FrontEnd::print(bool force) {
         out_ << screen_.text;
     }
     shown_ = true;
+    // The reader reads the screen a command printed before typing on.
+    reprintedAt_.clear();
     out_.flush();
 }
 
@@ -206,9 +240,8 @@ void FrontEnd::showScreen() {
 void FrontEnd::startRefreshing() {
     if (options_.refreshSeconds <= 0 || refreshTimer_) return;
     screen_ = renderer_.render();
-    // Two rulers with nothing between them tell a reader nothing: the first
-    // screen is printed once it shows something.
-    if (std::count(screen_.text.begin(), screen_.text.end(), '\n') > 2) print(true);
+    // The first screen is printed once it shows something.
+    if (showsSomething(screen_)) print(true);
     refreshTimer_ = Timer::scheduled(options_.refreshSeconds, true, [this](Timer&) { refresh(); });
 }
 
@@ -236,6 +269,13 @@ void FrontEnd::refresh() {
     // Controls that hid themselves, and panels that closed themselves, stay
     // printed: a tap on one of their numbers lands on what is under them.
     if (shown_ && onlyControlsHid(now)) return;
+    if (shown_) {
+        // Another element under a number (not new words in the same one: a
+        // caption under a video) may take a tap meant for the one read before.
+        double at = clock().now();
+        for (const auto& t : screen_.targets)
+            if (!sameElement(screen_, now, t.number, true)) reprintedAt_[t.number] = at;
+    }
     screen_ = std::move(now);
     shown_ = true;
     out_ << screen_.text;
@@ -249,11 +289,21 @@ bool FrontEnd::execute(const std::string& rawLine) {
     std::string command = line.substr(0, line.find(' '));
     std::string argument = line.find(' ') == std::string::npos ? std::string() : strings::trim(line.substr(line.find(' ') + 1));
     std::transform(command.begin(), command.end(), command.begin(), [](unsigned char c) { return std::tolower(c); });
+    // A number alone is what a reader types after reading "[2] No thanks".
+    if (argument.empty() && std::all_of(command.begin(), command.end(), [](unsigned char c) { return std::isdigit(c); })) {
+        argument = command;
+        command = "tap";
+    }
     if (command == "quit" || command == "exit") return false;
     if (command == "help" || command == "?") {
         out_ << help();
         out_.flush();
         return true;
+    }
+    if (options_.loadSeconds > 0 && !firstScreenAwaited_) {
+        // A link opened first comes with the launch, as a link that starts the app does.
+        if (command == "open") firstScreenAwaited_ = true;
+        else awaitFirstScreen();
     }
     if (!shown_) screen_ = renderer_.render();
     busy_ = true;
@@ -287,6 +337,7 @@ bool FrontEnd::execute(const std::string& rawLine) {
                 waitUntilIdle(options_.loadSeconds);
             }
         }
+        if (landing_) hint_ = landed();
         // After a hint the screen is printed whole, though it reads as before.
         print(!hint_.empty());
         if (!hint_.empty()) out_ << hint_ << "\n";
@@ -305,32 +356,38 @@ bool FrontEnd::tap(const std::string& argument) {
         return false;
     }
     int n = static_cast<int>(number);
+    // A transition under way (controls fading out) ends before the finger
+    // lands: the screens a reader reads are still ones.
+    settle();
     const TapTarget* printed = screen_.target(n);
     if (!printed) {
         out_ << "No element " << number << " on this screen.\n";
+        return false;
+    }
+    auto reprinted = reprintedAt_.find(n);
+    if (reprinted != reprintedAt_.end() && clock().now() - reprinted->second < kReprintGraceSeconds) {
+        refuseTap("The screen changed just before that tap; nothing was tapped. It shows now:", renderer_.render());
         return false;
     }
     const TapTarget* target = printed;
     RenderedScreen now;
     auto printedView = printed->view.lock();
     bool left = gone(*printed);
-    if (left) now = renderer_.render();
-    if (left && onlyControlsHid(now)) {
-        // It left with what held it (a panel that closed itself) and nothing
-        // new came: on the phone the finger lands on what is at its place now
-        // (the video under a caption panel, which shows its controls again).
-        // The hint only where that may show something hidden.
+    bool hid = hidItself(printedView);
+    if (left || hid) now = renderer_.render();
+    if (hid || (left && onlyControlsHid(now))) {
+        // A control that hid itself, or left with what held it (a panel that
+        // closed itself) while nothing new came: on the phone the finger lands
+        // on what lies at its place now (the video, which shows its controls
+        // again). The hint says so once the tap has shown something hidden.
         target = landingAt(*printed->place, now);
-        auto landed = target ? target->view.lock() : nullptr;
-        if (landed && holdsHidden(landed)) hint_ = kShownAgain;
-    } else if (hidItself(printedView)) {
-        // A control that hid itself: on the phone the finger lands on the view
-        // under it, which shows the controls again.
-        target = nullptr;
-        for (auto under = printedView->superview(); under && !target; under = under->superview())
-            for (const auto& t : screen_.targets)
-                if (t.view.lock() == under) target = &t;
-        if (target) hint_ = kShownAgain;
+        if (!target) {
+            out_ << "Element " << number << (left ? " had gone from the screen" : " had hidden")
+                 << ", and nothing under it takes a tap.\n";
+            return true;
+        }
+        landing_ = Landing{n, left, {}};
+        if (auto window = UIApplication::sharedApplication()->keyWindow()) hiddenUnder(window, landing_->hidden);
     } else if (options_.refreshSeconds > 0) {
         // At the terminal the screen may have changed since it was printed: the
         // number means what was printed, so the tap reaches that element as
@@ -338,20 +395,13 @@ bool FrontEnd::tap(const std::string& argument) {
         // once their loads have landed, and a layout pass more here would let
         // late arrivals in.)
         now = renderer_.render();
-        const TapTarget* same = now.target(n);
-        target = nullptr;
-        if (same && withoutFigures(same->label) == withoutFigures(printed->label) &&
-            same->view.lock() == printedView &&
-            withoutFigures(elementLines(now.text, n)) == withoutFigures(elementLines(screen_.text, n))) {
-            target = same;
-        } else if (printedView && onlyControlsHid(now)) {
+        target = sameElement(screen_, now, n) ? now.target(n) : nullptr;
+        if (!target && printedView && onlyControlsHid(now)) {
             for (const auto& t : now.targets)
                 if (t.view.lock() == printedView && t.label == printed->label) target = &t;
         }
         if (!target) {
-            out_ << "The screen changed since it was printed; nothing was tapped. It shows now:\n";
-            screen_ = std::move(now);
-            out_ << screen_.text;
+            refuseTap("The screen changed since it was printed; nothing was tapped. It shows now:", std::move(now));
             return false;
         }
     }
@@ -365,6 +415,45 @@ bool FrontEnd::tap(const std::string& argument) {
         return true;
     }
     return true;
+}
+
+std::string FrontEnd::landed() {
+    Landing landing = std::move(*landing_);
+    landing_.reset();
+    bool shown = std::any_of(landing.hidden.begin(), landing.hidden.end(), [](const std::weak_ptr<UIView>& v) {
+        auto view = v.lock();
+        return view && view->window() && view->isVisibleInHierarchy();
+    });
+    if (shown && !landing.left) return kShownAgain;
+    // The number of an element that left stands no more: no "tap again".
+    std::string element = "Element " + std::to_string(landing.number) +
+                          (landing.left ? " had gone from the screen" : " had hidden") + "; the tap landed ";
+    return element + (shown ? "under it and showed the controls again." : "on what lay under it.");
+}
+
+void FrontEnd::refuseTap(const char* why, RenderedScreen now) {
+    out_ << why << "\n";
+    screen_ = std::move(now);
+    reprintedAt_.clear();
+    out_ << screen_.text;
+}
+
+void FrontEnd::awaitFirstScreen() {
+    firstScreenAwaited_ = true;
+    auto virtualClock = std::dynamic_pointer_cast<VirtualClock>(sharedClock());
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(options_.loadSeconds);
+    auto showing = [this] { return showsSomething(renderer_.render()); };
+    // A virtual clock is moved on in steps, as settle() moves it through animations.
+    constexpr double kStep = 0.05;
+    double moved = 0;
+    while (!showing() && std::chrono::steady_clock::now() < deadline && moved < options_.loadSeconds) {
+        if (virtualClock) {
+            virtualClock->advance(kStep);
+            moved += kStep;
+        }
+        RunLoop::main().runUntil(showing, 0.02);
+    }
+    settle();
 }
 
 namespace {

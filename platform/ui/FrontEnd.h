@@ -1,14 +1,18 @@
 #pragma once
 
 #include <iosfwd>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/TextRenderer.h"
 
 namespace platform {
 
 class Timer;
+class UIView;
 
 // The terminal front end of the app: reads a reader's commands, acts on the
 // key window's screen and prints the screen after each change.
@@ -17,7 +21,12 @@ class Timer;
 //                    the screen has changed since, the tap is refused and the
 //                    screen printed again, except that a control which hid
 //                    itself, or left with a panel that closed itself, lands on
-//                    the view under its place (which shows the controls again)
+//                    what lies at its place now (the video, which shows the
+//                    controls again); a transition under way ends first. At the
+//                    terminal a tap is refused too when a reprint moments
+//                    before changed what is under N (the number may have been
+//                    read on the print before)
+//   N                the same as tap N
 //   back             cancels an alert, else pops the top navigation stack where
 //                    its screen shows a back button, else closes what is presented
 //   swipe left|right fires the swipe recognisers of the visible views, innermost first;
@@ -35,7 +44,10 @@ class Timer;
 //   quit, exit       ends the session
 //
 // Unknown commands print a short help. Scripts hold the same commands, one
-// per line; blank lines and lines starting with "#" are skipped.
+// per line; blank lines and lines starting with "#" are skipped. A script's
+// first command waits, as long as for loads, until the screen shows something
+// (the launch hands over a moment after the start); a first `open` does not,
+// as a link that starts the app comes with the launch.
 class FrontEnd {
 public:
     struct Options {
@@ -100,6 +112,15 @@ private:
     bool enter();
     // The printed screen is `now` less controls that hid themselves or left since.
     bool onlyControlsHid(const RenderedScreen& now) const;
+    // Scripts: runs the loop until the screen shows something, at most Options::loadSeconds.
+    void awaitFirstScreen();
+    // The hint after a tap that landed: what it showed, if anything.
+    std::string landed();
+    // Refuses a tap: says why and prints the screen as it is now, whose numbers count from here.
+    void refuseTap(const char* why, RenderedScreen now);
+    // A reprint moments before a tap may have changed what is under the number a
+    // reader read on the print before it; so long the tap is refused.
+    static constexpr double kReprintGraceSeconds = 1.5;
 
     std::ostream& out_;
     Options options_;
@@ -111,6 +132,20 @@ private:
     // One line printed under the command's screen.
     std::string hint_;
     std::shared_ptr<Timer> refreshTimer_;
+    bool firstScreenAwaited_ = false;
+    // When a reprint last changed the element under each number (clock seconds).
+    std::map<int, double> reprintedAt_;
+    // A tap on an element that went out of sight by itself lands on what lies
+    // at its place; the hint after it says what that tap did.
+    struct Landing {
+        int number = 0;
+        // The element left the screen (a panel that closed itself) rather than hid.
+        bool left = false;
+        // The views out of sight as it landed: the hint says the tap showed
+        // the controls again only when it did.
+        std::vector<std::weak_ptr<UIView>> hidden;
+    };
+    std::optional<Landing> landing_;
 };
 
 }  // namespace platform

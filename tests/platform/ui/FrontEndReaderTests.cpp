@@ -183,56 +183,196 @@ TEST_F(FrontEndReaderTest, ATapGoesThroughWhenOnlyTheElementsBesideItChanged) {
 }
 
 // Controls that hide themselves after a while stay printed; a tap on one of
-// them after they hid lands on the view under them, which shows them again,
-// with a hint; the next tap reaches the control. So at the terminal and in a script.
+// them after they hid lands on what lies at its place, the video, which shows
+// them again, with a hint; the next tap reaches the control. So at the
+// terminal and in a script, with the controls inside the video (the live
+// player) or laid over it (the on-demand player).
 TEST_F(FrontEndReaderTest, ATapOnAControlThatHidItselfShowsTheControlsAgain) {
     for (double refresh : {0.3, 0.0}) {
-        SCOPED_TRACE(refresh);
-        auto video = std::make_shared<UIView>(CGRect{0, 0, 320, 200});
-        auto title = std::make_shared<UILabel>(CGRect{0, 0, 320, 20});
-        title->setText("LIVE The Evening Desk");
-        video->addSubview(title);
-        auto controls = std::make_shared<UIView>(CGRect{0, 150, 320, 50});
-        int captions = 0;
-        controls->addSubview(button("CC", {0, 0, 60, 40}, &captions));
+        for (bool inside : {true, false}) {
+            SCOPED_TRACE(std::to_string(refresh) + (inside ? " inside the video" : " over the video"));
+            auto video = std::make_shared<UIView>(CGRect{0, 0, 320, 200});
+            auto title = std::make_shared<UILabel>(CGRect{0, 0, 320, 20});
+            title->setText("LIVE The Evening Desk");
+            video->addSubview(title);
+            auto controls = std::make_shared<UIView>(CGRect{0, 150, 320, 50});
+            int captions = 0;
+            controls->addSubview(button("CC", {0, 0, 60, 40}, &captions));
+            root->view()->addSubview(video);
+            (inside ? video : root->view())->addSubview(controls);
+            std::shared_ptr<Timer> hide;
+            auto show = [&] {
+                controls->setAlpha(1);
+                if (hide) hide->invalidate();
+                hide = Timer::scheduled(5, false, [&controls](Timer&) { controls->setAlpha(0); });
+            };
+            video->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([&](UIGestureRecognizer&) { show(); }));
+            show();
+
+            if (refresh > 0) reader(refresh).startRefreshing();
+            else reader(0).showScreen();
+            ASSERT_NE(out.str().find("[1] LIVE The Evening Desk"), std::string::npos) << out.str();
+            ASSERT_NE(out.str().find("[2] CC"), std::string::npos) << out.str();
+            // The controls hide while the reader reads: the screen is not printed
+            // again, so the number the reader sees still stands.
+            EXPECT_EQ(printedWithin(6), "");
+            ASSERT_EQ(controls->alpha(), 0);
+
+            std::string printed = run("tap 2");
+            EXPECT_EQ(captions, 0);
+            EXPECT_EQ(controls->alpha(), 1);
+            EXPECT_NE(printed.find("[2] CC"), std::string::npos) << printed;
+            EXPECT_NE(printed.find("The controls had hidden; that tap showed them again. Tap again.\n"), std::string::npos)
+                << printed;
+            EXPECT_EQ(printed.find("did not respond"), std::string::npos) << printed;
+            run("tap 2");
+            EXPECT_EQ(captions, 1);
+            hide->invalidate();
+            video->removeFromSuperview();
+            controls->removeFromSuperview();
+        }
+    }
+}
+
+// A control that hid over nothing that takes a tap: the line says so.
+TEST_F(FrontEndReaderTest, ATapOnAControlThatHidOverNothingSaysSo) {
+    auto controls = std::make_shared<UIView>(CGRect{0, 150, 320, 50});
+    int captions = 0;
+    controls->addSubview(button("CC", {0, 0, 60, 40}, &captions));
+    root->view()->addSubview(controls);
+    reader().startRefreshing();
+    ASSERT_NE(out.str().find("[1] CC"), std::string::npos) << out.str();
+    controls->setAlpha(0);
+    EXPECT_EQ(printedWithin(1), "");
+    std::string printed = run("1");
+    EXPECT_EQ(captions, 0);
+    EXPECT_EQ(printed.rfind("Element 1 had hidden, and nothing under it takes a tap.\n", 0), 0u) << printed;
+}
+
+namespace {
+
+// A video whose controls fade in and out as the players' do: half a second
+// each way, out again five seconds after they came; a tap on the video shows
+// hidden controls and hides shown ones, and is dropped while they fade.
+struct FadingControls {
+    std::shared_ptr<UIView> video = std::make_shared<UIView>(CGRect{0, 0, 320, 200});
+    std::shared_ptr<UIView> controls = std::make_shared<UIView>(CGRect{0, 150, 320, 50});
+    bool fading = false;
+    bool hidden = true;
+    std::shared_ptr<Timer> hide;
+
+    FadingControls() {
+        controls->setAlpha(0);
         video->addSubview(controls);
-        root->view()->addSubview(video);
-        std::shared_ptr<Timer> hide;
-        auto show = [&] {
-            controls->setAlpha(1);
-            if (hide) hide->invalidate();
-            hide = Timer::scheduled(5, false, [&controls](Timer&) { controls->setAlpha(0); });
-        };
-        video->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([&](UIGestureRecognizer&) { show(); }));
-        show();
+        video->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([this](UIGestureRecognizer&) { toggle(true); }));
+    }
+    ~FadingControls() {
+        if (hide) hide->invalidate();
+    }
+    void toggle(bool show) {
+        if (fading) return;
+        fading = true;
+        bool in = hidden && show;
+        UIView::animate(0.5, [this, in] { controls->setAlpha(in ? 1 : 0); }, [this, in](bool) {
+            fading = false;
+            hidden = !in;
+            if (in) hide = Timer::scheduled(5, false, [this](Timer&) { toggle(false); });
+        });
+    }
+};
 
-        if (refresh > 0) reader(refresh).startRefreshing();
-        else reader(0).showScreen();
-        ASSERT_NE(out.str().find("[1] LIVE The Evening Desk\n    [2] CC"), std::string::npos) << out.str();
-        // The controls hide while the reader reads: the screen is not printed
-        // again, so the number the reader sees still stands.
-        EXPECT_EQ(printedWithin(6), "");
-        ASSERT_EQ(controls->alpha(), 0);
+}  // namespace
 
+// A tap as the controls fade out: the fade ends before the tap lands, so the
+// tap shows them again and the screen printed with the hint has them.
+TEST_F(FrontEndReaderTest, ATapWhileTheControlsFadeOutShowsThemAgain) {
+    // Seconds after the controls were printed (they start fading at 4.9).
+    for (double typed : {4.8, 5.0, 5.1, 5.25}) {
+        SCOPED_TRACE(typed);
+        FadingControls player;
+        int captions = 0;
+        player.controls->addSubview(button("CC", {0, 0, 60, 40}, &captions));
+        root->view()->addSubview(player.video);
+        player.toggle(true);
+        advance(0.6);
+        reader().startRefreshing();
+        ASSERT_NE(out.str().find("[2] CC"), std::string::npos) << out.str();
+
+        EXPECT_EQ(printedWithin(typed), "");
         std::string printed = run("tap 2");
-        EXPECT_EQ(captions, 0);
-        EXPECT_EQ(controls->alpha(), 1);
-        EXPECT_NE(printed.find("[2] CC"), std::string::npos) << printed;
-        EXPECT_NE(printed.find("The controls had hidden; that tap showed them again. Tap again.\n"), std::string::npos)
-            << printed;
-        EXPECT_EQ(printed.find("did not respond"), std::string::npos) << printed;
-        run("tap 2");
-        EXPECT_EQ(captions, 1);
-        hide->invalidate();
-        video->removeFromSuperview();
+        if (typed < 4.9) {
+            EXPECT_EQ(captions, 1) << printed;
+        } else {
+            EXPECT_EQ(captions, 0) << printed;
+            EXPECT_NE(printed.find("[2] CC"), std::string::npos) << printed;
+            EXPECT_NE(printed.find("The controls had hidden; that tap showed them again. Tap again.\n"),
+                      std::string::npos)
+                << printed;
+            std::string next = run("tap 2");
+            EXPECT_EQ(captions, 1) << next;
+            EXPECT_EQ(next.find("No element"), std::string::npos) << next;
+        }
+        player.video->removeFromSuperview();
+        advance(1);
+    }
+}
+
+// A screen reprints as what it shows arrives, so a number read on one print
+// may mean another element on the next. For a moment after a reprint changed
+// what is under a number, a tap on it is refused with the screen as it is;
+// numbers the reprint left alone, and taps after that moment, go through.
+TEST_F(FrontEndReaderTest, ATapJustAfterAReprintChangedItsElementIsRefused) {
+    struct Case {
+        double after;  // seconds after the reprint
+        const char* tap;
+        const char* reached;  // nothing: refused
+    } cases[] = {
+        {0.5, "tap 2", nullptr},            // "[2] Comet map" was read; a promo came above it
+        {1.4, "tap 2", nullptr},
+        {1.6, "tap 2", "LIVE: Evening Desk"},  // time enough to read the reprint
+        {0.5, "tap 1", "Footbridge vote"},   // the reprint left it alone
+        {0.5, "2", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tap) + " after " + std::to_string(c.after));
+        std::vector<std::string> reached;
+        auto row = [&](const std::string& title, double y) {
+            auto b = std::make_shared<UIButton>(CGRect{0, y, 300, 40});
+            b->setTitle(title);
+            b->addTarget([&reached, title](UIControl&) { reached.push_back(title); }, UIControlEventTouchUpInside);
+            root->view()->addSubview(b);
+            return b;
+        };
+        auto first = row("Footbridge vote", 0);
+        auto second = row("Comet map", 80);
+        reader().startRefreshing();
+        ASSERT_NE(out.str().find("[2] Comet map"), std::string::npos) << out.str();
+        auto promo = row("LIVE: Evening Desk", 40);
+        ASSERT_NE(printedWithin(0.3).find("[2] LIVE: Evening Desk"), std::string::npos);
+
+        advance(c.after);
+        std::string printed = run(c.tap);
+        if (c.reached) {
+            EXPECT_EQ(reached, std::vector<std::string>{c.reached}) << printed;
+        } else {
+            EXPECT_TRUE(reached.empty()) << printed;
+            EXPECT_NE(printed.find("The screen changed just before that tap; nothing was tapped. It shows now:\n"),
+                      std::string::npos)
+                << printed;
+            EXPECT_NE(printed.find("[3] Comet map"), std::string::npos) << printed;
+            // The numbers now mean what was just printed.
+            run("tap 3");
+            EXPECT_EQ(reached, std::vector<std::string>{"Comet map"});
+        }
+        for (const auto& b : {first, second, promo}) b->removeFromSuperview();
     }
 }
 
 // A panel that closes itself after a while leaves the screen rather than
 // hiding: it stays printed, and a late tap on one of its numbers lands on what
 // lies at that element's place now, as a finger would; the video there shows
-// its controls again (a hint says so only when they had hidden). Where nothing
-// under the place takes a tap, nothing responds.
+// its controls again. A line says what became of the tap: the panel's number
+// no longer stands, so it does not ask for the tap again.
 TEST_F(FrontEndReaderTest, ATapOnAPanelThatClosedItselfLandsOnWhatIsUnderIt) {
     struct Case {
         double refresh;
@@ -293,18 +433,62 @@ TEST_F(FrontEndReaderTest, ATapOnAPanelThatClosedItselfLandsOnWhatIsUnderIt) {
         EXPECT_EQ(printed.find("No element"), std::string::npos) << printed;
         if (c.landsOnVideo) {
             EXPECT_NE(printed.find("[2] CC"), std::string::npos) << printed;
-            EXPECT_EQ(printed.find("The controls had hidden; that tap showed them again. Tap again.\n") !=
-                          std::string::npos,
-                      !c.controlsUp)
+            EXPECT_NE(printed.find(c.controlsUp
+                                       ? "\nElement 1 had gone from the screen; the tap landed on what lay under it.\n"
+                                       : "\nElement 1 had gone from the screen; the tap landed under it and showed "
+                                         "the controls again.\n"),
+                      std::string::npos)
                 << printed;
+            EXPECT_EQ(printed.find("Tap again"), std::string::npos) << printed;
             run("tap 2");
             EXPECT_EQ(captions, 1);
         } else {
-            EXPECT_NE(printed.find("did not respond"), std::string::npos) << printed;
+            EXPECT_EQ(printed.rfind("Element 3 had gone from the screen, and nothing under it takes a tap.\n", 0), 0u)
+                << printed;
         }
         video->removeFromSuperview();
         caption->removeFromSuperview();
     }
+}
+
+// A reprint that brought new words into an element, as a caption under a
+// video, leaves the number on the same element: a tap on it goes through.
+TEST_F(FrontEndReaderTest, ATapJustAfterAReprintChangedOnlyTheWordsInItsElementGoesThrough) {
+    auto video = std::make_shared<UIView>(CGRect{0, 0, 320, 200});
+    int shows = 0;
+    video->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([&shows](UIGestureRecognizer&) { ++shows; }));
+    int done = 0;
+    video->addSubview(button("Done", {0, 0, 60, 30}, &done));
+    auto title = std::make_shared<UILabel>(CGRect{0, 40, 320, 20});
+    title->setText("Early Snow Dusts the Vellan Hills");
+    auto caption = std::make_shared<UILabel>(CGRect{0, 160, 320, 20});
+    caption->setText("Snow reached the hills overnight.");
+    video->addSubview(title);
+    video->addSubview(caption);
+    root->view()->addSubview(video);
+    reader().startRefreshing();
+    ASSERT_NE(out.str().find("[1] [2] Done\n    Early Snow"), std::string::npos) << out.str();
+
+    caption->setText("Crews cleared the pass road by dawn.");
+    ASSERT_NE(printedWithin(0.3).find("Crews cleared"), std::string::npos);
+    advance(0.3);
+    std::string printed = run("tap 1");
+    EXPECT_EQ(shows, 1) << printed;
+    EXPECT_EQ(printed.find("nothing was tapped"), std::string::npos) << printed;
+}
+
+// A number alone taps that element, as a reader who sees "[2] No thanks"
+// types; help says so. Other words stay unknown.
+TEST_F(FrontEndReaderTest, ANumberAloneTapsThatElement) {
+    int declined = 0;
+    root->view()->addSubview(button("No thanks", {0, 0, 300, 40}, &declined));
+    reader(0).showScreen();
+    std::string printed = run("1");
+    EXPECT_EQ(declined, 1) << printed;
+    EXPECT_EQ(printed.find("Unknown command"), std::string::npos) << printed;
+    EXPECT_EQ(run("2"), "No element 2 on this screen.\n");
+    EXPECT_NE(run("1x").find("Unknown command: 1x"), std::string::npos);
+    EXPECT_NE(run("help").find("  N                the same as tap N\n"), std::string::npos);
 }
 
 // First contact: the command list, its limits, and a way to empty a text entry.

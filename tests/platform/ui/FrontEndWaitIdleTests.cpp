@@ -4,7 +4,9 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/net/HTTPSession.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
@@ -100,4 +102,45 @@ TEST_F(FrontEndWaitIdleTest, AScriptCommandPrintsWhatItsBackgroundAndShortlyDela
     EXPECT_NE(out.str().find("decoded off the main queue"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("placed a tenth later"), std::string::npos) << out.str();
     EXPECT_EQ(out.str().find("the next poll"), std::string::npos) << out.str();
+}
+
+// A script's first command waits, as long as for loads, until the screen
+// shows something (the launch hands over a moment after the start), so a
+// script may begin with a tap; a screen that never comes holds it up no longer.
+TEST_F(FrontEndWaitIdleTest, AScriptsFirstCommandWaitsForTheFirstScreen) {
+    struct Case {
+        double shownAfter;  // seconds; never when negative
+        const char* expected;
+    } cases[] = {
+        {1.2, "> tap 1\n================"},
+        {-1, "> tap 1\nNo element 1 on this screen.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shownAfter);
+        auto window = std::make_shared<UIWindow>(CGRect{0, 0, 320, 480});
+        auto root = std::make_shared<UIViewController>();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        int declined = 0;
+        auto button = std::make_shared<UIButton>(CGRect{0, 0, 300, 40});
+        button->setTitle("No thanks");
+        button->addTarget([&declined](UIControl&) { ++declined; }, UIControlEventTouchUpInside, "decline:");
+        std::shared_ptr<Timer> handOver;
+        if (c.shownAfter >= 0)
+            handOver = Timer::scheduled(c.shownAfter, false, [root, button](Timer&) { root->view()->addSubview(button); });
+
+        std::ostringstream out;
+        FrontEnd::Options options;
+        options.echoCommands = true;
+        options.loadSeconds = 3;
+        FrontEnd frontEnd(out, options);
+        frontEnd.execute("tap 1");
+        EXPECT_EQ(out.str().rfind(c.expected, 0), 0u) << out.str();
+        EXPECT_EQ(declined, c.shownAfter >= 0 ? 1 : 0) << out.str();
+        // Only the first command waits for it.
+        button->removeFromSuperview();
+        double before = clock().now();
+        frontEnd.execute("wait-idle");
+        EXPECT_EQ(clock().now(), before);
+    }
 }
