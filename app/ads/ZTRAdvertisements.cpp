@@ -7,14 +7,13 @@
 #include "ads/ZTRAdvertisementsParam.h"
 #include "ads/native/ZTRNativeAdPool.h"
 #include "common/utilities/ZTRAdsUtility.h"
+#include "common/utilities/ZTRWindowPresentations.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singleton.h"
-#include "platform/ui/UIApplication.h"
 #include "platform/ui/UIView.h"
 #include "platform/ui/UIViewController.h"
-#include "platform/ui/UIWindow.h"
 #include "trackers/ZTRTrackingUtility.h"
 
 using platform::Value;
@@ -45,14 +44,6 @@ std::optional<platform::AdSize> adsBannerSizeNamed(const std::string& name) {
     if (name == ZTRAdvertisements::kBannerSizeName) return platform::kAdSizeBanner;
     if (name == ZTRAdvertisements::kMediumRectangleSizeName) return platform::kAdSizeMediumRectangle;
     return std::nullopt;
-}
-
-// The root controller of the app's window, which presents interstitials.
-std::shared_ptr<platform::UIViewController> adsWindowRootViewController() {
-    auto app = platform::UIApplication::sharedApplication();
-    auto window = app->keyWindow();
-    if (!window && !app->windows().empty()) window = app->windows().front();
-    return window ? window->rootViewController() : nullptr;
 }
 
 std::string adsFailureReason(const platform::ErrorPtr& error) {
@@ -252,7 +243,14 @@ void ZTRAdvertisements::adViewWillLeaveApplication(const std::shared_ptr<platfor
 
 void ZTRAdvertisements::interstitialDidReceiveAd(const std::shared_ptr<platform::AdInterstitial>& ad) {
     adsSystemLog("Interstitial adapter class name: %@", ad->adNetworkClassName());
-    ad->presentFromRootViewController(adsWindowRootViewController());
+    // From the window's root once nothing is over it: at launch the hand-over
+    // or another screen may be up or still arriving.
+    std::weak_ptr<platform::AdInterstitial> weak = ad;
+    ZTRWindowPresentations::present(ZTRWindowPresentations::windowRoot,
+                                    [weak](const std::shared_ptr<platform::UIViewController>& root) {
+                                        if (auto interstitial = weak.lock())
+                                            interstitial->presentFromRootViewController(root);
+                                    });
 }
 
 void ZTRAdvertisements::interstitialDidFailToReceiveAd(const std::shared_ptr<platform::AdInterstitial>&,
@@ -270,6 +268,7 @@ void ZTRAdvertisements::interstitialDidDismissScreen(const std::shared_ptr<platf
     AdInterstitial_MoatTracker::stopMoatInterstitialTracker(*ad);
     // A newer request that replaced the dismissed ad keeps loading.
     if (interstitial_ == ad) interstitial_ = nullptr;
+    ZTRWindowPresentations::presentationEnded();
 }
 
 void ZTRAdvertisements::interstitialWillLeaveApplication(const std::shared_ptr<platform::AdInterstitial>& ad) {

@@ -312,7 +312,9 @@ bool ZTRDeepLink::followInShell() {
     if (!screen) return true;
 
     if (front->presentedViewController()) front->dismissViewControllerAnimated(false);
-    front->popViewControllerAnimated(true);
+    // The reader's start page stays under whatever the link opens: only a
+    // screen above it (an earlier link's) makes way, so back leads home.
+    if (ZTRLinkShell::topIsAboveStartPage(*front)) front->popViewControllerAnimated(true);
     if (auto live = std::dynamic_pointer_cast<ZTRLiveLinkDestination>(front->presentedViewController()))
         live->clearVideo();
 

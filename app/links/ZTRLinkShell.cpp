@@ -44,3 +44,9 @@ std::shared_ptr<platform::UINavigationController> ZTRLinkShell::frontNavigationC
     return reveal ? std::dynamic_pointer_cast<platform::UINavigationController>(reveal->frontViewController())
                   : nullptr;
 }
+
+bool ZTRLinkShell::topIsAboveStartPage(const platform::UINavigationController& front) {
+    const auto& stack = front.viewControllers();
+    std::size_t startPage = !stack.empty() && dynamic_cast<ZTRFrontStackFrame*>(stack.front().get()) ? 1 : 0;
+    return stack.size() > startPage + 1;
+}

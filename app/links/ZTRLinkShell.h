@@ -9,6 +9,13 @@ class UIViewController;
 class UINavigationController;
 }  // namespace platform
 
+// The bottom of a front stack that only frames what is pushed on it (its
+// title and menu button): the reader's start page is the screen above it.
+class ZTRFrontStackFrame {
+public:
+    virtual ~ZTRFrontStackFrame() = default;
+};
+
 // Where links find the shell's controllers and build their screens.
 struct ZTRLinkShell {
     // The screens links open, by storyboard and identifier. A storyboard or
@@ -28,4 +35,7 @@ struct ZTRLinkShell {
     static std::shared_ptr<platform::RevealViewController> revealController();
     static std::shared_ptr<platform::UINavigationController> frontNavigationController(
         const std::shared_ptr<platform::RevealViewController>& reveal);
+    // Whether the front stack's top screen lies above the reader's start page
+    // (the lowest screen that is not a frame), so that a link may take its place.
+    static bool topIsAboveStartPage(const platform::UINavigationController& front);
 };

@@ -142,7 +142,11 @@ void LivestreamBaseViewController::scheduleLiveRetry() {
         auto self = weak.lock();
         if (!self) return;
         self->liveRetryTimer_.reset();
-        self->rolloverAndPlayQOLM();
+        // The live stream again, and nothing else: the lists and the strip
+        // stay as they are, so the screen does not change with every try.
+        self->chooseLiveStream();
+        self->configureResourceByURL();
+        self->playQOLM();
     });
 }
 
@@ -321,6 +325,12 @@ std::string LivestreamBaseViewController::getDefaultLivestreamUrl() {
 // --- Live ---
 
 void LivestreamBaseViewController::configureAndPlayLive() {
+    chooseLiveStream();
+    if (vidSeg().isDictionary()) postLive(ZTRNViewController::kPlayingLiveNowNotification);
+    configureAndPlayQOLM();
+}
+
+void LivestreamBaseViewController::chooseLiveStream() {
     Value segment = vidSeg();
     if (segment.isDictionary() && segment["type"] == Value("live")) {
         streamUrl_ = segment["url"];
@@ -330,8 +340,6 @@ void LivestreamBaseViewController::configureAndPlayLive() {
     } else {
         streamUrl_ = Value(getDefaultLivestreamUrl());
     }
-    if (vidSeg().isDictionary()) postLive(ZTRNViewController::kPlayingLiveNowNotification);
-    configureAndPlayQOLM();
 }
 
 void LivestreamBaseViewController::rejoinLiveStream() {

@@ -203,6 +203,8 @@ private:
     // row tells the viewer, once until a stream plays.
     void scheduleLiveRetry();
     void cancelLiveRetry();
+    // The live item of the list (or the default stream) as what plays next.
+    void chooseLiveStream();
 
     // Set when a configuration arrived while nothing was configured: the
     // host's start-up then asks for configureAndPlayQOLM, which starts the

@@ -154,6 +154,8 @@ void ZTRNViewController::loadData(ZTRNStreamType type) {
 
 void ZTRNViewController::listReceived(const Value& list, ZTRNStreamType type) {
     if (type != streamType_) return;
+    // The same list again (a refresh, a second load) leaves the rows on screen as they are.
+    if (list == segmentList_) return;
     setSegmentList(list);
     if (auto strip = dvrCollectionView()) strip->reloadData();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/utilities/ZTRWindowPresentations.h"
 #include "main/ZTRUser.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Log.h"
@@ -115,7 +116,12 @@ void ZTRFrontContentNavigationController::scheduleLiveAutoOpen() {
         auto live = platform::UIDevice::currentDevice()->isPhone()
                         ? ZTRShellScreens::instantiate("ZTRLivestream", "LivestreamVC")
                         : ZTRShellScreens::instantiate("ZTRLivestream_iPad", "Livestream_iPad");
-        if (live) self->presentViewController(live, true);
+        if (!live) return;
+        // After the launch interstitial, when one is up.
+        ZTRWindowPresentations::present([weak]() -> platform::UIViewControllerPtr { return weak.lock(); },
+                                        [live](const platform::UIViewControllerPtr& front) {
+                                            front->presentViewController(live, true);
+                                        });
     });
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "links/ZTRLinkShell.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UINavigationController.h"
@@ -82,7 +83,7 @@ private:
 
 // The bottom of the front stack: the app's frame with the menu button that
 // toggles the rear menu, under whatever start screen is pushed on it.
-class ZTRFrontRootViewController : public platform::UIViewController {
+class ZTRFrontRootViewController : public platform::UIViewController, public ZTRFrontStackFrame {
 public:
     void viewDidLoad() override;
     std::string className() const override { return "ZTRFrontRootViewController"; }

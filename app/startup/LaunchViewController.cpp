@@ -2,6 +2,7 @@
 
 #include "ads/AdModalManager.h"
 #include "common/utilities/ZTRAdsUtility.h"
+#include "common/utilities/ZTRWindowPresentations.h"
 #include "links/ZTRDeepLink.h"
 #include "platform/foundation/Log.h"
 #include "platform/kits/AdServingKit.h"
@@ -81,6 +82,8 @@ void LaunchViewController::viewWillAppear(bool animated) {
 void LaunchViewController::setupTimer() {
     // The window (or the front-door link's presentation) keeps the screen; the
     // timer only reaches it, so a screen dropped with a valid timer is freed.
+    // The screen appears again when a screen over it closes: one timer still.
+    invalidateTimer();
     std::weak_ptr<LaunchViewController> weak = std::static_pointer_cast<LaunchViewController>(shared_from_this());
     timer_ = platform::Timer::scheduled(kHandOverInterval, true, [weak](platform::Timer& timer) {
         if (auto self = weak.lock()) {
@@ -98,7 +101,6 @@ void LaunchViewController::invalidateTimer() {
 
 void LaunchViewController::ZTRAdViewDidReceiveAd(const std::shared_ptr<platform::AdBannerView>&) {
     if (handedOver_) return;
-    invalidateTimer();
     setupTimer();
 }
 
@@ -112,6 +114,20 @@ void LaunchViewController::ZTRAdView(const std::shared_ptr<platform::AdBannerVie
 }
 
 void LaunchViewController::loadStoryboard() {
+    if (handedOver_) return;
+    // Behind a screen that came first (the launch interstitial, an alert) the
+    // hand-over waits its turn, once: later ticks find it waiting.
+    if (handOverWaiting_) return;
+    handOverWaiting_ = true;
+    std::weak_ptr<LaunchViewController> weak = std::static_pointer_cast<LaunchViewController>(shared_from_this());
+    ZTRWindowPresentations::present([weak]() -> std::shared_ptr<UIViewController> { return weak.lock(); },
+                                    [weak](const std::shared_ptr<UIViewController>&) {
+                                        if (auto self = weak.lock()) self->handOver();
+                                    });
+}
+
+void LaunchViewController::handOver() {
+    handOverWaiting_ = false;
     if (handedOver_) return;
     handedOver_ = true;
     bool phone = platform::UIDevice::currentDevice()->isPhone();
@@ -130,10 +146,11 @@ void LaunchViewController::loadStoryboard() {
         if (auto self = weak.lock()) self->invalidateTimer();
         // A link that came in before there was a reveal controller opens now.
         ZTRDeepLink::followPendingLink();
+        // What waited for the app to be there (an interstitial, the rate prompt) comes over it.
+        ZTRWindowPresentations::presentationEnded();
     });
     if (!reveal->presentingViewController()) {
-        // Refused (an alert is up over the screen, or another presentation is
-        // running): no hand-over happened, so the timer tries again.
+        // Refused all the same: no hand-over happened, so the timer tries again.
         handedOver_ = false;
         reveal_ = reveal;
         if (!timer_ || !timer_->isValid()) setupTimer();

@@ -12,7 +12,8 @@
 // is due, shows it in a 300 x 100 box at the bottom, and then hands the app
 // over to the reveal controller, which becomes the key window's root. The
 // hand-over happens once per screen: whatever arrives after it (a late feed
-// answer, an ad event, a timer tick) changes nothing.
+// answer, an ad event, a timer tick) changes nothing. A screen that came over
+// the launch screen first (the launch interstitial) is closed before it.
 class LaunchViewController : public platform::UIViewController, public ZTRAdvertisementDelegate {
 public:
     static constexpr const char* kStoryboardPhone = ZTRShellScreens::kMainStoryboardPhone;
@@ -56,10 +57,13 @@ public:
 
 private:
     void invalidateTimer();
+    // The hand-over itself, when its turn among the screens over the window has come.
+    void handOver();
 
     std::shared_ptr<platform::UIView> adContainerView_;
     std::shared_ptr<platform::Timer> timer_;
     bool handedOver_ = false;
+    bool handOverWaiting_ = false;
     // The reveal controller a refused presentation left, for the next try.
     std::shared_ptr<platform::UIViewController> reveal_;
 };

@@ -1,6 +1,7 @@
 #include "common/utilities/ZTRViewUtil.h"
 
 #include "common/utilities/UIAlertController_ZTRNews.h"
+#include "common/utilities/ZTRWindowPresentations.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/UIAlertController.h"
@@ -24,9 +25,6 @@ std::string localized(const char* key) { return key; }
 }  // namespace
 
 void ZTRViewUtil::showRateThisApp() {
-    std::shared_ptr<platform::UIViewController> root;
-    if (auto window = platform::UIApplication::sharedApplication()->keyWindow()) root = window->rootViewController();
-
     auto alert = UIAlertController::alertControllerWithTitle("", kRateThisAppMessage, UIAlertControllerStyle::Alert);
     alert->addAction(UIAlertAction::actionWithTitle(localized("Yes"), UIAlertActionStyle::Default, [](UIAlertAction&) {
         auto store = ZTRSettings::shared()->linkAsUrlByType(ZTRLink::itunesAppZTRNews);
@@ -34,16 +32,23 @@ void ZTRViewUtil::showRateThisApp() {
         auto defaults = UserDefaults::standard();
         defaults->setInteger(kRateThisAppDone, kAppLaunchCountsKey);
         defaults->synchronize();
+        ZTRWindowPresentations::presentationEnded();
     }));
     alert->addAction(
         UIAlertAction::actionWithTitle(localized("No, Thanks"), UIAlertActionStyle::Cancel, [](UIAlertAction&) {
             auto defaults = UserDefaults::standard();
             defaults->setBool(true, kRateThisAppDisplayedKey);
             defaults->synchronize();
+            ZTRWindowPresentations::presentationEnded();
         }));
 
-    platform::RunLoop::main().scheduleAfter(kRateThisAppDelay, [root, alert] {
-        if (root) root->presentViewController(alert, true);
+    // The root of the moment it is shown: the launch screen's container may
+    // have handed over by then, and a launch interstitial goes first.
+    platform::RunLoop::main().scheduleAfter(kRateThisAppDelay, [alert] {
+        ZTRWindowPresentations::present(ZTRWindowPresentations::windowRoot,
+                                        [alert](const std::shared_ptr<platform::UIViewController>& root) {
+                                            root->presentViewController(alert, true);
+                                        });
     });
 }
 

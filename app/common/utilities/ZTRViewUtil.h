@@ -34,7 +34,8 @@ public:
         "captions.";
 
     // showRateThisApp: the prompt, presented 3 seconds later, animated, by
-    // the key window's root controller of now. "Yes" opens the app's store
+    // the key window's root controller of then, once the screens that came
+    // over it first (the launch interstitial) are gone. "Yes" opens the app's store
     // page and ends the prompt for good; "No, Thanks" silences it until the
     // next launch.
     static void showRateThisApp();

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "links/ZTRExternalLink.h"
 #include "links/ZTRLinkTypes.h"
+#include "shell/ZTRFrontContentNavigationController.h"
 #include "platform/kits/CastKit.h"
 #include "platform/ui/RevealViewController.h"
 #include "platform/ui/UINavigationController.h"
@@ -118,6 +120,54 @@ TEST_F(LinkFollowTest, EachKindOfLinkIsShownItsOwnWay) {
             EXPECT_EQ(ZTRDeepLink::pendingLink(), nullptr);
         }
     }
+}
+
+// The app's front stack: the frame with the menu button at the bottom and
+// the reader's start page on it. What a link opens goes over the start page,
+// in the place of an earlier link's screen, so back leads to the start page.
+TEST_F(LinkFollowTest, LinksKeepTheStartPageAndTakeOnlyTheLastLinksPlace) {
+    auto article = [](const char* slug) { return std::make_shared<ZTRNewsLink>(slug); };
+    auto frameOnly = [&] { front->popToRootViewControllerAnimated(false); };
+    auto startPageOnly = [&] {
+        front->setViewControllers({front->viewControllers().front(), startPage}, false);
+    };
+    auto back = [&] { front->popViewControllerAnimated(false); };
+    auto done = [&] { reveal->dismissViewControllerAnimated(false); };
+    struct Step {
+        const char* what;
+        std::function<void()> before;
+        std::shared_ptr<ZTRDeepLink> link;
+        std::function<void()> after;
+        std::string shell;
+    } steps[] = {
+        {"a story link", startPageOnly, article("first"), nullptr,
+         "ZTRFrontRootViewController StartPage ArticleScreen | nothing"},
+        {"a second one takes the first's place", nullptr, article("second"), nullptr,
+         "ZTRFrontRootViewController StartPage ArticleScreen | nothing"},
+        {"back from it", nullptr, nullptr, back, "ZTRFrontRootViewController StartPage | nothing"},
+        {"the live link", nullptr, std::make_shared<ZTRLiveLink>(), nullptr,
+         "ZTRFrontRootViewController StartPage | LivestreamViewController"},
+        {"DONE on it", nullptr, nullptr, done, "ZTRFrontRootViewController StartPage | nothing"},
+        {"the live link over a story", [&] { article("third")->follow(); advance(1); },
+         std::make_shared<ZTRLiveLink>(), done, "ZTRFrontRootViewController StartPage | nothing"},
+        {"a story link over the frame alone", frameOnly, article("fourth"), nullptr,
+         "ZTRFrontRootViewController ArticleScreen | nothing"},
+    };
+    showShell(false);
+    front->setViewControllers({std::make_shared<ZTRFrontRootViewController>(), startPage}, false);
+    settle();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.before) step.before();
+        if (step.link) step.link->follow();
+        advance(1);
+        if (step.after) step.after();
+        advance(1);
+        EXPECT_EQ(shell(), step.shell);
+    }
+    auto last = std::dynamic_pointer_cast<RecordingLinkScreen>(front->topViewController());
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->set["slug"], Value("fourth"));
 }
 
 TEST_F(LinkFollowTest, LinksFollowedBeforeTheHandOverWaitForIt) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,9 +15,13 @@
 #include "live/LivestreamViewController_iPad.h"
 #include "live/ZTRLiveScreens.h"
 #include "live/ZTRNViewController.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/kits/ImaScriptedKit.h"
+#include "platform/net/NetworkEngine.h"
+#include "platform/ui/FrontEnd.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIImage.h"
@@ -541,6 +548,99 @@ TEST_F(LiveRetryTest, AFailedLiveStreamIsAskedForAgainAfterGrowingPausesOneTryAt
     advance(120);
     settle();
     EXPECT_EQ(liveTries(), tries);
+}
+
+// Pictures that take half a second to come, as over a network.
+class LiveSlowPictures : public platform::ImageLoader {
+public:
+    std::shared_ptr<platform::ImageLoadTask> loadImage(const std::string& url, Completion completion) override {
+        auto task = std::make_shared<Task>();
+        platform::DispatchQueue::main()->after(0.5, [task, url, completion] {
+            if (task->cancelled) return;
+            auto name = url.substr(url.rfind('/') + 1);
+            completion(std::make_shared<platform::UIImage>(name, platform::CGSize{64, 36}, 1), nullptr);
+        });
+        return task;
+    }
+
+private:
+    struct Task : platform::ImageLoadTask {
+        void cancel() override { cancelled = true; }
+        bool cancelled = false;
+    };
+};
+
+// A reader at the terminal in front of a live stream that answers 404, for
+// half a minute: each retry asks for the stream alone, and the one alert is
+// printed once, the screen behind it (the pad's strip with its pictures,
+// refreshed every 10 seconds) not changing with the tries or the refreshes.
+class LiveFailingStreamTest : public LiveRetryTest {
+protected:
+    void watchFailingStream(bool pad) {
+        if (pad) {
+            onPad();
+            platform::UIStoryboard::registerController(ZTRLiveScreens::kPadStoryboard, ZTRLiveScreens::kPadScreen, [] {
+                return std::static_pointer_cast<platform::UIViewController>(
+                    std::make_shared<LivestreamViewController_iPad>());
+            });
+            std::vector<std::string> latest;
+            for (const char* n : {"1", "2", "3"}) {
+                std::string item = liveScreenItem("dvr", n, "Segment", server.url("/media/a.m3u8"));
+                latest.push_back("{\"thumbnail_url_hd\":\"" + server.url(std::string("/strip/") + n + ".png") + "\"," +
+                                 item.substr(1));
+            }
+            server.get("/live/?device=tablet&platform=ios", Reply::json(liveScreenFeed(latest)));
+        }
+        platform::ImageLoader::setShared(std::make_shared<LiveSlowPictures>());
+        server.get("/live/ztrn/master.m3u8", Reply::withStatus(404));
+        auto screen = std::dynamic_pointer_cast<LivestreamBaseViewController>(
+            pad ? std::static_pointer_cast<platform::UIViewController>(openPad())
+                : std::static_pointer_cast<platform::UIViewController>(openPhone()));
+        ASSERT_TRUE(screen);
+        configure();
+        ASSERT_TRUE(retryPlanned(*screen));
+        std::ostringstream out;
+        platform::FrontEnd::Options options;
+        options.refreshSeconds = 0.3;
+        platform::FrontEnd reader(out, options);
+        reader.startRefreshing();
+        auto before = server.requests().size();
+        double start = now();
+        std::set<std::shared_ptr<platform::UIViewController>> alerts;
+        while (now() - start < 30) {
+            advance(0.1);
+            // What the moment asked for is answered before the clock moves on.
+            ASSERT_TRUE(runUntil([] {
+                return platform::detail::NetworkEngine::shared().activeTransfers() == 0 &&
+                       platform::poolTasksInFlight() == 0 && platform::RunLoop::main().drain() == 0;
+            }));
+            if (auto alert = alertOver(*screen)) alerts.insert(alert);
+        }
+        std::map<std::string, int> asked;
+        auto requests = server.requests();
+        for (auto r = requests.begin() + static_cast<long>(before); r != requests.end(); ++r) ++asked[r->target];
+        // Tries after pauses of 2, 4 and 8 seconds (the next one 16 seconds
+        // later); the pad's strip refreshes its list every 10 seconds.
+        std::map<std::string, int> expected{{"/live/ztrn/master.m3u8", 3}};
+        if (pad) expected["/live/?device=tablet&platform=ios"] = 3;
+        EXPECT_EQ(asked, expected);
+        EXPECT_EQ(alerts.size(), 1u);
+        std::size_t printed = 0;
+        for (auto at = out.str().find("Request Error"); at != std::string::npos;
+             at = out.str().find("Request Error", at + 1))
+            ++printed;
+        EXPECT_EQ(printed, 1u) << out.str();
+        screen->doneButtonPressed();
+        settle();
+    }
+};
+
+TEST_F(LiveFailingStreamTest, OnAPhoneRetriesAskForTheStreamAloneAndTheAlertIsPrintedOnce) {
+    watchFailingStream(false);
+}
+
+TEST_F(LiveFailingStreamTest, OnAPadRetriesAskForTheStreamAloneAndTheAlertIsPrintedOnce) {
+    watchFailingStream(true);
 }
 
 TEST_F(LiveRetryTest, ALiveListWithoutAStreamFallsBackToTheDefaultStreamAfterTheSpinner) {

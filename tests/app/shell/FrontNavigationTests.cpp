@@ -5,6 +5,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIGestureRecognizer.h"
+#include "platform/ui/RevealViewController.h"
 #include "tests/app/shell/ShellTestSupport.h"
 
 using platform::Value;
@@ -79,6 +80,25 @@ TEST_F(FrontNavigationTest, AnIdiomOtherThanThePhoneGetsThePadsStartPageAndLiveS
     advance(1);
     ASSERT_TRUE(presented());
     EXPECT_EQ(presented()->name, "ZTRLivestream_iPad/Livestream_iPad");
+}
+
+// The live start page meets a screen that came over the app first (the launch
+// interstitial): it comes once that screen is closed, and nothing is refused.
+TEST_F(FrontNavigationTest, TheLiveStartPageWaitsForTheScreenAlreadyUp) {
+    registerOtherScreens();
+    ZTRUser::sharedUser()->setStartPage(Value("Live"));
+    platform::UserDefaults::standard()->setBool(false, "isDeeplinking");
+    showShell();
+    auto interstitial = std::make_shared<platform::UIViewController>();
+    reveal->presentViewController(interstitial, false);
+    advance(3);
+    EXPECT_EQ(reveal->presentedViewController(), interstitial);
+    interstitial->dismissViewControllerAnimated(false);
+    // Closed without a word to anyone: the live screen follows within a second.
+    advance(1.1);
+    ASSERT_TRUE(presented());
+    EXPECT_EQ(presented()->name, "ZTRLivestream/LivestreamVC");
+    EXPECT_FALSE(log->contains("Warning: Attempt to present"));
 }
 
 TEST_F(FrontNavigationTest, FirstShowTable) {

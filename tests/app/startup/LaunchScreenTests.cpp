@@ -1,11 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/utilities/ZTRViewUtil.h"
+#include "common/utilities/ZTRWindowPresentations.h"
+#include "main/ZTRUser.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/kits/AdServingKit.h"
 #include "platform/kits/CastKit.h"
 #include "platform/kits/KitRecorder.h"
 #include "platform/ui/UIAlertController.h"
+#include "platform/ui/FrontEnd.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UIWindow.h"
 #include "tests/app/startup/StartupTestSupport.h"
@@ -17,6 +28,12 @@ namespace {
 
 class LaunchScreenTest : public StartupTest {
 protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        // Past the rate prompt's launches: a prompt asked for by one launch
+        // would come over the next one's screen.
+        platform::UserDefaults::standard()->setInteger(ZTRViewUtil::kRateThisAppDone, ZTRViewUtil::kAppLaunchCountsKey);
+    }
     bool handedOver() const { return reveal && root() == reveal; }
     std::size_t adRequests() const { return platform::KitRecorder::shared()->count("AdServing", "loadBanner"); }
 };
@@ -117,6 +134,169 @@ TEST_F(LaunchScreenTest, AnythingThatArrivesAfterTheHandOverChangesNothing) {
     EXPECT_EQ(revealsMade, 1);
     EXPECT_FALSE(screen->timer()->isValid());
     EXPECT_TRUE(handedOver());
+}
+
+// A launch with the launch interstitial (the news door was seen before) at
+// the third launch, so the rate prompt comes 3 seconds after becoming active
+// too. The sponsorship feed's answer is held until the case's moment, and the
+// reader closes the interstitial and answers the prompt 1.5 seconds after each
+// appears.
+class LaunchPresentationsTest : public LaunchScreenTest {
+protected:
+    static constexpr double kReaderPause = 1.5;
+
+    void SetUp() override {
+        LaunchScreenTest::SetUp();
+        ZTRUser::sharedUser()->setFirstLaunch(Value("NO"));
+        // The app's start page has a title, so that its screen reads as something.
+        auto titled = [this] {
+            ++revealsMade;
+            auto start = std::make_shared<platform::UIViewController>();
+            start->setTitle("Start page");
+            reveal = platform::RevealViewController::withRearAndFront(
+                std::make_shared<platform::UIViewController>(),
+                platform::UINavigationController::withRootViewController(start));
+            return std::static_pointer_cast<platform::UIViewController>(reveal);
+        };
+        platform::UIStoryboard::registerController(LaunchViewController::kStoryboardPhone,
+                                                   LaunchViewController::kRevealIdentifierPhone, titled);
+        platform::UIStoryboard::registerController(LaunchViewController::kStoryboardPad,
+                                                   LaunchViewController::kRevealIdentifierPad, titled);
+    }
+
+    // Launches with the feed held and the interstitial coming after `interstitialAt`.
+    void launchHeld(double interstitialAt, bool sponsor) {
+        server.get("/api/v1/sponsorship/",
+                   Reply::json(std::string(R"({"response":{"info":{"sponsored":)") + (sponsor ? "true" : "false") +
+                               "}}}")
+                       .hold());
+        platform::AdServingKit::shared()->script(platform::AdAnswer::ad(interstitialAt),
+                                                 platform::AdFormat::Interstitial);
+        launch();
+        ASSERT_TRUE(server.waitForHeld(1, 20));
+    }
+    // Lets the launch screen have the feed's answer, at this moment of the virtual clock.
+    void answerFeed() {
+        log->clear();
+        server.release();
+        ASSERT_TRUE(runUntil([&] {
+            for (const auto& line : log->lines())
+                if (line.find("[AdModalManager.cpp") != std::string::npos) return true;
+            return false;
+        }));
+    }
+    // The window's root and what is presented over it, in turn.
+    std::vector<std::shared_ptr<platform::UIViewController>> onScreen() const {
+        std::vector<std::shared_ptr<platform::UIViewController>> chain;
+        for (auto c = root(); c && chain.size() < 8; c = c->presentedViewController()) chain.push_back(c);
+        return chain;
+    }
+    template <class T>
+    std::shared_ptr<T> shown() const {
+        for (const auto& c : onScreen())
+            if (auto found = std::dynamic_pointer_cast<T>(c)) return found;
+        return nullptr;
+    }
+    std::vector<std::string> warnings() const {
+        std::vector<std::string> out;
+        for (const auto& line : log->lines())
+            if (line.find("Warning: ") != std::string::npos) out.push_back(line);
+        return out;
+    }
+};
+
+TEST_F(LaunchPresentationsTest, TheHandOverTheInterstitialAndTheRatePromptTakeTurnsInTheOrderTheyCame) {
+    struct Case {
+        const char* name;
+        double interstitialAt;  // the kit's answer, seconds after becoming active
+        double feedAt;          // the sponsorship feed's answer
+        bool sponsor;           // a sponsor's ad holds the hand-over 5 s after it came
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {"the interstitial before the feed", 0, 0.5, false, {"interstitial", "app", "prompt"}},
+        {"the interstitial as the hand-over runs", 0.1, 0, false, {"app", "interstitial", "prompt"}},
+        {"the interstitial after the hand-over", 1, 0, false, {"app", "interstitial", "prompt"}},
+        {"the interstitial and the feed while the prompt comes", 2, 2.5, false, {"interstitial", "app", "prompt"}},
+        {"the interstitial after the prompt", 3.5, 0, false, {"app", "prompt", "interstitial"}},
+        {"a sponsor's ad under the interstitial", 0, 0, true, {"interstitial", "prompt", "app"}},
+        {"a sponsor's ad and the interstitial just before its hand-over", 4.8, 0, true,
+         {"prompt", "interstitial", "app"}},
+    };
+    for (bool pad : {false, true}) {
+        if (pad) usePad();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (pad ? " on a pad" : " on a phone"));
+            AppDelegate::resetInterstitialAdCallForTesting();
+            platform::UserDefaults::standard()->setInteger(2, ZTRViewUtil::kAppLaunchCountsKey);
+            revealsMade = 0;
+            reveal.reset();
+            launchHeld(c.interstitialAt, c.sponsor);
+            double start = now();
+            bool fed = false;
+            std::vector<std::string> order;
+            std::map<std::string, double> shownAt;
+            auto saw = [&](const std::string& what) {
+                if (shownAt.count(what)) return;
+                shownAt[what] = now();
+                order.push_back(what);
+            };
+            while (now() - start < 12) {
+                if (!fed && now() - start >= c.feedAt - 1e-9) {
+                    answerFeed();
+                    fed = true;
+                }
+                advance(0.05);
+                // What waited for the hand-over comes as it ends, in the same moment.
+                if (handedOver()) saw("app");
+                if (auto ad = shown<platform::AdInterstitialScreen>()) {
+                    saw("interstitial");
+                    if (now() - shownAt["interstitial"] >= kReaderPause && ad->onClose) ad->onClose();
+                }
+                if (auto alert = shown<platform::UIAlertController>()) {
+                    saw("prompt");
+                    if (now() - shownAt["prompt"] >= kReaderPause) alert->tapAction("No, Thanks");
+                }
+            }
+            EXPECT_EQ(order, c.order);
+            EXPECT_EQ(warnings(), std::vector<std::string>{});
+            EXPECT_EQ(revealsMade, 1);
+            // All of them gone: the app is on its own.
+            EXPECT_EQ(onScreen().size(), 1u);
+            EXPECT_EQ(ZTRWindowPresentations::waiting(), 0u);
+            launchScreen()->timer()->invalidate();
+        }
+    }
+}
+
+// Closing the interstitial that came over the launch screen leads straight
+// to the app: no screen without anything on it in between.
+TEST_F(LaunchPresentationsTest, ClosingTheInterstitialShowsTheAppAtOnce) {
+    for (bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "pad" : "phone");
+        if (pad) usePad();
+        AppDelegate::resetInterstitialAdCallForTesting();
+        platform::UserDefaults::standard()->setInteger(5, ZTRViewUtil::kAppLaunchCountsKey);
+        launchHeld(0, false);
+        std::ostringstream out;
+        platform::FrontEnd::Options options;
+        options.refreshSeconds = 0.3;
+        platform::FrontEnd reader(out, options);
+        reader.startRefreshing();
+        advance(0.2);
+        answerFeed();
+        advance(1);
+        EXPECT_NE(out.str().find("[1] Close"), std::string::npos) << out.str();
+        out.str("");
+        reader.execute("tap 1");
+        advance(6);
+        std::string frame(80, '=');
+        EXPECT_EQ(out.str().find(frame + "\n" + frame + "\n"), std::string::npos) << out.str();
+        EXPECT_NE(out.str().find("Start page"), std::string::npos) << out.str();
+        EXPECT_EQ(out.str().find("No element"), std::string::npos) << out.str();
+        EXPECT_EQ(warnings(), std::vector<std::string>{});
+        launchScreen()->timer()->invalidate();
+    }
 }
 
 }  // namespace
