@@ -111,6 +111,9 @@ std::shared_ptr<platform::UICollectionViewCell> ZTRNewsViewController_iPad::cell
         cell = nullptr;
     }
     if (!cell) cell = std::make_shared<platform::UICollectionViewCell>();
+    // A card scrolled nearly out of sight, or an ad still empty, still says what it is.
+    bool ad = ipadCellsHasPrefix(cellId, Records::kAdCellPrefix) || ipadCellsHasPrefix(cellId, Records::kNativeAdCellId);
+    cell->setAccessibilityLabel(ad ? "Advertisement" : ipadCellsText(story, "title"));
     if (ipadCellsHasPrefix(cellId, Records::kHeroCellPrefix)) {
         setupHeroCell(*cell, story);
     } else if (ipadCellsHasPrefix(cellId, Records::kMediumCellPrefix) ||

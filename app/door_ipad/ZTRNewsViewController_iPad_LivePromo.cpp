@@ -32,6 +32,8 @@ constexpr double kIpadLivePromoPollInterval = 15;
 
 void ZTRNewsViewController_iPad::setLivestreamPromoCell(const std::shared_ptr<platform::UICollectionViewCell>& cell) {
     if (!cell) return;
+    // The row only holds the place of the promo bar, which takes the taps.
+    cell->setUserInteractionEnabled(false);
     if (cell != livestreamPromoCell_.lock() && livestreamPromoView_) removeLiveStreamPromo();
     livestreamPromoCell_ = cell;
     if (livestreamPromoView_) return;

@@ -253,6 +253,8 @@ void ZTRGalleryViewController::galleryArrived(const Value& gallery, const platfo
     if (galleryCollectionView_) galleryCollectionView_->reloadData();
     setupNavItems();
     setupScrollPosition();
+    // The page shown before any scroll has its number as well.
+    if (galleryCollectionView_) scrollViewDidScroll(*galleryCollectionView_);
     if (activityIndicator_) activityIndicator_->stopAnimating();
     dataLoaded();
     platform::MarketingAnalyticsKit::shared()->trackState(ZTRAnalyticsTrackingNames::photoGallery,

@@ -27,6 +27,8 @@ void LivestreamControls::build(const std::shared_ptr<platform::UIView>& root, bo
     double w = bounds.size.width, h = bounds.size.height;
     videoPlaceholder = std::make_shared<platform::UIView>(CGRectMake(0, 0, w, h));
     videoPlaceholder->setBackgroundColor(platform::UIColor::blackColor());
+    // A tap on the video shows or hides the controls drawn over it.
+    videoPlaceholder->setAccessibilityLabel("Video");
     root->addSubview(videoPlaceholder);
 
     topContainerView = std::make_shared<platform::UIView>(CGRectMake(0, 0, w, 60));

@@ -330,8 +330,10 @@ void QOLMViewController::playbackResumedFromStall(const Notification& notificati
     ZTR_LOG(DEBUG, "Playback Resumed From Stall - %@", Value(snapshotOf(notification)));
 }
 
+// The screens tell the reader themselves (the on-demand screen's alert, the
+// live screen's own), so the snapshot is for a debugging eye only.
 void QOLMViewController::playbackFailed(const Notification& notification) {
-    ZTR_LOG(ERROR, "Playback Failed - %@", Value(snapshotOf(notification)));
+    ZTR_LOG(DEBUG, "Playback Failed - %@", Value(snapshotOf(notification)));
 }
 
 void QOLMViewController::userSeekStarted(const Notification& notification) {

@@ -163,6 +163,7 @@ bool ZTRSearchResultsViewController::loadModel(LoadCompletion completion) {
                                     if (error) {
                                         self->presentError(error);
                                     } else {
+                                        self->answered_ = true;
                                         const Value& page = ZTRSearchManager::sharedManager()->videosList();
                                         if (page.isArray() && page.count() > 0) {
                                             for (const Value& entry : page.arrayRef()) self->rundownList_.push(entry);
@@ -182,6 +183,8 @@ void ZTRSearchResultsViewController::presentError(const platform::ErrorPtr& erro
 
 void ZTRSearchResultsViewController::updateSearchResult() {
     if (!searchResultView_) return;
+    // "Showing 0 results" while the first page is still on its way would be untrue.
+    searchResultView_->setHidden(!answered_);
     auto count = searchResultView_->viewWithTagAs<platform::UILabel>(kSearchCountLabelTag);
     auto term = searchResultView_->viewWithTagAs<platform::UILabel>(kSearchTermLabelTag);
     if (count)
@@ -217,7 +220,7 @@ void ZTRSearchResultsViewController::updateSearchResultViewPosition() {
 }
 
 long ZTRSearchResultsViewController::numberOfRowsInSection(platform::UITableView&, long) {
-    return static_cast<long>(rundownList_.count()) + 2;
+    return static_cast<long>(rundownList_.count()) + (offersLoadMore() ? 2 : 1);
 }
 
 std::shared_ptr<platform::UITableViewCell> ZTRSearchResultsViewController::cellForRowAtIndexPath(
@@ -289,7 +292,12 @@ void ZTRSearchResultsViewController::didSelectRowAtIndexPath(platform::UITableVi
         loadModel([self, n, indexPath, weakTable](const platform::ErrorPtr& error) {
             auto table = weakTable.lock();
             const Value& page = ZTRSearchManager::sharedManager()->videosList();
-            if (error || !table || !page.isArray() || page.count() == 0) return;
+            if (error || !table) return;
+            if (!page.isArray() || page.count() == 0) {
+                // The first answer after a failed one found nothing: the load-more row goes.
+                if (!self->offersLoadMore()) table->reloadData();
+                return;
+            }
             long m = static_cast<long>(page.count());
             std::vector<IndexPath> rows;
             for (long row = n + 1; row <= n + m; ++row) rows.push_back(IndexPath{0, row});

@@ -80,6 +80,8 @@ public:
 
 private:
     void openGalleryResult(const platform::Value& result);
+    // Nothing more to ask for once a search answered that it found nothing.
+    bool offersLoadMore() const { return !answered_ || rundownList_.count() > 0; }
     void presentError(const platform::ErrorPtr& error);
 
     std::string searchParameter_;
@@ -93,6 +95,8 @@ private:
     std::shared_ptr<ZTRFollowingView> searchResultView_;
     int tap_ = 0;
     bool loading_ = false;
+    // A page has come: until then the count says nothing.
+    bool answered_ = false;
 };
 
 // The pad's search results: a grid of cards (two to a row in portrait, three

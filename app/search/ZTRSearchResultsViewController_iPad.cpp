@@ -256,6 +256,8 @@ void ZTRSearchResultsViewController_iPad::loadModelAndUpdateUI() {
         if (!self) return;
         self->btnLoadMore()->setEnabled(true);
         if (error) return;
+        // A search that found nothing has nothing more to load.
+        self->btnLoadMore()->setHidden(self->searchResults_.count() == 0);
         self->searchStartIndexArticle_ = self->searchResultsArticles_.count();
         self->searchStartIndexVideo_ = self->searchResultsVideos_.count();
         self->searchStartIndexGallery_ = self->searchResultsGalleries_.count();

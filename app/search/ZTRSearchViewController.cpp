@@ -42,6 +42,8 @@ void ZTRSearchViewController::loadView() {
     textView_ = std::make_shared<platform::UITextView>(CGRectMake(20, 84, width - 40, 60));
     textView_->setText(ZTRSearchScreens::kPlaceholder);
     textView_->setTextColor(placeholderColor());
+    // What the field is called while it is empty and focused.
+    textView_->setAccessibilityLabel(ZTRSearchScreens::kPlaceholder);
     root->addSubview(textView_);
     searchTextView_ = textView_;
     menuItem_ = platform::UIBarButtonItem::withCustomView(std::make_shared<platform::UIButton>(CGRectMake(0, 0, 30, 40)));

@@ -169,7 +169,7 @@ private:
 // connecting animation. A tap would open the kit's device picker.
 class CastButton : public UIButton {
 public:
-    explicit CastButton(CGRect frame = CGRectZero) : UIButton(frame) {}
+    explicit CastButton(CGRect frame = CGRectZero) : UIButton(frame) { setAccessibilityLabel("Cast"); }
     void setInactiveIcon(std::string name) { inactiveIcon_ = std::move(name); }
     const std::string& inactiveIcon() const { return inactiveIcon_; }
     void setActiveIcon(std::string name) { activeIcon_ = std::move(name); }

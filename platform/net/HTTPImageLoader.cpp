@@ -13,15 +13,17 @@
 
 namespace platform {
 
+struct HTTPImageLoader::Waiter {
+    std::uint64_t id = 0;
+    Completion image;     // a load of the image
+    DataCompletion data;  // or one of the bytes
+};
+
 struct HTTPImageLoader::State {
-    struct Waiter {
-        std::uint64_t id;
-        Completion completion;
-    };
     struct Pending {
         std::uint64_t request = 0;  // tells a stopped request's late answer from a newer one's
         HTTPTaskPtr task;
-        std::vector<Waiter> waiters;
+        std::vector<HTTPImageLoader::Waiter> waiters;
     };
     using Entry = std::pair<std::string, std::shared_ptr<UIImage>>;
 
@@ -64,7 +66,7 @@ struct HTTPImageLoader::State {
             auto it = pending.find(url);
             if (it == pending.end()) return;
             auto& waiters = it->second.waiters;
-            std::erase_if(waiters, [waiter](const Waiter& w) { return w.id == waiter; });
+            std::erase_if(waiters, [waiter](const HTTPImageLoader::Waiter& w) { return w.id == waiter; });
             if (!waiters.empty()) return;
             orphan = it->second.task;
             pending.erase(it);
@@ -93,6 +95,15 @@ private:
     std::atomic<bool> cancelled_{false};
 };
 
+// A load answered without a request still completes on a later turn of the main queue.
+std::shared_ptr<ImageLoadTask> answerLater(const std::string& url, std::function<void()> answer) {
+    auto task = std::make_shared<LoadTask>(std::weak_ptr<HTTPImageLoader::State>(), url, 0);
+    RunLoop::main().post([task, answer = std::move(answer)] {
+        if (!task->isCancelled()) answer();
+    });
+    return task;
+}
+
 }  // namespace
 
 HTTPImageLoader::HTTPImageLoader(std::size_t cacheCapacity)
@@ -108,30 +119,32 @@ std::shared_ptr<HTTPImageLoader> HTTPImageLoader::install() {
 }
 
 std::shared_ptr<ImageLoadTask> HTTPImageLoader::loadImage(const std::string& url, Completion completion) {
-    if (!isLoadableURL(url)) {
-        auto task = std::make_shared<LoadTask>(std::weak_ptr<State>(), url, 0);
-        RunLoop::main().post([task, completion = std::move(completion), url] {
-            if (!task->isCancelled() && completion) completion(nullptr, unsupportedURLError(url));
-        });
-        return task;
-    }
-
+    if (!completion) completion = [](std::shared_ptr<UIImage>, ErrorPtr) {};
+    if (!isLoadableURL(url)) return answerLater(url, [completion, url] { completion(nullptr, unsupportedURLError(url)); });
     std::unique_lock lock(state_->mutex);
     if (auto image = state_->cached(url)) {
         lock.unlock();
-        auto task = std::make_shared<LoadTask>(std::weak_ptr<State>(), url, 0);
-        RunLoop::main().post([task, completion = std::move(completion), image] {
-            if (!task->isCancelled() && completion) completion(image, nullptr);
-        });
-        return task;
+        return answerLater(url, [completion, image] { completion(image, nullptr); });
     }
+    lock.unlock();
+    return load(url, Waiter{0, std::move(completion), {}});
+}
 
-    std::uint64_t waiter = state_->nextWaiter++;
-    auto task = std::make_shared<LoadTask>(state_, url, waiter);
+std::shared_ptr<ImageLoadTask> HTTPImageLoader::loadData(const std::string& url, DataCompletion completion) {
+    if (!completion) completion = [](const HTTPResponsePtr&, const std::string&, ErrorPtr) {};
+    if (!isLoadableURL(url))
+        return answerLater(url, [completion, url] { completion(nullptr, std::string(), unsupportedURLError(url)); });
+    return load(url, Waiter{0, {}, std::move(completion)});
+}
+
+std::shared_ptr<ImageLoadTask> HTTPImageLoader::load(const std::string& url, Waiter waiter) {
+    std::unique_lock lock(state_->mutex);
+    waiter.id = state_->nextWaiter++;
+    auto task = std::make_shared<LoadTask>(state_, url, waiter.id);
+    std::uint64_t requestId = waiter.id;
     auto [it, first] = state_->pending.try_emplace(url);
-    it->second.waiters.push_back({waiter, std::move(completion)});
+    it->second.waiters.push_back(std::move(waiter));
     if (!first) return task;
-    std::uint64_t requestId = waiter;
     it->second.request = requestId;
     lock.unlock();
 
@@ -151,7 +164,7 @@ std::shared_ptr<ImageLoadTask> HTTPImageLoader::loadImage(const std::string& url
                 if (image) image->setSourceURL(url);
                 else failure = missingImageError(url);
             }
-            std::vector<State::Waiter> waiters;
+            std::vector<Waiter> waiters;
             {
                 std::lock_guard guard(state->mutex);
                 auto found = state->pending.find(url);
@@ -160,8 +173,10 @@ std::shared_ptr<ImageLoadTask> HTTPImageLoader::loadImage(const std::string& url
                 state->pending.erase(found);
                 if (image) state->store(url, image);
             }
-            for (auto& w : waiters)
-                if (w.completion) w.completion(image, image ? nullptr : failure);
+            for (auto& w : waiters) {
+                if (w.image) w.image(image, image ? nullptr : failure);
+                else if (w.data) w.data(response, data, error);
+            }
         });
 
     lock.lock();

@@ -75,6 +75,12 @@ std::string clean(const std::string& text) {
     return out;
 }
 
+// What an element that shows no words is called: its accessibility label, else the fallback.
+std::string nameOf(const std::shared_ptr<UIView>& view, const char* fallback) {
+    std::string name = clean(view->accessibilityLabel());
+    return name.empty() ? fallback : name;
+}
+
 // Code points of a UTF-8 text, each as its bytes.
 std::vector<std::string> codePoints(const std::string& s) {
     std::vector<std::string> out;
@@ -500,7 +506,7 @@ void Renderer::table(const std::shared_ptr<UITableView>& t, Painter& p) {
         auto lines = cellLines(cell, p, width(prefix));
         if (lines.empty()) {
             if (prefix.empty()) continue;
-            lines.push_back("(row)");
+            lines.push_back(nameOf(cell, "(row)"));
         }
         p.addPrefixed(prefix, lines);
     }
@@ -538,7 +544,7 @@ void Renderer::collection(const std::shared_ptr<UICollectionView>& c, Painter& p
         auto lines = cellLines(e.view, p, width(Painter::marker(n)));
         if (lines.empty()) {
             if (n == 0) continue;
-            lines.push_back("(item)");
+            lines.push_back(nameOf(e.view, "(item)"));
         }
         p.addPrefixed(Painter::marker(n), lines);
     }
@@ -628,7 +634,9 @@ void Renderer::node(const std::shared_ptr<UIView>& view, Painter& p) {
         }, p);
     }
     if (auto tv = std::dynamic_pointer_cast<UITextView>(view)) {
-        p.addWrapped("", tv->text());
+        // A box the reader types into reads as a field, named while empty.
+        if (tv->isEditable()) p.add("[text field: " + clean(tv->text().empty() ? tv->accessibilityLabel() : tv->text()) + "]");
+        else p.addWrapped("", tv->text());
         return;
     }
     if (auto label = std::dynamic_pointer_cast<UILabel>(view)) {
@@ -743,6 +751,8 @@ void Renderer::node(const std::shared_ptr<UIView>& view, Painter& p) {
             return t && t->simulateTap();
         }, view);
         Painter sub = p.child(width(Painter::marker(n)));
+        // Its name first, so that the number does not read as its first child's.
+        if (std::string name = clean(view->accessibilityLabel()); !name.empty()) sub.addWrapped("", name);
         children(view, sub);
         std::vector<std::string> lines;
         for (auto& l : sub.lines)

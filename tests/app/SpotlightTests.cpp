@@ -184,6 +184,32 @@ TEST_F(SpotlightTest, TheLatestDoorIsIndexedAtMostOnceInSixtySeconds) {
     EXPECT_EQ(identifiers("ZTRNews-latest").size(), 4u);
 }
 
+// A door's stories often share one picture: while it is being fetched, the
+// other stories wait for that answer instead of asking again.
+TEST_F(SpotlightTest, StoriesSharingAThumbnailAskForItOnce) {
+    enable();
+    server.get("/shared.png", Reply::text("PNG-SHARED", 200, "image/png").hold());
+    server.get("/last.png", Reply::text("PNG-LAST", 200, "image/png").hold());
+    std::string main;
+    for (int i = 1; i <= 6; ++i) {
+        std::string thumb = server.url(i < 6 ? "/shared.png" : "/last.png");
+        main += std::string(i > 1 ? "," : "") + R"({"typeName":"content_article","slug":"a-)" + std::to_string(i) +
+                R"(","title":"Story","images":{"thumb":{"path":")" + thumb + R"("}}})";
+    }
+    server.get("/api/v1/feature/latest", Reply::json(R"({"response":{"data":{"main":[)" + main + "]}}}"));
+    load("latest");
+    // The stories are built in order: the last one's fetch means every other one has asked.
+    ASSERT_TRUE(server.waitForHeld(2));
+    server.release();
+    runUntil([&] { return identifiers("ZTRNews-latest").size() == 6; });
+    std::size_t shared = 0;
+    for (const auto& request : server.requests()) shared += request.path == "/shared.png";
+    EXPECT_EQ(shared, 1u);
+    for (const auto& item : index->itemsInDomain("ZTRNews-latest"))
+        EXPECT_EQ(item->attributeSet()->thumbnailData(),
+                  std::optional<std::string>(item->uniqueIdentifier() == "news/a-6" ? "PNG-LAST" : "PNG-SHARED"));
+}
+
 TEST_F(SpotlightTest, TheIndexingTimeIsKeptEvenWhenIndexingFails) {
     enable();
     index->failNext("deleteSearchableItemsWithDomainIdentifiers",

@@ -11,12 +11,15 @@ TEST(LiveSessionTest, APhoneReaderWatchesTheChannelItsSegmentsAndTheRadio) {
 
 // The tablet: the live screen with the strip embedded below the video.
 TEST(LiveSessionTest, ATabletReaderPicksASegmentFromTheEmbeddedStrip) {
-    ztr::e2e::expectGoldenSession("live_channel_pad.txt", {}, {"--idiom", "pad"});
+    auto run = ztr::e2e::expectGoldenSession("live_channel_pad.txt", {}, {"--idiom", "pad"});
+    // The picked segment's pre-roll is served: no ad error reaches the terminal.
+    EXPECT_EQ(run.log.find("QOLM Ad error"), std::string::npos) << run.log;
 }
 
 // The strip switched from LATEST to TRENDING: the rows printed are the
 // trending ones, and a row tapped by its number plays that row, not the one
 // the latest list had there.
 TEST(LiveSessionTest, APhoneReaderSwitchesTheStripToTrendingAndPlaysTheRowPrinted) {
-    ztr::e2e::expectGoldenSession("live_strip.txt");
+    auto run = ztr::e2e::expectGoldenSession("live_strip.txt");
+    EXPECT_EQ(run.log.find("QOLM Ad error"), std::string::npos) << run.log;
 }

@@ -79,6 +79,7 @@ RunResult expectGoldenSession(const std::string& name,
     all.push_back("--script");
     all.push_back(script(name));
     auto run = runProgram(all, logs.file("stderr.txt"));
+    run.log = readFile(logs.file("stderr.txt"));
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.status, 0) << run.output;
     expectGolden(run, name, home.path(), bundle.path(), feeds.port());

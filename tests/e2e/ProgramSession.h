@@ -27,6 +27,8 @@ struct RunResult {
     std::string output;
     // The program was still running when the guard ran out and was killed.
     bool timedOut = false;
+    // What the terminal showed on standard error, when a session kept it apart.
+    std::string log;
 };
 
 // The built program running with its standard input on a pipe and its

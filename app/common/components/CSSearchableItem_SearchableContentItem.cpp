@@ -4,14 +4,14 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/Singleton.h"
-#include "platform/net/HTTPSession.h"
-#include "platform/ui/ImageLoader.h"
+#include "platform/net/HTTPImageLoader.h"
 
 namespace {
 
-// The shared session the thumbnails are fetched with (completions on the main queue).
-std::shared_ptr<platform::HTTPSession> thumbnailSession() {
-    static platform::SharedInstance<platform::HTTPSession> instance;
+// The thumbnails' fetches (completions on the main queue): the items of one
+// feed often share a picture, which is then asked for once.
+std::shared_ptr<platform::HTTPImageLoader> thumbnailLoader() {
+    static platform::SharedInstance<platform::HTTPImageLoader> instance;
     return instance.get();
 }
 
@@ -39,13 +39,12 @@ void CSSearchableItem_SearchableContentItem::searchableItemWithSearchableContent
         platform::DispatchQueue::main()->async(std::move(finish));
         return;
     }
-    platform::HTTPRequest request(item->thumbnailURL()->absoluteString());
-    request.maximumBodyBytes = platform::ImageLoader::kMaximumImageBytes;
-    thumbnailSession()->dataTask(std::move(request), [attributes, finish = std::move(finish)](
-                                                         const platform::HTTPResponsePtr&, const std::string& data,
-                                                         const platform::ErrorPtr& error) {
-        // A failed fetch only leaves the item without a thumbnail.
-        if (!error) attributes->setThumbnailData(data);
-        finish();
-    });
+    thumbnailLoader()->loadData(item->thumbnailURL()->absoluteString(),
+                                [attributes, finish = std::move(finish)](const platform::HTTPResponsePtr&,
+                                                                         const std::string& data,
+                                                                         const platform::ErrorPtr& error) {
+                                    // A failed fetch only leaves the item without a thumbnail.
+                                    if (!error) attributes->setThumbnailData(data);
+                                    finish();
+                                });
 }

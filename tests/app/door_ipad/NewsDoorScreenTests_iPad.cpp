@@ -234,6 +234,26 @@ TEST_F(IpadDoorScreenTest, AnOpenPanelIsKeptWithTheStoryBothListsShare) {
     EXPECT_DOUBLE_EQ(refilled->shadingView()->alpha(), 0.7);
 }
 
+// Wherever the list rests, every numbered card says what it is: a story's
+// card scrolled nearly out of sight reads as its title, and the promo row,
+// which only holds the place of the promo bar, is no element of its own.
+TEST_F(IpadDoorScreenTest, EveryNumberedCardSaysWhatItIs) {
+    open("feature", "latest");
+    advance(0.2);
+    auto& list = *door->latestNewsCollectionView();
+    double end = list.contentSize().height - list.frame().size.height;
+    ASSERT_GT(end, 0);
+    std::size_t titled = 0;
+    for (double y = 0; y < end; y += 97) {
+        list.setContentOffset({0, y});
+        list.layoutIfNeeded();
+        std::string text = screenText();
+        EXPECT_EQ(text.find("(item)"), std::string::npos) << y << "\n" << text;
+        titled += text.find("] Title of latest-") != std::string::npos;
+    }
+    EXPECT_GT(titled, 0u);
+}
+
 TEST_F(IpadDoorScreenTest, AdAndPromoCellsOpenNothing) {
     open("feature", "latest");
     const Value& cells = door->doorDataSource()->portraitCellList();

@@ -155,18 +155,21 @@ TEST_F(PhoneGalleryTest, TheOpenerChoosesTheFirstPhotoByItsFileName) {
     struct Case {
         Value fileName;
         long page;
+        const char* number;  // the counter's, before any scroll
     } cases[] = {
-        {Value("p5.png"), 4},
-        {Value("p9.png"), 9},  // after the ad page
-        {Value("nowhere.png"), 0},
-        {Value(""), 0},
-        {Value(), 0},
+        {Value("p5.png"), 4, "5"},
+        {Value("p9.png"), 9, "9"},  // after the ad page
+        {Value("nowhere.png"), 0, "1"},
+        {Value(""), 0, "1"},
+        {Value(), 0, "1"},
     };
     serveGallery("harbor-lights", photos(12));
     for (const auto& c : cases) {
         auto screen = openPhone("harbor-lights", [&](GalleryPhoneScreen& s) { s.setPhotoFileName(c.fileName); });
         ASSERT_TRUE(screen);
         EXPECT_EQ(shownPage(*screen), c.page) << c.fileName.description();
+        EXPECT_EQ(screen->photoIndex()->text(), c.number) << c.fileName.description();
+        EXPECT_EQ(screen->photoCount()->text(), "/12") << c.fileName.description();
         navigation->popViewControllerAnimated(false);
         settle();
     }

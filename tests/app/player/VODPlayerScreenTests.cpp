@@ -204,6 +204,15 @@ TEST_F(VODPlayerScreenTest, AVideoThatCannotBePlayedClosesThePlayerAndTellsTheRe
         ASSERT_TRUE(alert);
         EXPECT_EQ(alert->title(), "Message");
         EXPECT_EQ(alert->message(), "Video not available. Please try again later.");
+        // The alert says it: the snapshot's line is not shown in the terminal as well.
+        std::size_t failureLines = 0;
+        for (const auto& line : log->lines())
+            if (line.find("Playback Failed - ") != std::string::npos) {
+                ++failureLines;
+                EXPECT_EQ(line.rfind("[DEBUG]", 0), 0u) << line;
+            }
+        EXPECT_EQ(failureLines, 1u);
+        log->clear();
         EXPECT_FALSE(player->presentingViewController());
         alert->dismissViewControllerAnimated(false);
         settle();

@@ -149,6 +149,17 @@ protected:
         return results;
     }
 
+    // Types the term while its first page waits at the server: the results screen, once it asked.
+    template <class Results>
+    std::shared_ptr<Results> searchHeld(const std::string& term, const std::string& page, bool pad = false) {
+        server.get(kSearchScreenPath, Reply::json(page).hold());
+        auto entry = showEntry<ZTRSearchViewController>(pad);
+        entry->searchTextView()->typeText(term + "\n");
+        advance(1);
+        auto results = std::dynamic_pointer_cast<Results>(navigation->topViewController());
+        return results && server.waitForHeld(1) ? results : nullptr;
+    }
+
     // Runs until the screen's page arrived (a page view or an alert).
     void waitForPage(std::size_t pageViewsBefore) {
         runUntil([&] {
@@ -262,13 +273,46 @@ TEST_F(SearchScreenTest, TheFloatingHeaderFollowsTheHeaderCellTheTableLastHanded
     EXPECT_EQ(results->searchResultView()->viewWithTagAs<platform::UILabel>(101)->text(), "Showing 2 results for:");
 }
 
-TEST_F(SearchScreenTest, AnEmptyAnswerShowsTheHeaderAndTheLoadMoreRow) {
+TEST_F(SearchScreenTest, AnEmptyAnswerShowsTheHeaderWithoutALoadMoreRow) {
     servePages({});
     auto results = search<ZTRSearchResultsViewController>("nothing");
     ASSERT_TRUE(results);
-    EXPECT_EQ(results->rundownTableView()->numberOfRowsInSection(0), 2);
+    EXPECT_EQ(results->rundownTableView()->numberOfRowsInSection(0), 1);
     EXPECT_EQ(results->searchResultView()->viewWithTagAs<platform::UILabel>(101)->text(), "Showing 0 results for:");
     EXPECT_NE(screenText().find("Showing 0 results for:"), std::string::npos) << screenText();
+    EXPECT_EQ(screenText().find("Load More"), std::string::npos) << screenText();
+}
+
+// A failed first page leaves the load-more row to ask again; when that
+// answer finds nothing, the row goes.
+TEST_F(SearchScreenTest, AFailedFirstPageOffersLoadMoreUntilASearchFindsNothing) {
+    servePages({}, 500);
+    auto results = search<ZTRSearchResultsViewController>("nothing");
+    ASSERT_TRUE(results);
+    results->dismissViewControllerAnimated(false);
+    auto table = results->rundownTableView();
+    EXPECT_EQ(table->numberOfRowsInSection(0), 2);
+    ASSERT_TRUE(results->searchResultView());
+    EXPECT_TRUE(results->searchResultView()->isHidden());
+    servePages({});
+    std::size_t before = pageViews();
+    table->select(IndexPath{0, 1});
+    waitForPage(before);
+    EXPECT_EQ(table->numberOfRowsInSection(0), 1);
+    EXPECT_EQ(screenText().find("Load More"), std::string::npos) << screenText();
+    EXPECT_NE(screenText().find("Showing 0 results for:"), std::string::npos) << screenText();
+}
+
+// While the first page is on its way the screen says no count.
+TEST_F(SearchScreenTest, NoCountShowsBeforeTheFirstPageComes) {
+    auto results = searchHeld<ZTRSearchResultsViewController>("town", searchScreenPage(1, {{3, "content_article"}}));
+    ASSERT_TRUE(results);
+    advance(1);
+    EXPECT_EQ(screenText().find("results for"), std::string::npos) << screenText();
+    std::size_t before = pageViews();
+    server.release();
+    waitForPage(before);
+    EXPECT_NE(screenText().find("Showing 3 results for:"), std::string::npos) << screenText();
 }
 
 TEST_F(SearchScreenTest, LoadMoreAppendsTheNextPageOnceAndReusedCellsShowTheirOwnType) {
@@ -534,6 +578,14 @@ TEST_F(SearchScreenPadTest, AnEmptyPageMovesNoStartButRenewsTheTitle) {
     EXPECT_EQ(results->searchResultsCollectionView()->numberOfItemsInSection(0), 3);
 }
 
+TEST_F(SearchScreenPadTest, ASearchThatFindsNothingOffersNoLoadMore) {
+    servePages({});
+    auto results = searchPad("nothing");
+    ASSERT_TRUE(results);
+    EXPECT_EQ(results->resultsTitle()->text(), "0 results for nothing");
+    EXPECT_EQ(screenText().find("Load More"), std::string::npos) << screenText();
+}
+
 TEST_F(SearchScreenPadTest, TheSelectedFilterIsRedAndTheOthersGrey) {
     servePages({});
     auto results = searchPad("sea");
@@ -552,13 +604,9 @@ TEST_F(SearchScreenPadTest, TheSelectedFilterIsRedAndTheOthersGrey) {
 }
 
 TEST_F(SearchScreenPadTest, TheFirstPageIsAskedOnce) {
-    server.get(kSearchScreenPath, Reply::json(searchScreenPage(1, {{1, "content_article"}})).hold());
-    auto entry = showEntry<ZTRSearchViewController>(true);
-    entry->searchTextView()->typeText("sea\n");
-    advance(1);
-    auto results = std::dynamic_pointer_cast<ZTRSearchResultsViewController_iPad>(navigation->topViewController());
+    auto results =
+        searchHeld<ZTRSearchResultsViewController_iPad>("sea", searchScreenPage(1, {{1, "content_article"}}), true);
     ASSERT_TRUE(results);
-    ASSERT_TRUE(server.waitForHeld(1));
     EXPECT_FALSE(results->btnLoadMore()->isEnabled());
     results->btnLoadMore()->sendActionsForControlEvents(platform::UIControlEventTouchUpInside);
     std::size_t before = pageViews();

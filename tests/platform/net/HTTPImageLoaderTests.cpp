@@ -137,6 +137,65 @@ TEST_F(HTTPImageLoaderTest, OverlappingLoadsShareOneRequestAndCancelAlone) {
     EXPECT_EQ(loader.requestsInFlight(), 0u);
 }
 
+// Many callers asking for one address at once (the items of a feed sharing a
+// thumbnail): one request, whether they want the image or its bytes.
+TEST_F(HTTPImageLoaderTest, LoadsOfTheBytesRideOnTheRequestInFlight) {
+    server.get("/thumb.png", Reply::text(png(8, 8), 200, "image/png").hold());
+    HTTPImageLoader loader;
+    struct Bytes {
+        int calls = 0;
+        int status = 0;
+        std::string data;
+        ErrorPtr error;
+    };
+    auto bytesOf = [&](const std::string& url) {
+        auto record = std::make_shared<Bytes>();
+        loader.loadData(url, [record](const HTTPResponsePtr& response, const std::string& data, ErrorPtr error) {
+            ++record->calls;
+            record->status = response ? response->statusCode() : 0;
+            record->data = data;
+            record->error = std::move(error);
+        });
+        return record;
+    };
+    std::vector<std::shared_ptr<Bytes>> bytes;
+    for (int i = 0; i < 19; ++i) bytes.push_back(bytesOf(server.url("/thumb.png")));
+    auto image = load(loader, server.url("/thumb.png"));
+    ASSERT_TRUE(server.waitForHeld(1));
+    EXPECT_EQ(loader.requestsInFlight(), 1u);
+    server.release();
+    runUntil([&] { return image->calls > 0 && bytes.back()->calls > 0; });
+    settle();
+    EXPECT_EQ(server.requestCount(), 1u);
+    EXPECT_TRUE(image->image);
+    for (const auto& b : bytes) {
+        EXPECT_EQ(b->calls, 1);
+        EXPECT_EQ(b->data, png(8, 8));
+        EXPECT_FALSE(b->error);
+    }
+
+    // The bytes come as they came, whatever they are; only a transport error is one.
+    server.get("/page", Reply::text("<html>no image</html>", 200, "text/html"));
+    server.get("/gone.png", Reply::withStatus(404));
+    struct Case {
+        std::string url;
+        int status;
+        bool failed;
+    } cases[] = {
+        {server.url("/page"), 200, false},
+        {server.url("/gone.png"), 404, false},
+        {"file:///etc/passwd", 0, true},
+    };
+    for (const auto& c : cases) {
+        auto record = bytesOf(c.url);
+        runUntil([&] { return record->calls > 0; });
+        EXPECT_EQ(record->status, c.status) << c.url;
+        EXPECT_EQ(static_cast<bool>(record->error), c.failed) << c.url;
+    }
+    EXPECT_EQ(bytesOf(server.url("/page"))->calls, 0);  // never inside the call
+    EXPECT_EQ(loader.cachedImageCount(), 1u);
+}
+
 TEST_F(HTTPImageLoaderTest, CancellingEveryLoadStopsTheRequest) {
     server.get("/slow.png", Reply::text(png(10, 10), 200, "image/png").hold());
     HTTPImageLoader loader;

@@ -8,10 +8,15 @@
 #include "platform/ui/FrontEnd.h"
 #include "platform/ui/TextRenderer.h"
 #include "platform/ui/UIApplication.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UICollectionView.h"
+#include "platform/ui/UICollectionViewFlowLayout.h"
+#include "platform/ui/UIGestureRecognizer.h"
 #include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITableViewCell.h"
 #include "platform/ui/UITextField.h"
+#include "platform/ui/UITextView.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
 #include "tests/platform/ui/DemoScreens.h"
@@ -221,4 +226,61 @@ TEST_F(RendererTest, EditingTablesNumberTheirDeleteControls) {
     EXPECT_TRUE(frontEnd.execute("tap 4"));
     EXPECT_EQ(notes->titles, (std::vector<std::string>{"Harbor vote", "Pinned note"}));
     EXPECT_EQ(frontEnd.lastScreen().text.find("Comet map"), std::string::npos) << frontEnd.lastScreen().text;
+}
+
+// Elements that show no words of their own read as what they are: their
+// accessibility label, or the box a reader types into.
+TEST_F(RendererTest, ElementsWithoutWordsReadAsTheirNames) {
+    auto tappable = [](const std::string& label) {
+        auto view = std::make_shared<UIView>(CGRect{0, 0, 320, 200});
+        view->setAccessibilityLabel(label);
+        view->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([](UIGestureRecognizer&) {}));
+        return view;
+    };
+    auto typed = [](const std::string& label, const std::string& text, bool editable) {
+        auto field = std::make_shared<UITextView>(CGRect{0, 0, 300, 60});
+        field->setAccessibilityLabel(label);
+        field->setText(text);
+        field->setEditable(editable);
+        return field;
+    };
+    auto done = std::make_shared<UIButton>(CGRect{0, 0, 60, 30});
+    done->setTitle("DONE");
+    auto video = tappable("Video");
+    video->addSubview(done);
+    auto field = typed("Start typing to search", "", true);
+    auto around = tappable("");
+    around->addSubview(field);
+    struct Case {
+        const char* name;
+        std::shared_ptr<UIView> view;
+        std::string text;
+    } cases[] = {
+        {"a named tappable view, then what it holds", video, "[1] Video\n    [2] DONE\n"},
+        {"a tappable view without a name or words", tappable(""), "[1] (tap)\n"},
+        {"an empty field reads as its name", field, "[text field: Start typing to search]\n"},
+        {"a field with text reads as the text", typed("Start typing to search", "town", true), "[text field: town]\n"},
+        {"a field inside a tappable view", around, "[1] [text field: Start typing to search]\n"},
+        {"text that cannot be edited reads as itself", typed("Caption", "Lanterns rise.", false), "Lanterns rise.\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TextRenderer().renderView(c.view).text, c.text) << c.name;
+}
+
+// A row or an item whose views show nothing in the screen reads as its name.
+TEST_F(RendererTest, ItemsShowingNoWordsReadAsTheirNames) {
+    struct Cards : UICollectionViewDataSource {
+        long numberOfItemsInSection(UICollectionView&, long) override { return 2; }
+        std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(UICollectionView& view, const IndexPath& ip) override {
+            auto cell = view.dequeueReusableCellWithReuseIdentifier("Card", ip);
+            cell->setAccessibilityLabel(ip.row == 0 ? "Harbor Town Grows" : "");
+            return cell;
+        }
+    };
+    auto layout = std::make_shared<UICollectionViewFlowLayout>();
+    layout->itemSize = CGSize{300, 100};
+    auto grid = std::make_shared<UICollectionView>(CGRect{0, 0, 320, 480}, layout);
+    grid->registerClass<UICollectionViewCell>("Card");
+    auto cards = std::make_shared<Cards>();
+    grid->setDataSource(cards);
+    EXPECT_EQ(TextRenderer().renderView(grid).text, "[1] Harbor Town Grows\n[2] (item)\n");
 }
