@@ -85,6 +85,8 @@ void VODPlayerViewController::loadView() {
     root->setBackgroundColor(platform::UIColor::blackColor());
 
     videoPlaceholder_ = std::make_shared<platform::UIView>(platform::CGRectMake(0, 0, width, height));
+    // A tap on the video shows or hides the controls drawn over it.
+    videoPlaceholder_->setAccessibilityLabel("Video");
     root->addSubview(videoPlaceholder_);
     titleLabel_ = vodLabel(platform::CGRectMake(80, 10, width - 160, 24));
     videoPlaceholder_->addSubview(titleLabel_);
@@ -511,7 +513,7 @@ void VODPlayerViewController::updateVideoControlsOnEvent(int event, const QOLMSn
     setVideoControlHidden(true);
     adLabel_->setHidden(true);
     timeLabel_->setHidden(false);
-    playState_ = event == 0 ? "playing" : "ended";
+    playState_ = event == 0 ? "Playing" : "Ended";
     if (event == 0) {
         toggleVideoControls(true);
         playPauseButton_->setEnabled(true);
@@ -536,7 +538,7 @@ void VODPlayerViewController::updatePlayPauseButton(long state) {
     if (state == 1) playPauseButton_->setImage(platform::UIImage::imageNamed(kVODPlayImage));
     else if (state == 0) playPauseButton_->setImage(platform::UIImage::imageNamed(kVODPauseImage));
     else return;
-    playState_ = state == 1 ? "paused" : "playing";
+    playState_ = state == 1 ? "Paused" : "Playing";
     updateTimeText();
 }
 
@@ -659,7 +661,7 @@ void VODPlayerViewController::kochavaTrackingEvent(const std::string& name) cons
 void VODPlayerViewController::updateTimeText() {
     std::string elapsed = currentTimeLabel_->text().empty() ? "00:00" : currentTimeLabel_->text();
     std::string total = videoDurationLabel_->text().empty() ? "00:00" : videoDurationLabel_->text();
-    timeLabel_->setText("Video " + playState_ + " " + elapsed + " / " + total);
+    timeLabel_->setText(playState_ + " " + elapsed + " / " + total);
 }
 
 void VODPlayerViewController::attachProviderDelegates(const QOLMResourceProviderPtr& provider, bool for360) {

@@ -186,7 +186,7 @@ public:
 private:
     std::shared_ptr<VODPlayerViewController> selfVOD();
     // The line the terminal reads in the video, with the controls shown or
-    // not: "Video playing elapsed / total" as the two labels give the times.
+    // not: "Playing elapsed / total" as the two labels give the times.
     void updateTimeText();
     // What the caption label shows in words (font, colours), for the terminal.
     void updateCCStyleText();
@@ -200,7 +200,7 @@ private:
     // The video failed to play: the end of its playlist tells the reader.
     bool playbackFailed_ = false;
     // What the play/pause button last showed: "playing", "paused" or "ended".
-    std::string playState_ = "paused";
+    std::string playState_ = "Paused";
     std::weak_ptr<QOLMCCViewController> ccPanel_;
 
     std::shared_ptr<platform::UIView> videoPlaceholder_, videoControls_, bottomContainerView_;

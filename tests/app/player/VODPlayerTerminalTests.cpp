@@ -135,12 +135,12 @@ TEST_P(VODPlayerTerminalTest, TheVideoShowsItsStateAndTimeWithTheControlsHidden)
     advance(6);
     ASSERT_EQ(player->videoControls()->alpha(), 0);
     std::string screen = platform::TextRenderer().render().text;
-    EXPECT_NE(screen.find("[1] Video playing 00:00 / 00:30\n"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("[1] Video\n    Playing 00:00 / 00:30\n"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("(tap)"), std::string::npos) << screen;
 
     player->updatePlayPauseButton(1);
     screen = platform::TextRenderer().render().text;
-    EXPECT_NE(screen.find("[1] Video paused 00:00 / 00:30\n"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("[1] Video\n    Paused 00:00 / 00:30\n"), std::string::npos) << screen;
 }
 
 INSTANTIATE_TEST_SUITE_P(Idioms, VODPlayerTerminalTest, ::testing::Bool(),
