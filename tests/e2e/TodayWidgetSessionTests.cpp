@@ -4,6 +4,7 @@
 #include <atomic>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,36 +63,72 @@ void writeWidgetBundle(int port, const ztr::test::TempDir& into) {
     std::ofstream(into.file("Info.plist")) << replaceAll(info, "127.0.0.1:8765", "127.0.0.1:" + std::to_string(port));
 }
 
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name) { setenv(name, value.c_str(), 1); }
+    ~ScopedVariable() { unsetenv(name_); }
+
+private:
+    const char* name_;
+};
+
 // The widget as the Today view shows it: compact, then expanded with its
 // rows, a tap on a recorded segment, a smaller widget; then a second showing
-// from its kept list, and a segment's link handed to the app.
-TEST(TodayWidgetSessionTest, TheWidgetShowsTheRundownInBothModesAndHandsItsLinksToTheApp) {
+// from its kept list, and a segment's link handed to the app. The same
+// whether the bundles are named or ZTR_FEED_PORT alone moves the widget and
+// the app it starts to the feed server.
+class TodayWidgetHandOffTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(TodayWidgetHandOffTest, TheWidgetShowsTheRundownInBothModesAndHandsItsLinksToTheApp) {
+    bool byPort = GetParam();
     FeedServerProcess feeds;
     ASSERT_GT(feeds.port(), 0);
-    ztr::test::TempDir widgetHome, widgetBundle, appHome, appBundle, logs;
-    writeWidgetBundle(feeds.port(), widgetBundle);
-    copyBundleFor(feeds.port(), appBundle);
+    ztr::test::TempDir widgetHome, givenWidgetBundle, appHome, givenAppBundle, logs;
+    std::optional<ScopedVariable> port;
+    if (byPort) port.emplace("ZTR_FEED_PORT", std::to_string(feeds.port()));
+    const std::string moved = "-port-" + std::to_string(feeds.port());
+    std::string widgetBundle = widgetHome.path() + "/tmp/widget" + moved;
+    std::string appBundle = widgetHome.path() + "/tmp/app" + moved;
     const std::string clock = "2026-12-16T23:10:00Z";
-    std::vector<std::string> widget = {"--bundle", widgetBundle.path(), "--home", widgetHome.path(), "--clock", clock};
+    std::vector<std::string> widget = {"--home", widgetHome.path(), "--clock", clock};
+    std::vector<std::string> app = {"--home", appHome.path(), "--clock", clock};
+    if (!byPort) {
+        writeWidgetBundle(feeds.port(), givenWidgetBundle);
+        copyBundleFor(feeds.port(), givenAppBundle);
+        widgetBundle = givenWidgetBundle.path();
+        appBundle = givenAppBundle.path();
+        widget.insert(widget.begin(), {"--bundle", widgetBundle});
+        app.insert(app.begin(), {"--bundle", appBundle});
+    }
+
+    // The bundles first: a moved one lies in the widget's home.
+    auto named = [&](RunResult run) {
+        run.output = replaceAll(run.output, appHome.path(), "APPHOME");
+        run.output = replaceAll(run.output, appBundle, "APPBUNDLE");
+        run.output = replaceAll(run.output, widgetBundle, "BUNDLE");
+        return run;
+    };
 
     auto first = widget;
     first.insert(first.end(), {"--script", script("today_widget.txt")});
     auto run = runTodayHost(first, logs.file("widget-stderr.txt"));
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.status, 0) << run.output;
-    expectGolden(run, "today_widget.txt", widgetHome.path(), widgetBundle.path(), feeds.port());
+    expectGolden(named(run), "today_widget.txt", widgetHome.path(), "BUNDLE", feeds.port());
 
     auto second = widget;
-    second.insert(second.end(), {"--script", script("today_widget_open.txt"), "--open", "--", "--bundle",
-                                 appBundle.path(), "--home", appHome.path(), "--clock", clock});
+    second.insert(second.end(), {"--script", script("today_widget_open.txt"), "--open", "--"});
+    second.insert(second.end(), app.begin(), app.end());
     auto handOff = runTodayHost(second, logs.file("handoff-stderr.txt"));
     EXPECT_FALSE(handOff.timedOut);
     EXPECT_EQ(handOff.status, 0) << handOff.output;
-    RunResult named = handOff;
-    named.output = replaceAll(named.output, appHome.path(), "APPHOME");
-    named.output = replaceAll(named.output, appBundle.path(), "APPBUNDLE");
-    expectGolden(named, "today_widget_open.txt", widgetHome.path(), widgetBundle.path(), feeds.port());
+    expectGolden(named(handOff), "today_widget_open.txt", widgetHome.path(), "BUNDLE", feeds.port());
 }
+
+INSTANTIATE_TEST_SUITE_P(Bundles, TodayWidgetHandOffTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "MovedByFeedPort" : "Named";
+                         });
 
 // A rundown that fails or hangs blocks nothing: a failed update keeps the rows
 // on screen, commands are answered while an update waits, and quit ends the
@@ -171,14 +208,6 @@ TEST(TodayWidgetSessionTest, AtTheTerminalTheHostSaysWhyAnUpdateBroughtNothing) 
 }
 
 // Sets an environment variable for the life of the object.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name) { setenv(name, value.c_str(), 1); }
-    ~ScopedVariable() { unsetenv(name_); }
-
-private:
-    const char* name_;
-};
 
 // Without --bundle the host reads the feed server where ZTR_FEED_PORT puts
 // it, as scripts/run does; --verbose shows the widget's layout lines; --help

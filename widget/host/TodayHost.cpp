@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <iostream>
@@ -81,22 +83,38 @@ std::optional<int> feedPort(std::string& error) {
     return std::nullopt;
 }
 
-// The bundle with its local feed server at the port, as scripts/run moves the
-// app's: a copy of its settings in the widget's tmp folder.
-std::optional<std::string> bundleForFeedPort(const std::string& bundle, int port, std::string& error) {
+// A copy of the bundle whose files name the local feed server at the port,
+// as scripts/run moves the app's, in the widget's tmp folder; the bundle
+// itself at the default port.
+std::optional<std::string> bundleForFeedPort(const std::string& bundle, const std::string& name, int port,
+                                             std::string& error) {
     if (port == kDefaultFeedPort) return bundle;
+    std::string copy = platform::files::join(platform::Sandbox::tmp(), name + "-port-" + std::to_string(port));
+    std::string from = "127.0.0.1:" + std::to_string(kDefaultFeedPort), to = "127.0.0.1:" + std::to_string(port);
     platform::ErrorPtr problem;
-    std::string copy = platform::files::join(platform::Sandbox::tmp(), "bundle-port-" + std::to_string(port));
-    auto info = platform::files::read(platform::files::join(bundle, "Info.plist"), &problem);
-    if (info && platform::files::createDirectories(copy, &problem) &&
-        platform::files::writeAtomically(platform::files::join(copy, "Info.plist"),
-                                         platform::strings::replaceAll(*info, "127.0.0.1:" + std::to_string(kDefaultFeedPort),
-                                                                       "127.0.0.1:" + std::to_string(port)),
-                                         &problem))
-        return copy;
-    error = "cannot move the widget's feed server to port " + std::to_string(port) + ": " +
-            (problem ? problem->localizedDescription() : std::string("unknown error"));
+    std::error_code walkError;
+    bool copied = platform::files::createDirectories(copy, &problem);
+    for (auto it = std::filesystem::recursive_directory_iterator(bundle, walkError);
+         copied && !walkError && it != std::filesystem::recursive_directory_iterator(); it.increment(walkError)) {
+        std::string target = platform::files::join(copy, std::filesystem::relative(it->path(), bundle).string());
+        if (it->is_directory()) {
+            copied = platform::files::createDirectories(target, &problem);
+        } else if (auto bytes = platform::files::read(it->path().string(), &problem)) {
+            copied = platform::files::writeAtomically(target, platform::strings::replaceAll(*bytes, from, to), &problem);
+        } else {
+            copied = false;
+        }
+    }
+    if (copied && !walkError) return copy;
+    error = "cannot move the " + name + "'s feed server to port " + std::to_string(port) + ": " +
+            (problem ? problem->localizedDescription() : walkError ? walkError.message() : std::string("unknown error"));
     return std::nullopt;
+}
+
+// The app's own bundle, as the app handOff runs finds it.
+std::string appBundlePath() {
+    std::string installed = hostFolder() + "/../" + ZTR_APP_BUNDLE_INSTALL;
+    return installedOr(installed + "/Settings.plist", "").empty() ? std::string(ZTR_APP_BUNDLE_SOURCE) : installed;
 }
 
 std::string appProgramPath() {
@@ -107,10 +125,20 @@ std::string appProgramPath() {
 
 // Runs ztrnews with the link as its first command, then the rest of the
 // session's commands.
-int handOff(const TodayHostOptions& options, const std::string& url, const std::vector<std::string>& rest) {
+int handOff(const TodayHostOptions& options, int port, const std::string& url, const std::vector<std::string>& rest) {
     std::string program = appProgramPath();
     std::vector<std::string> args{program};
     args.insert(args.end(), options.appArguments.begin(), options.appArguments.end());
+    // The app reads the feed server the widget reads, unless told its bundle.
+    if (std::find(args.begin(), args.end(), "--bundle") == args.end()) {
+        std::string error;
+        auto bundle = bundleForFeedPort(appBundlePath(), "app", port, error);
+        if (!bundle) {
+            std::cerr << "ztrnews-today: " << error << "\n";
+            return 1;
+        }
+        if (port != kDefaultFeedPort) args.insert(args.begin() + 1, {"--bundle", *bundle});
+    }
     std::string scriptPath;
     if (!options.script.empty()) {
         scriptPath = platform::Sandbox::tmp() + "/handoff-script.txt";
@@ -262,7 +290,7 @@ int TodayHost::main(int argc, char** argv) {
     platform::Sandbox::setHome(home);
     // A bundle named on the command line is taken as it is.
     std::optional<std::string> bundle = options.bundle;
-    if (bundle->empty()) bundle = bundleForFeedPort(defaultBundlePath(), *port, error);
+    if (bundle->empty()) bundle = bundleForFeedPort(defaultBundlePath(), "widget", *port, error);
     if (!bundle) {
         std::cerr << "ztrnews-today: " << error << "\n";
         return 1;
@@ -482,6 +510,6 @@ int TodayHost::main(int argc, char** argv) {
     platform::RunLoop::main().run();
     reader.join();
     platform::UserDefaults::flushAll();
-    if (!handOffURL->empty()) return handOff(options, *handOffURL, rest);
+    if (!handOffURL->empty()) return handOff(options, *port, *handOffURL, rest);
     return 0;
 }
