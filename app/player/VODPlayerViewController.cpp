@@ -573,6 +573,9 @@ void VODPlayerViewController::timeSliderValueChanged() {
     ZTR_LOG(DEBUG, "Slider seeking to - %f", target);
     if (auto player = nPlayer()) player->seektoContentTimeInterval(target);
     setSeeking(false);
+    // A paused video sends no progress: the elapsed time follows the slider at once.
+    currentTimeLabel_->setText(timeStringFromTimeInterval(target));
+    updateTimeText();
 }
 
 void VODPlayerViewController::playPauseButtonTapped() {

@@ -143,6 +143,19 @@ TEST_P(VODPlayerTerminalTest, TheVideoShowsItsStateAndTimeWithTheControlsHidden)
     EXPECT_NE(screen.find("[1] Video\n    Paused 00:00 / 00:30\n"), std::string::npos) << screen;
 }
 
+// A seek on a paused video moves the elapsed time with the slider, though no
+// progress comes until it plays again.
+TEST_P(VODPlayerTerminalTest, ASeekWhilePausedShowsTheNewTime) {
+    auto player = playing();
+    player->updatePlayPauseButton(1);
+    std::string screen = run("wait 0.1");
+    int slider = numberOf(screen, "[slider");
+    ASSERT_GT(slider, 0) << screen;
+    screen = run("tap " + std::to_string(slider));
+    EXPECT_NE(screen.find("[slider 15.00]"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Paused 00:15 / 00:30\n"), std::string::npos) << screen;
+}
+
 INSTANTIATE_TEST_SUITE_P(Idioms, VODPlayerTerminalTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Pad" : "Phone"; });
 
