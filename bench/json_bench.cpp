@@ -91,6 +91,39 @@ void BM_PlatformJSONParseOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_PlatformJSONParseOnly)->Unit(benchmark::kMillisecond);
 
+// Dictionaries past the size of linear lookups build their table on the
+// first read: one key read from each of 2,000 freshly parsed 40-key
+// dictionaries, the parse kept out of the timing. Per dictionary, this is
+// what a table costs the first reader.
+void BM_LargeDictionaryFirstReads(benchmark::State& state) {
+    static const std::string document = [] {
+        std::string out = "[";
+        for (int i = 0; i < 2000; ++i) {
+            out += i ? ",{" : "{";
+            // Keys whose last letters differ, which the parser tells apart
+            // without a lookup: the table waits for the first read.
+            for (int k = 0; k < 40; ++k)
+                out += std::string(k ? ",\"field" : "\"field") + "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn"[k] +
+                       "\":" + std::to_string(i + k);
+            out += "}";
+        }
+        return out + "]";
+    }();
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::Value list = platform::json::parse(document);
+        state.ResumeTiming();
+        long long sum = 0;
+        for (const platform::Value& item : list.arrayRef()) sum += item["fieldn"].integerValue();
+        benchmark::DoNotOptimize(sum);
+        state.PauseTiming();
+        list = platform::Value();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 2000);
+}
+BENCHMARK(BM_LargeDictionaryFirstReads)->Unit(benchmark::kMicrosecond);
+
 void BM_SimdjsonDOMParse(benchmark::State& state) {
     const std::string& document = feedDocument();
     simdjson::dom::parser parser;

@@ -47,9 +47,11 @@ bool deepLinkContains(const std::string& text, const std::string& pattern) {
 }
 
 // The host is the link host itself or one of its subdomains; letter case
-// does not count in host names.
+// does not count in host names, nor does the one dot that spells a name
+// fully qualified.
 bool deepLinkHostIsUnder(const std::string& host, const std::string& linkHost) {
     std::string h = platform::strings::asciiLowercase(host);
+    if (!h.empty() && h.back() == '.') h.pop_back();
     std::string domain = platform::strings::asciiLowercase(linkHost);
     if (domain.empty() || h.size() < domain.size()) return false;
     if (h == domain) return true;

@@ -950,25 +950,54 @@ Dictionary::Dictionary(std::initializer_list<std::pair<std::string_view, Value>>
 Dictionary& Dictionary::operator=(const Dictionary& other) {
     if (this != &other) {
         entries_ = other.entries_;
-        index_.reset();
+        dropIndex();
     }
     return *this;
+}
+
+Dictionary& Dictionary::operator=(Dictionary&& other) noexcept {
+    if (this != &other) {
+        entries_ = std::move(other.entries_);
+        dropIndex();
+        index_.store(other.index_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        other.index_.store(nullptr, std::memory_order_relaxed);
+    }
+    return *this;
+}
+
+// Writers have the dictionary to themselves: plain loads and stores suffice,
+// where an exchange would cost a locked instruction per dictionary freed.
+void Dictionary::dropIndex() noexcept {
+    delete index_.load(std::memory_order_relaxed);
+    index_.store(nullptr, std::memory_order_relaxed);
 }
 
 namespace {
 std::size_t hashKey(std::string_view key) { return std::hash<std::string_view>{}(key); }
 }  // namespace
 
-void Dictionary::rebuildIndex() const {
+Dictionary::Index* Dictionary::newIndex() const {
     std::size_t capacity = 16;
     while (capacity < entries_.size() * 2) capacity *= 2;
-    if (!index_) index_ = std::make_unique<std::vector<std::uint32_t>>();
-    index_->assign(capacity, 0);
-    for (std::size_t i = 0; i < entries_.size(); ++i) indexInsert(i);
+    auto* index = new Index(capacity, 0);
+    for (std::size_t i = 0; i < entries_.size(); ++i) indexInsert(*index, i);
+    return index;
 }
 
-void Dictionary::indexInsert(std::size_t position) const {
-    std::vector<std::uint32_t>& index = *index_;
+// The table is made whole before it is published, and a reader that lost
+// the race to publish drops its own: a published table is never changed by
+// a reader, so the others can probe it meanwhile.
+const Dictionary::Index& Dictionary::publishedIndex() const {
+    if (Index* index = index_.load(std::memory_order_acquire)) return *index;
+    Index* made = newIndex();
+    Index* published = nullptr;
+    if (index_.compare_exchange_strong(published, made, std::memory_order_acq_rel, std::memory_order_acquire))
+        return *made;
+    delete made;
+    return *published;
+}
+
+void Dictionary::indexInsert(Index& index, std::size_t position) const {
     std::size_t mask = index.size() - 1;
     std::size_t slot = hashKey(entries_[position].first) & mask;
     while (index[slot] != 0) slot = (slot + 1) & mask;
@@ -990,8 +1019,7 @@ std::ptrdiff_t Dictionary::indexOf(std::string_view key) const {
         }
         return -1;
     }
-    if (!index_) rebuildIndex();
-    const std::vector<std::uint32_t>& index = *index_;
+    const Index& index = publishedIndex();
     std::size_t mask = index.size() - 1;
     for (std::size_t slot = hashKey(key) & mask; index[slot] != 0; slot = (slot + 1) & mask) {
         std::size_t position = index[slot] - 1;
@@ -1021,27 +1049,31 @@ void Dictionary::set(DictionaryKey key, Value value) {
         return;
     }
     entries_.emplace_back(std::move(key), std::move(value));
-    if (index_) indexAppended();
+    if (index_.load(std::memory_order_relaxed)) indexAppended();
 }
 
-void Dictionary::indexAppended() const {
-    if (entries_.size() * 2 > index_->size())
-        rebuildIndex();
-    else
-        indexInsert(entries_.size() - 1);
+// Only a writer, which has the dictionary to itself, changes a table in place.
+void Dictionary::indexAppended() {
+    Index* index = index_.load(std::memory_order_relaxed);
+    if (entries_.size() * 2 > index->size()) {
+        index_.store(newIndex(), std::memory_order_relaxed);
+        delete index;
+    } else {
+        indexInsert(*index, entries_.size() - 1);
+    }
 }
 
 bool Dictionary::remove(std::string_view key) {
     auto i = indexOf(key);
     if (i < 0) return false;
     entries_.erase(entries_.begin() + i);
-    index_.reset();
+    dropIndex();
     return true;
 }
 
 void Dictionary::clear() {
     entries_.clear();
-    index_.reset();
+    dropIndex();
 }
 
 std::vector<std::string> Dictionary::keys() const {

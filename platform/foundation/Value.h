@@ -495,6 +495,8 @@ std::ostream& operator<<(std::ostream& out, const DictionaryKey& key);
 
 // An insertion-ordered dictionary with string keys. Replacing a key keeps its
 // position; lookups are linear for small dictionaries and hashed for large ones.
+// Any number of threads may read one at once, as a parsed document's values
+// are read; a change needs the dictionary to itself.
 class Dictionary {
 public:
     using Entry = std::pair<DictionaryKey, Value>;
@@ -505,8 +507,12 @@ public:
     Dictionary(std::initializer_list<std::pair<std::string_view, Value>> entries);
     Dictionary(const Dictionary& other) : entries_(other.entries_) {}
     Dictionary& operator=(const Dictionary& other);
-    Dictionary(Dictionary&&) noexcept = default;
-    Dictionary& operator=(Dictionary&&) noexcept = default;
+    Dictionary(Dictionary&& other) noexcept
+        : entries_(std::move(other.entries_)), index_(other.index_.load(std::memory_order_relaxed)) {
+        other.index_.store(nullptr, std::memory_order_relaxed);
+    }
+    Dictionary& operator=(Dictionary&& other) noexcept;
+    ~Dictionary() { delete index_.load(std::memory_order_relaxed); }
 
     const Value* find(std::string_view key) const;
     // The value for the key; the shared none when missing.
@@ -518,7 +524,7 @@ public:
     void appendNew(DictionaryKey key, Value value) {
         if (value.isNone()) return;
         entries_.emplace_back(std::move(key), std::move(value));
-        if (index_) indexAppended();
+        if (index_.load(std::memory_order_relaxed)) indexAppended();
     }
     // The same for a parser: a long key goes to the document's open arena. The
     // key is made in its entry, not copied there.
@@ -526,7 +532,7 @@ public:
         if (value.isNone()) return;
         entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(arena, key),
                               std::forward_as_tuple(std::move(value)));
-        if (index_) indexAppended();
+        if (index_.load(std::memory_order_relaxed)) indexAppended();
     }
     bool remove(std::string_view key);
     void clear();
@@ -541,17 +547,21 @@ public:
     bool operator==(const Dictionary& other) const;
 
 private:
+    using Index = std::vector<std::uint32_t>;
     static constexpr std::size_t kIndexThreshold = 32;
     std::ptrdiff_t indexOf(std::string_view key) const;
-    void rebuildIndex() const;
-    void indexInsert(std::size_t position) const;
-    void indexAppended() const;
+    const Index& publishedIndex() const;
+    Index* newIndex() const;
+    void indexInsert(Index& index, std::size_t position) const;
+    void indexAppended();
+    void dropIndex() noexcept;
 
     Entries entries_;
     // Open-addressed table of positions + 1 (0 = empty), built on the first
     // lookup of a large dictionary. A pointer, as most dictionaries of a
-    // parsed document are small and would otherwise each carry an empty table.
-    mutable std::unique_ptr<std::vector<std::uint32_t>> index_;
+    // parsed document are small and would otherwise each carry an empty table;
+    // atomic, as that first lookup may come from several readers at once.
+    mutable std::atomic<Index*> index_{nullptr};
 };
 
 // Asks the caches for the item at `index` of a list ahead of reading it.

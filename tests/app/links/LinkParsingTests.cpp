@@ -51,6 +51,8 @@ TEST_F(LinkTest, WebAddressesGiveTheirLinkInTheOrderOfTheTests) {
         // Hosts compare without letter case, ports aside.
         {"https://WWW.ZTRNEWS.Example:8443/news/cased/", 0, "ZTRNewsLink cased"},
         {"https://ztrnews.example/media/bare", 0, "ZTRMediaLink bare"},
+        // The fully-qualified spelling of a host is the same host.
+        {"https://www.ztrnews.example./news/dot-story/", 0, "ZTRNewsLink dot-story"},
         // Anything else on the site is the front door.
         {site + "/", 0, "ZTRFrontDoorLink"},
         {site + "/about/team", 0, "ZTRFrontDoorLink"},
@@ -89,6 +91,9 @@ TEST_F(LinkTest, OnlyTheLinkHostsThemselvesOpenAsTheAppsOwnContent) {
         "https://evilztrn.to/x",
         "https://ztrn.to.evil.example/x",
         "https://live.ztrnews.example.evil.example/",
+        // One dot ends a fully-qualified host; more are no spelling of it.
+        "https://www.ztrnews.example../news/a-story/",
+        "https://ztrn.to../x",
         // User info, which can make a link host look like the host.
         "https://www.ztrnews.example@evil.example/news/a-story/",
         "https://reader@www.ztrnews.example/news/a-story/",

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
+#include <functional>
+#include <latch>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/JSON.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/Value.h"
 
@@ -70,6 +76,96 @@ TEST(Value, DictionaryKeepsInsertionOrderAndReplacesInPlace) {
     EXPECT_EQ(big["k5"].integerValue(), 500);
     EXPECT_EQ(big.count(), 199u);
     EXPECT_EQ(big.dictRef().keys()[5], "k5");
+}
+
+namespace {
+
+// Keys short enough to sit in the key itself and long ones kept apart. The
+// first 40 differ in length or ends, which is how the JSON parser tells keys
+// apart without a lookup: it appends each, as the row builders do, and the
+// table waits for the first read.
+std::string largeDictionaryKey(int i) {
+    const char end = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn"[i % 40];
+    return (i % 2 ? "key-" : "a-key-too-long-to-be-short") + std::string(1, end) + (i < 40 ? "" : std::to_string(i));
+}
+
+}  // namespace
+
+// A dictionary past the size of linear lookups builds its table on the
+// first read; several threads may make that first read at once, as a
+// document's values are shared with a background search.
+TEST(Value, LargeDictionariesCanBeReadFirstByManyThreadsAtOnce) {
+    constexpr int kKeys = 40;
+    struct Case {
+        const char* name;
+        std::function<Value()> make;
+    } cases[] = {
+        {"filled as the row builders fill them",
+         [] {
+             platform::Dictionary dictionary;
+             for (int i = 0; i < kKeys; ++i) dictionary.appendNew(largeDictionaryKey(i), i);
+             return Value(std::move(dictionary));
+         }},
+        {"parsed",
+         [] {
+             std::string text = "{";
+             for (int i = 0; i < kKeys; ++i)
+                 text += (i ? ",\"" : "\"") + largeDictionaryKey(i) + "\":" + std::to_string(i);
+             return platform::json::parse(text + "}");
+         }},
+    };
+    constexpr int kReaders = 6;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int round = 0; round < 20; ++round) {
+            Value dictionary = c.make();
+            ASSERT_EQ(dictionary.count(), static_cast<std::size_t>(kKeys));
+            std::atomic<int> wrong{0};
+            std::latch start(kReaders);
+            std::vector<std::thread> readers;
+            for (int r = 0; r < kReaders; ++r) {
+                readers.emplace_back([&, r] {
+                    start.arrive_and_wait();
+                    for (int i = 0; i < kKeys; ++i) {
+                        int key = (i + r * 7) % kKeys;
+                        if (dictionary[largeDictionaryKey(key)].integerValue() != key) ++wrong;
+                    }
+                    if (!dictionary["missing"].isNone()) ++wrong;
+                });
+            }
+            for (auto& reader : readers) reader.join();
+            EXPECT_EQ(wrong.load(), 0);
+        }
+    }
+}
+
+// Changes after the table was built keep it right: appends past its growth,
+// replacements, removals, moves and copies.
+TEST(Value, ALargeDictionaryChangedAfterItsFirstReadFindsEveryKey) {
+    platform::Dictionary dictionary;
+    for (int i = 0; i < 40; ++i) dictionary.appendNew(largeDictionaryKey(i), i);
+    EXPECT_EQ(dictionary.get(largeDictionaryKey(3)).integerValue(), 3);
+    for (int i = 40; i < 150; ++i) dictionary.appendNew(largeDictionaryKey(i), i);
+    dictionary.set(largeDictionaryKey(7), 700);
+    dictionary.set(largeDictionaryKey(150), 150);
+    EXPECT_TRUE(dictionary.remove(largeDictionaryKey(20)));
+    dictionary.appendNew(largeDictionaryKey(151), 151);
+    platform::Dictionary moved = std::move(dictionary);
+    platform::Dictionary copied = moved;
+    platform::Dictionary assigned;
+    assigned = std::move(copied);
+    for (const platform::Dictionary* d : {&moved, &assigned}) {
+        ASSERT_EQ(d->size(), 151u);
+        for (int i = 0; i <= 151; ++i) {
+            SCOPED_TRACE(largeDictionaryKey(i));
+            const Value& value = d->get(largeDictionaryKey(i));
+            if (i == 20)
+                EXPECT_TRUE(value.isNone());
+            else
+                EXPECT_EQ(value.integerValue(), i == 7 ? 700 : i);
+        }
+        EXPECT_EQ(d->keys()[7], largeDictionaryKey(7));
+    }
 }
 
 TEST(Value, TextReadings) {
