@@ -81,6 +81,23 @@ std::string nameOf(const std::shared_ptr<UIView>& view, const char* fallback) {
     return name.empty() ? fallback : name;
 }
 
+// Whether a printed line starts with an element's number ("[12] ...").
+bool startsWithMarker(const std::string& line) {
+    std::size_t digits = line.size() > 1 && line[0] == '[' ? line.find_first_not_of("0123456789", 1) : 0;
+    return digits > 1 && digits + 1 < line.size() && line[digits] == ']' && line[digits + 1] == ' ';
+}
+
+// A numbered row or item's lines: its name where it shows no words, and
+// before its first line where that is another element, so that its number
+// does not read as that element's.
+void nameItem(const std::shared_ptr<UIView>& view, bool numbered, const char* fallback, std::vector<std::string>& lines) {
+    if (lines.empty()) {
+        lines.push_back(nameOf(view, fallback));
+    } else if (numbered && startsWithMarker(lines.front())) {
+        if (std::string name = clean(view->accessibilityLabel()); !name.empty()) lines.insert(lines.begin(), name);
+    }
+}
+
 // Code points of a UTF-8 text, each as its bytes.
 std::vector<std::string> codePoints(const std::string& s) {
     std::vector<std::string> out;
@@ -504,10 +521,8 @@ void Renderer::table(const std::shared_ptr<UITableView>& t, Painter& p) {
         }
         prefix += Painter::marker(n);
         auto lines = cellLines(cell, p, width(prefix));
-        if (lines.empty()) {
-            if (prefix.empty()) continue;
-            lines.push_back(nameOf(cell, "(row)"));
-        }
+        if (lines.empty() && prefix.empty()) continue;
+        nameItem(cell, n > 0, "(row)", lines);
         p.addPrefixed(prefix, lines);
     }
     if (auto footer = t->tableFooterView(); footer && shown(footer)) node(footer, p);
@@ -542,10 +557,8 @@ void Renderer::collection(const std::shared_ptr<UICollectionView>& c, Painter& p
             }, e.view);
         }
         auto lines = cellLines(e.view, p, width(Painter::marker(n)));
-        if (lines.empty()) {
-            if (n == 0) continue;
-            lines.push_back(nameOf(e.view, "(item)"));
-        }
+        if (lines.empty() && n == 0) continue;
+        nameItem(e.view, n > 0, "(item)", lines);
         p.addPrefixed(Painter::marker(n), lines);
     }
 }

@@ -267,12 +267,22 @@ TEST_F(RendererTest, ElementsWithoutWordsReadAsTheirNames) {
 }
 
 // A row or an item whose views show nothing in the screen reads as its name.
+// An item showing no words reads as its name; one that starts with an element
+// of its own reads its name first, so that its number is not read as that
+// element's.
 TEST_F(RendererTest, ItemsShowingNoWordsReadAsTheirNames) {
     struct Cards : UICollectionViewDataSource {
-        long numberOfItemsInSection(UICollectionView&, long) override { return 2; }
+        long numberOfItemsInSection(UICollectionView&, long) override { return 4; }
         std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(UICollectionView& view, const IndexPath& ip) override {
             auto cell = view.dequeueReusableCellWithReuseIdentifier("Card", ip);
-            cell->setAccessibilityLabel(ip.row == 0 ? "Harbor Town Grows" : "");
+            cell->setAccessibilityLabel(ip.row == 0 || ip.row == 2 ? "Harbor Town Grows" : "");
+            for (auto& old : cell->contentView()->subviews()) old->removeFromSuperview();
+            if (ip.row >= 2) {
+                auto sponsor = UIButton::buttonWithType(UIButtonType::Custom);
+                sponsor->setFrame(CGRect{0, 0, 200, 40});
+                sponsor->setTitle("Ride the ferry");
+                cell->contentView()->addSubview(sponsor);
+            }
             return cell;
         }
     };
@@ -282,5 +292,6 @@ TEST_F(RendererTest, ItemsShowingNoWordsReadAsTheirNames) {
     grid->registerClass<UICollectionViewCell>("Card");
     auto cards = std::make_shared<Cards>();
     grid->setDataSource(cards);
-    EXPECT_EQ(TextRenderer().renderView(grid).text, "[1] Harbor Town Grows\n[2] (item)\n");
+    EXPECT_EQ(TextRenderer().renderView(grid).text,
+              "[1] Harbor Town Grows\n[2] (item)\n[3] Harbor Town Grows\n    [4] Ride the ferry\n[5] [6] Ride the ferry\n");
 }
