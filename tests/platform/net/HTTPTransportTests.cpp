@@ -1,4 +1,7 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include "platform/net/HTTPError.h"
 #include "platform/net/TrustStore.h"
@@ -203,16 +206,25 @@ TEST(HTTPProcessExitTest, RequestsInFlightDoNotCrashTheExit) {
 
 // Sessions that only their requests' completions keep, as a fetch that lives
 // until its answer: the exit drops them with the requests, those on the wire
-// and those not yet started alike, and ends.
+// and those not yet started alike, and ends. The peer only listens: its
+// connections wait in the kernel's queue, so no server thread of the test's
+// own is still reading a request while the exit tears the process down.
 TEST(HTTPProcessExitTest, SessionsKeptByTheirCompletionsGoWithTheExit) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            LoopbackServer slow;
-            slow.get("/held", Reply::json("{}").hold());
+            int listener = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t length = sizeof address;
+            if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+                listen(listener, 128) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+                std::exit(1);
+            std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/held";
             for (int i = 0; i < 50; ++i) {
                 auto session = std::make_shared<HTTPSession>();
-                session->dataTask(HTTPRequest(slow.url("/held")),
+                session->dataTask(HTTPRequest(url),
                                   [session](const HTTPResponsePtr&, const std::string&, const ErrorPtr&) {});
             }
             std::exit(7);
