@@ -1,16 +1,15 @@
 #include "links/ZTRLinkShell.h"
 
 #include "common/utilities/ZTRScreenLookup.h"
+#include "common/utilities/ZTRWindowPresentations.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
 #include "platform/kits/CastKit.h"
-#include "platform/ui/UIApplication.h"
 #include "platform/ui/RevealViewController.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UIViewController.h"
-#include "platform/ui/UIWindow.h"
 
 using platform::UIViewController;
 
@@ -25,10 +24,7 @@ std::shared_ptr<UIViewController> ZTRLinkShell::initialScreen(const std::string&
 bool ZTRLinkShell::isPad() { return !platform::UIDevice::currentDevice()->isPhone(); }
 
 std::shared_ptr<UIViewController> ZTRLinkShell::windowRoot() {
-    auto application = platform::UIApplication::sharedApplication();
-    auto window = application->keyWindow();
-    if (!window && !application->windows().empty()) window = application->windows().front();
-    auto root = window ? window->rootViewController() : nullptr;
+    auto root = ZTRWindowPresentations::windowRoot();
     if (!root) return nullptr;
     if (std::dynamic_pointer_cast<platform::CastContainerViewController>(root))
         return root->childViewControllers().empty() ? nullptr : root->childViewControllers().front();
