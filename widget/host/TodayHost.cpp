@@ -50,7 +50,7 @@ std::string hostFolder() {
     return dir;
 }
 
-// The installed file beside the installed host, else the one in the build tree.
+// The installed file or folder beside the installed host, else the one in the build tree.
 std::string installedOr(const std::string& installed, const std::string& built) {
     if (!hostFolder().empty() && access(installed.c_str(), R_OK) == 0) return installed;
     return built;
@@ -62,10 +62,7 @@ std::string defaultModulePath() {
 }
 
 std::string defaultBundlePath() {
-    return installedOr(hostFolder() + "/../" + ZTR_WIDGET_BUNDLE_INSTALL + "/Info.plist", "")
-                   .empty()
-               ? std::string(ZTR_WIDGET_BUNDLE_SOURCE)
-               : hostFolder() + "/../" + ZTR_WIDGET_BUNDLE_INSTALL;
+    return installedOr(hostFolder() + "/../" + ZTR_WIDGET_BUNDLE_INSTALL, ZTR_WIDGET_BUNDLE_SOURCE);
 }
 
 // The feed server's port as scripts/run takes it: the default when the
@@ -113,8 +110,7 @@ std::optional<std::string> bundleForFeedPort(const std::string& bundle, const st
 
 // The app's own bundle, as the app handOff runs finds it.
 std::string appBundlePath() {
-    std::string installed = hostFolder() + "/../" + ZTR_APP_BUNDLE_INSTALL;
-    return installedOr(installed + "/Settings.plist", "").empty() ? std::string(ZTR_APP_BUNDLE_SOURCE) : installed;
+    return installedOr(hostFolder() + "/../" + ZTR_APP_BUNDLE_INSTALL, ZTR_APP_BUNDLE_SOURCE);
 }
 
 std::string appProgramPath() {
@@ -130,14 +126,14 @@ int handOff(const TodayHostOptions& options, int port, const std::string& url, c
     std::vector<std::string> args{program};
     args.insert(args.end(), options.appArguments.begin(), options.appArguments.end());
     // The app reads the feed server the widget reads, unless told its bundle.
-    if (std::find(args.begin(), args.end(), "--bundle") == args.end()) {
+    if (port != kDefaultFeedPort && std::find(args.begin(), args.end(), "--bundle") == args.end()) {
         std::string error;
         auto bundle = bundleForFeedPort(appBundlePath(), "app", port, error);
         if (!bundle) {
             std::cerr << "ztrnews-today: " << error << "\n";
             return 1;
         }
-        if (port != kDefaultFeedPort) args.insert(args.begin() + 1, {"--bundle", *bundle});
+        args.insert(args.begin() + 1, {"--bundle", *bundle});
     }
     std::string scriptPath;
     if (!options.script.empty()) {
