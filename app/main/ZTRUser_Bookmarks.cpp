@@ -297,6 +297,8 @@ void bookmarkFinishEdits(Value& index, const std::vector<std::string>& names,
         bool newSummary;
     };
     std::vector<Move> moves;
+    // Entries whose new copy stays waiting: the list shows the copy in place.
+    std::vector<Move> waits;
     std::vector<std::string> drops;
     Value finished = index;
     for (const auto& waiting : bookmarkWaitingCopies(names, waitingNames, drops)) {
@@ -311,6 +313,7 @@ void bookmarkFinishEdits(Value& index, const std::vector<std::string>& names,
         if (!contents.bytes && !contents.missing) {
             // Its save may have named it in the index already; the next start tries again.
             ZTR_LOG(ERROR, "A waiting bookmark copy cannot be read: %@", waiting.path);
+            waits.push_back({waiting.path, *itemPath, waiting.slug, at->second, false});
             continue;
         }
         if (!content.isDictionary()) {
@@ -337,10 +340,14 @@ void bookmarkFinishEdits(Value& index, const std::vector<std::string>& names,
         // Under the old summary it waits for the next start.
         if (move.newSummary && !indexWritten) continue;
         if (files->rename(move.from, move.to)) continue;
-        // The list shows the copy it opens; the index names the new one, which the next start moves.
-        Value stored = bookmarkRead(move.to);
-        if (stored.isDictionary()) index.arrayRef()[move.position] = ZTRUser::bookmarkSummary(move.slug, stored);
         ZTR_LOG(ERROR, "The new bookmark copy waits for the next start: %@", move.from);
+        waits.push_back(move);
+    }
+    // The index may name the new copy, which the next start moves; until
+    // then the list shows the copy it opens.
+    for (const Move& wait : waits) {
+        Value stored = bookmarkRead(wait.to);
+        if (stored.isDictionary()) index.arrayRef()[wait.position] = ZTRUser::bookmarkSummary(wait.slug, stored);
     }
     for (const std::string& path : drops) {
         if (!files->remove(path))

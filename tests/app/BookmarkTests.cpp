@@ -728,8 +728,8 @@ TEST_F(BookmarkKillTest, AnEditStoppedAfterAnyStepLeavesTheStateBeforeOrAfter) {
 // folder made, a write, a rename, a removal): a restart finds the store as
 // it was before the edit or as it is after it, the one the edit answered
 // (for a removal of several, each as answered), and a second restart finds
-// the same. Right after a save or removal, each title in the list opens a
-// copy with that title.
+// the same. Right after the edit, each title in the list opens a copy with
+// that title, unless a load could not read the store.
 TEST_F(BookmarkKillTest, AnEditWhoseCallFailsOnceLeavesTheStateBeforeOrAfter) {
     for (const auto& edit : edits()) {
         edit.setUp();
@@ -752,9 +752,10 @@ TEST_F(BookmarkKillTest, AnEditWhoseCallFailsOnceLeavesTheStateBeforeOrAfter) {
                 for (const Value& summary : bookmarks().arrayRef())
                     listed.push_back(summary["slug"].stringValue() + ": " + summary["title"].stringValue());
                 itself = " | the load lists: " + bookmarkTestJoin(listed) + ", leaves: " + bookmarkTestJoin(filesNow());
-            } else {
-                expectTheListOpensItsCopies();
             }
+            // A load that could not read the store shows the index as it
+            // is, and refuses edits until the next start.
+            if (ZTRUser::sharedUser()->bookmarksWritable()) expectTheListOpensItsCopies();
             Found found = restart();
             EXPECT_EQ(restart(), found);
             bool yes = std::find(answers.begin(), answers.end(), true) != answers.end();
