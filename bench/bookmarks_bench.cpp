@@ -11,6 +11,11 @@
 // The baseline is measured again inside each opening benchmark, so the ratio
 // comes from one run. Pictures stay in flight: asking for them is measured,
 // a download is not.
+//
+// A start that finishes n saves cut short, 1,000 and 4,000 copies waiting
+// for the entries that name them: per_copy_vs_1000 is its cost per copy
+// against that of 1,000 copies in the same run. Goal: at most 1.3 at 4,000
+// (when each copy searched the index for its entry it grew with n, about 4).
 
 #include <benchmark/benchmark.h>
 
@@ -27,9 +32,11 @@
 #include "bookmarks/ZTRBookMarkViewController_iPad.h"
 #include "bookmarks/ZTRBookmarkScreens.h"
 #include "bookmarks/ZTRBookmarkViewController.h"
+#include "main/ZTRBookmarkCoding.h"
 #include "main/ZTRUser.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
@@ -251,5 +258,97 @@ void BM_BookmarksPadRemoveHalf(benchmark::State& state) {
     bookmarksBenchPerBookmark(state);
 }
 BENCHMARK(BM_BookmarksPadRemoveHalf)->Arg(200)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+std::string bookmarksBenchWaitingFolder() {
+    return platform::files::join(bookmarksBenchFolder(), std::string(ZTRUser::kBookmarkIndexFile) + ".saving");
+}
+
+// Where the i-th waiting copy is: in the waiting folder under its slug, or
+// beside the index under the name earlier versions gave it.
+std::string bookmarksBenchWaitingPath(long i, bool earlier) {
+    std::string slug = "harbor-story-" + std::to_string(i);
+    if (earlier)
+        return platform::files::join(bookmarksBenchFolder(), std::string(ZTRUser::kBookmarkIndexFile) + ".saving-" + slug);
+    return platform::files::join(bookmarksBenchWaitingFolder(), slug);
+}
+
+// n new copies waiting, each for an entry that already holds its summary:
+// what saves cut short after their index write leave.
+void bookmarksBenchLeaveWaiting(long n, bool earlier) {
+    std::filesystem::remove_all(bookmarksBenchFolder());
+    std::filesystem::create_directories(bookmarksBenchWaitingFolder());
+    Value index = Value::array();
+    for (long i = 0; i < n; ++i) {
+        std::string slug = "harbor-story-" + std::to_string(i);
+        Value content = Value::dictionary({{"title", "Story " + std::to_string(i) + ": Harbor Town Council Approves"},
+                                           {"typeName", "content_article"},
+                                           {"slug", slug},
+                                           {"permalink", "https://www.ztrnews.example/news/" + slug}});
+        auto bytes = platform::archive::archive(ZTRBookmarkCoding::encode(content));
+        if (bytes) platform::files::writeAtomically(bookmarksBenchWaitingPath(i, earlier), *bytes);
+        index.push(ZTRUser::bookmarkSummary(slug, content));
+    }
+    ZTRUser::updateBookmark(index);
+}
+
+// The copies a start moved into place, waiting again.
+void bookmarksBenchWaitAgain(long n, bool earlier) {
+    for (long i = 0; i < n; ++i) {
+        std::filesystem::rename(platform::files::join(bookmarksBenchFolder(), "harbor-story-" + std::to_string(i)),
+                                bookmarksBenchWaitingPath(i, earlier));
+    }
+}
+
+bool bookmarksBenchFinished(long n, bool earlier) {
+    for (long i = 0; i < n; ++i)
+        if (platform::files::exists(bookmarksBenchWaitingPath(i, earlier))) return false;
+    return ZTRUser::sharedUser()->bookmarks().count() == static_cast<std::size_t>(n);
+}
+
+// The mean time per copy of starts over n waiting copies, after one unmeasured.
+double bookmarksBenchFinishSecondsPerCopy(long n, bool earlier) {
+    bookmarksBenchLeaveWaiting(n, earlier);
+    double spent = 0;
+    int rounds = 0;
+    for (int round = 0; round < 30 && (rounds < 5 || spent < 0.5); ++round) {
+        auto start = std::chrono::steady_clock::now();
+        bookmarksBenchRead();
+        if (round > 0) {
+            spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            ++rounds;
+        }
+        bookmarksBenchWaitAgain(n, earlier);
+    }
+    return spent / rounds / static_cast<double>(n);
+}
+
+void bookmarksBenchFinish(benchmark::State& state, bool earlier) {
+    bookmarksBenchEnvironment(false);
+    const long n = state.range(0);
+    const double baseline = bookmarksBenchFinishSecondsPerCopy(1000, earlier);
+    bookmarksBenchLeaveWaiting(n, earlier);
+    double spent = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        bookmarksBenchRead();
+        spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        if (!bookmarksBenchFinished(n, earlier)) state.SkipWithError("the waiting copies were not finished");
+        bookmarksBenchWaitAgain(n, earlier);
+        state.ResumeTiming();
+    }
+    const double perCopy =
+        spent / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)) / static_cast<double>(n);
+    state.counters["copies"] = static_cast<double>(n);
+    state.counters["per_copy_us"] = perCopy * 1e6;
+    state.counters["per_copy_vs_1000"] = baseline > 0 ? perCopy / baseline : 0;
+}
+
+void BM_BookmarksFinishWaitingCopies(benchmark::State& state) { bookmarksBenchFinish(state, false); }
+BENCHMARK(BM_BookmarksFinishWaitingCopies)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// The copies earlier versions left beside the index.
+void BM_BookmarksFinishEarlierWaitingCopies(benchmark::State& state) { bookmarksBenchFinish(state, true); }
+BENCHMARK(BM_BookmarksFinishEarlierWaitingCopies)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -16,11 +16,20 @@ platform::SharedInstance<ZTRBookmarkFiles>& bookmarkFilesSlot() {
 }
 }  // namespace
 
-std::vector<std::string> ZTRBookmarkFiles::list(const std::string& folder) {
-    return platform::files::contentsOfDirectory(folder);
+std::optional<std::vector<std::string>> ZTRBookmarkFiles::list(const std::string& folder) {
+    platform::ErrorPtr error;
+    auto names = platform::files::listDirectory(folder, &error);
+    if (!names && error && error->code() == ENOENT) return std::vector<std::string>{};
+    return names;
 }
 
-std::optional<std::string> ZTRBookmarkFiles::read(const std::string& path) { return platform::files::read(path); }
+ZTRBookmarkFiles::Contents ZTRBookmarkFiles::read(const std::string& path) {
+    platform::ErrorPtr error;
+    Contents contents;
+    contents.bytes = platform::files::read(path, &error);
+    contents.missing = !contents.bytes && error && error->code() == ENOENT;
+    return contents;
+}
 
 bool ZTRBookmarkFiles::createFolder(const std::string& path) {
     std::error_code ignored;

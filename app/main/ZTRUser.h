@@ -90,40 +90,53 @@ public:
     static constexpr const char* kBookmarkFolder = "BookmarkFolder";
     static constexpr const char* kBookmarkIndexFile = "BookmarkArray";
     // Every edit takes the store from one state to the next such that a
-    // process killed at any moment leaves, for the next start, the state
-    // before the edit or the state after it (ZTRBookmarkFiles is the seam
-    // under its file operations).
+    // process killed at any moment, or a file step that fails, leaves for
+    // the next start the state before the edit or the state after it
+    // (ZTRBookmarkFiles is the seam under its file operations). A new copy
+    // of an item waits under its own name in "BookmarkArray.saving" until
+    // the index holds its summary; copies that earlier versions left as
+    // "BookmarkArray.saving-<slug>" are finished or dropped alike.
     //
-    // Reads the index file into the shared user's bookmarks, without the
-    // entries whose slug names no file, and finishes what edits cut short
-    // left: a new copy waiting for its entry takes the old copy's place, and
-    // item files the index does not name are removed. No index and no item
-    // files leaves the bookmarks as they are. An unreadable index is kept
-    // aside ("BookmarkArray.unreadable", never over an earlier one) and the
-    // index is rebuilt from the stored copies that read, oldest first, and
-    // written over it; so is a missing index when item files are there.
+    // Reads the index file, by its path, into the shared user's bookmarks,
+    // without the entries whose slug names no file. A folder, index or
+    // waiting folder that cannot be read changes nothing on disk: the
+    // bookmarks are the index if it was read, and edits fail with their
+    // alerts until the next start (bookmarksWritable). Otherwise it finishes
+    // what edits cut short left: a new copy waiting for its entry takes the
+    // old copy's place, other waiting copies go, and so do item files the
+    // index does not name. No index and no item files leaves the bookmarks
+    // as they are. An unreadable index is kept aside
+    // ("BookmarkArray.unreadable", never over an earlier one) and the index
+    // is rebuilt from the stored copies, oldest first, and written over it;
+    // so is a missing index when item files are there. A stored copy that
+    // cannot be read stops the rebuild: its index would lose it.
     static void loadBookmark();
     // Writes the index file atomically ("Error Message" / "writeToFile
-    // failed" when it fails; the in-memory index stays changed).
+    // failed" when it fails or the store could not be read; the in-memory
+    // index stays changed).
     static void updateBookmark(const platform::Value& bookmarks);
     // Writes the item's display dictionary as given to its own file and puts
     // its summary in the index: appended, or in place of the item's earlier
-    // one. A slug that is not one plain path component, or a failed write of
-    // the file or of the index: "writeToFile failed", NO, the store and the
-    // in-memory index as they were. Always reports "trackBookmarkAdd" with
-    // the tracking context.
+    // one. A slug that names no file (not one plain path component, a name
+    // of the store's own or of an atomic write's temporary), one longer than
+    // files::kAtomicWriteNameMax, a store that could not be read, or any
+    // failed step: "writeToFile failed", NO, the store and the in-memory
+    // index as they were. Always reports "trackBookmarkAdd" with the
+    // tracking context.
     static bool saveBookmarkFile(const std::string& slug, const platform::Value& content,
                                  const platform::Value& trackingContext);
-    // Removes the item's file only (a file already gone counts as removed);
-    // "removeItemAtPath failed" and NO when it cannot be removed. Always
-    // reports "trackBookmarkRemove". The index is not touched.
+    // Removes the item's file only (a file already gone counts as removed),
+    // and a new copy of it still waiting; "removeItemAtPath failed" and NO
+    // when it cannot be removed. Always reports "trackBookmarkRemove". The
+    // index is not touched.
     static bool deleteBookmarFile(const std::string& slug, const platform::Value& trackingContext);
     // Takes the summaries at the positions (ascending) out of the list (the
     // shared index or a screen's very array), writes the index once, then
     // removes their stored copies. A summary whose slug names no file, or
     // whose copy cannot be removed, stays ("removeItemAtPath failed"; the
     // index is written again when it had left). When the index cannot be
-    // written nothing leaves ("writeToFile failed"). Reports nothing. Per
+    // written nothing leaves ("writeToFile failed"); nor when the store could
+    // not be read ("removeItemAtPath failed"). Reports nothing. Per
     // position: whether its summary left the list.
     static std::vector<bool> removeBookmarks(const platform::Value& bookmarks, const std::vector<std::size_t>& positions);
     // The stored display dictionary; "readFile failed" and none when it
@@ -141,6 +154,10 @@ public:
                             const std::string& faceColor);
     // The summary the index keeps of a display dictionary.
     static platform::Value bookmarkSummary(const std::string& slug, const platform::Value& content);
+    // False after a load that could not read the store: saves, removals and
+    // index writes then fail with their alerts, so that a list that may be
+    // short is never written over the stored one. True before any load.
+    bool bookmarksWritable() const { return bookmarksWritable_; }
 
     // These do nothing.
     static void updateCookies() {}
@@ -153,6 +170,7 @@ private:
 
     std::shared_ptr<platform::UserDefaults> settings_;
     platform::Value bookmarks_;
+    bool bookmarksWritable_ = true;
     platform::Value newsMenu_;
     platform::Value cookies_;
     std::string trackingIdentifier_;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -37,9 +38,15 @@ std::string bookmarkIndexPath() { return platform::files::join(bookmarkFolder(),
 
 // Where an unreadable index is kept; never the name of a bookmarked item.
 constexpr std::string_view kBookmarkSetAside = ".unreadable";
-// Where a new copy of a bookmarked item waits, under the index's name and the
-// item's slug, until the index holds its summary.
-constexpr std::string_view kBookmarkWaiting = ".saving-";
+// The folder, beside the index and under its name, where a new copy of a
+// bookmarked item waits under the item's own name until the index holds
+// its summary: a waiting copy fits wherever the item's own file does.
+constexpr std::string_view kBookmarkWaitingFolder = ".saving";
+// Earlier versions kept a waiting copy beside the index as
+// "BookmarkArray.saving-<slug>"; such copies are still finished or dropped.
+constexpr std::string_view kBookmarkLegacyWaiting = ".saving-";
+// The longest name of a file (NAME_MAX on Linux).
+constexpr std::size_t kBookmarkNameMax = 255;
 
 // The index and the store's own files beside it ("BookmarkArray.*").
 bool bookmarkIsIndexName(std::string_view name) {
@@ -47,32 +54,52 @@ bool bookmarkIsIndexName(std::string_view name) {
     return name.substr(0, index.size()) == index && (name.size() == index.size() || name[index.size()] == '.');
 }
 
-// The item's file; nothing for a slug that is not one plain path component,
-// or that would name one of the store's own files (removing that bookmark
-// would remove them all).
+// Whether a slug may name an item's file: one plain path component, none
+// of the store's own names (removing that bookmark would remove them all)
+// and none that the atomic writes take for a temporary of theirs (a later
+// write would sweep it away). Hidden names are items like any other.
+bool bookmarkIsItemName(std::string_view name) {
+    return platform::files::isPlainPathComponent(name) && !bookmarkIsIndexName(name) &&
+           !platform::files::isAtomicWriteTemporary(name);
+}
+
+// The item's file; nothing for a slug that names none.
 std::optional<std::string> bookmarkItemPath(const std::string& slug) {
-    if (!platform::files::isPlainPathComponent(slug) || bookmarkIsIndexName(slug)) return std::nullopt;
+    if (!bookmarkIsItemName(slug)) return std::nullopt;
     return platform::files::join(bookmarkFolder(), slug);
 }
 
-// Hidden names are the temporaries of writes cut short, never a feed's slug.
-bool bookmarkIsItemName(const std::string& name) { return name[0] != '.' && bookmarkItemPath(name); }
+std::string bookmarkWaitingFolder() { return bookmarkIndexPath() + std::string(kBookmarkWaitingFolder); }
 
 std::string bookmarkWaitingPath(const std::string& slug) {
-    return bookmarkIndexPath() + std::string(kBookmarkWaiting) + slug;
+    return platform::files::join(bookmarkWaitingFolder(), slug);
 }
 
-// The slug of a waiting copy's name.
-std::optional<std::string> bookmarkWaitingSlug(std::string_view name) {
-    std::string prefix = std::string(ZTRUser::kBookmarkIndexFile) + std::string(kBookmarkWaiting);
+std::string bookmarkLegacyPrefix() {
+    return std::string(ZTRUser::kBookmarkIndexFile) + std::string(kBookmarkLegacyWaiting);
+}
+
+// An earlier version's waiting copy of the slug; nothing where that name
+// would be too long to be a file, since then there is none.
+std::optional<std::string> bookmarkLegacyWaitingPath(const std::string& slug) {
+    std::string name = bookmarkLegacyPrefix() + slug;
+    if (name.size() > kBookmarkNameMax) return std::nullopt;
+    return platform::files::join(bookmarkFolder(), name);
+}
+
+// The slug of an earlier version's waiting copy.
+std::optional<std::string> bookmarkLegacyWaitingSlug(std::string_view name) {
+    std::string prefix = bookmarkLegacyPrefix();
     if (name.substr(0, prefix.size()) != prefix) return std::nullopt;
     return std::string(name.substr(prefix.size()));
 }
 
 bool bookmarkNamesFile(const Value& summary) {
     const std::string* slug = summary.isDictionary() ? summary["slug"].asString() : nullptr;
-    return slug && bookmarkItemPath(*slug);
+    return slug && bookmarkIsItemName(*slug);
 }
+
+bool bookmarkWritable() { return ZTRUser::sharedUser()->bookmarksWritable(); }
 
 std::optional<std::string> bookmarkArchive(const Value& value) {
     return platform::archive::archive(ZTRBookmarkCoding::encode(value));
@@ -91,8 +118,8 @@ Value bookmarkDecode(const std::string& bytes) {
 }
 
 Value bookmarkRead(const std::string& path) {
-    auto bytes = bookmarkFiles()->read(path);
-    return bytes ? bookmarkDecode(*bytes) : Value();
+    auto contents = bookmarkFiles()->read(path);
+    return contents.bytes ? bookmarkDecode(*contents.bytes) : Value();
 }
 
 // The first summary with the slug, or -1.
@@ -117,46 +144,67 @@ Value bookmarkIndex() {
 }
 
 bool bookmarkWriteIndex(const Value& bookmarks) {
-    if (bookmarkWrite(bookmarkIndexPath(), bookmarks)) return true;
+    if (bookmarkWritable() && bookmarkWrite(bookmarkIndexPath(), bookmarks)) return true;
     bookmarkAlert("writeToFile failed");
     return false;
 }
 
-// Writes the item's copy and its summary into the index; false after an alert.
-// An item the index lacks: its file, then the index; cut short between, the
-// copy that no entry names goes at the next load. An item the index has: the
-// new copy waits beside the old one until the index holds the new summary,
-// then takes the old one's place; cut short after the copy was written, the
-// next load finishes the save. Either way the list never shows a summary
-// over another copy.
+// Drops the new copies of the slug still waiting, of this version and of
+// earlier ones; false when one may still be there.
+bool bookmarkDropWaiting(const std::string& slug) {
+    auto files = bookmarkFiles();
+    auto legacy = bookmarkLegacyWaitingPath(slug);
+    return files->remove(bookmarkWaitingPath(slug)) && (!legacy || files->remove(*legacy));
+}
+
+// Writes the item's copy and its summary into the index; false after an
+// alert, with the list and the stored copies as they were. The new copy
+// waits beside the stored one until the index holds its summary, then
+// takes its place. A waiting copy of an earlier save of the slug goes
+// before anything is written: once the index names the slug, a load would
+// take it for the copy of this save. Cut short before the index is
+// written, the next load drops the waiting copy, or finishes it when the
+// index already named the slug; cut short after, it finishes the save.
 bool bookmarkStore(const std::string& slug, const Value& content, const Value& summary) {
     auto path = bookmarkItemPath(slug);
     auto bytes = bookmarkArchive(content);
     auto files = bookmarkFiles();
-    Value index = bookmarkIndex();
-    long position = bookmarkIndexOf(index, slug);
     std::string waiting = bookmarkWaitingPath(slug);
-    if (!path || !bytes || !files->createFolder(bookmarkFolder()) ||
-        !files->write(position < 0 ? *path : waiting, *bytes)) {
+    auto legacy = bookmarkLegacyWaitingPath(slug);
+    if (!bookmarkWritable() || !path || slug.size() > platform::files::kAtomicWriteNameMax || !bytes ||
+        !files->createFolder(bookmarkFolder()) || !files->createFolder(bookmarkWaitingFolder()) ||
+        (legacy && !files->remove(*legacy)) || !files->write(waiting, *bytes)) {
         bookmarkAlert("writeToFile failed");
         return false;
     }
-    if (position < 0) {
-        index.push(summary);
-        if (bookmarkWriteIndex(index)) return true;
-        // The copy stays unnamed until a save writes over it or a load removes it.
-        index.removeAt(index.count() - 1);
-        return false;
-    }
-    Value& entry = index.arrayRef()[static_cast<std::size_t>(position)];
-    Value previous = std::exchange(entry, summary);
+    Value index = bookmarkIndex();
+    long position = bookmarkIndexOf(index, slug);
+    Value previous = position < 0 ? Value() : index[static_cast<std::size_t>(position)];
+    auto setEntry = [&](const Value& entry) {
+        if (position >= 0) index.arrayRef()[static_cast<std::size_t>(position)] = entry;
+        else if (entry.isNone()) index.removeAt(index.count() - 1);
+        else index.push(entry);
+    };
+    setEntry(summary);
     if (!bookmarkWriteIndex(index)) {
-        entry = previous;
+        setEntry(previous);
+        // Left behind, it goes at the next load, or the next save of the slug writes over it.
         files->remove(waiting);
         return false;
     }
-    if (!files->rename(waiting, *path)) ZTR_LOG(ERROR, "The new bookmark copy waits for the next start: %@", waiting);
-    return true;
+    if (files->rename(waiting, *path)) return true;
+    // The index must not name a copy that is not in its place: it goes back
+    // to the one stored, so that the list opens what it shows.
+    setEntry(previous);
+    if (bookmarkWrite(bookmarkIndexPath(), index)) {
+        files->remove(waiting);
+    } else {
+        // The index names the new copy, which the next load puts in its place.
+        setEntry(summary);
+        ZTR_LOG(ERROR, "The new bookmark copy waits for the next start: %@", waiting);
+    }
+    bookmarkAlert("writeToFile failed");
+    return false;
 }
 
 // Keeps the bytes of an unreadable index beside it, never over an earlier
@@ -167,8 +215,8 @@ bool bookmarkKeepAside(const std::string& bytes, const std::vector<std::string>&
         std::string name = std::string(ZTRUser::kBookmarkIndexFile) + std::string(kBookmarkSetAside);
         if (attempt > 1) name += "-" + std::to_string(attempt);
         std::string aside = platform::files::join(bookmarkFolder(), name);
-        if (std::find(names.begin(), names.end(), name) != names.end()) {
-            if (files->read(aside) == bytes) return true;
+        if (std::binary_search(names.begin(), names.end(), name)) {
+            if (files->read(aside).bytes == bytes) return true;
             continue;
         }
         if (!files->write(aside, bytes)) break;
@@ -179,96 +227,195 @@ bool bookmarkKeepAside(const std::string& bytes, const std::vector<std::string>&
     return false;
 }
 
-// The summaries of the item files that read, oldest file first: the order in which they were saved.
-Value bookmarkRebuiltIndex(const std::vector<std::string>& names) {
+// The summaries of the item files that read, oldest file first: the order
+// in which they were saved. Nothing when a file could not be read: an
+// index without it would have it removed as a copy that no entry names.
+std::optional<Value> bookmarkRebuiltIndex(const std::vector<std::string>& names) {
     std::vector<std::pair<std::filesystem::file_time_type, std::string>> files;
     for (const std::string& name : names) {
         if (!bookmarkIsItemName(name)) continue;
         std::error_code error;
         auto written = std::filesystem::last_write_time(platform::files::join(bookmarkFolder(), name), error);
         if (!error) files.emplace_back(written, name);
+        else if (error != std::errc::no_such_file_or_directory) return std::nullopt;
     }
     std::sort(files.begin(), files.end());
     Value index = Value::array();
     for (const auto& [written, name] : files) {
-        Value content = bookmarkRead(platform::files::join(bookmarkFolder(), name));
+        auto contents = bookmarkFiles()->read(platform::files::join(bookmarkFolder(), name));
+        if (!contents.bytes && !contents.missing) return std::nullopt;
+        Value content = contents.bytes ? bookmarkDecode(*contents.bytes) : Value();
         if (content.isDictionary()) index.push(ZTRUser::bookmarkSummary(name, content));
     }
     return index;
 }
 
+// A waiting copy found by a load.
+struct BookmarkWaiting {
+    std::string slug;
+    std::string path;
+};
+
+// The waiting copies in the listings, each slug once: this version's copy
+// before an earlier version's, which then goes.
+std::vector<BookmarkWaiting> bookmarkWaitingCopies(const std::vector<std::string>& names,
+                                                   const std::vector<std::string>& waitingNames,
+                                                   std::vector<std::string>& drops) {
+    std::vector<BookmarkWaiting> found;
+    std::unordered_set<std::string> slugs;
+    for (const std::string& name : waitingNames) {
+        // A write's temporary there is swept by the next write.
+        if (platform::files::isAtomicWriteTemporary(name)) continue;
+        found.push_back({name, platform::files::join(bookmarkWaitingFolder(), name)});
+        slugs.insert(name);
+    }
+    for (const std::string& name : names) {
+        auto slug = bookmarkLegacyWaitingSlug(name);
+        if (!slug) continue;
+        std::string path = platform::files::join(bookmarkFolder(), name);
+        if (slugs.insert(*slug).second) found.push_back({*slug, path});
+        else drops.push_back(path);
+    }
+    return found;
+}
+
 // Finishes what edits cut short left, against the index as stored: a copy
 // waiting for an entry the index has takes the old copy's place, under its
-// own summary; other waiting copies go, and so do the copies that no entry
-// names (a save or removal stopped half way). A file that does not read is
-// not one the store wrote whole: it stays.
-void bookmarkFinishEdits(Value& index, const std::vector<std::string>& names) {
+// own summary (the index first, then the move); other waiting copies go,
+// and so do the copies that no entry names (a save or removal stopped half
+// way). A file that does not decode is not one the store wrote whole: it
+// stays, and so does one that could not be read. One pass over each list.
+void bookmarkFinishEdits(Value& index, const std::vector<std::string>& names,
+                         const std::vector<std::string>& waitingNames) {
     auto files = bookmarkFiles();
-    std::string folder = bookmarkFolder();
-    Value finished;
-    std::vector<std::pair<std::string, std::string>> moves;
-    std::vector<std::string> leftovers;
-    std::optional<std::unordered_set<std::string>> named;
-    for (const std::string& name : names) {
-        std::string path = platform::files::join(folder, name);
-        if (auto slug = bookmarkWaitingSlug(name)) {
-            long position = bookmarkIndexOf(index, *slug);
-            auto itemPath = bookmarkItemPath(*slug);
-            Value content = position >= 0 && itemPath ? bookmarkRead(path) : Value();
-            if (!content.isDictionary()) {
-                leftovers.push_back(path);
-                continue;
-            }
-            if (finished.isNone()) finished = index.mutableCopy();
-            finished.arrayRef()[static_cast<std::size_t>(position)] = ZTRUser::bookmarkSummary(*slug, content);
-            moves.emplace_back(path, *itemPath);
-        } else if (bookmarkIsItemName(name)) {
-            if (!named) {
-                named.emplace();
-                for (const Value& summary : index.arrayRef()) named->insert(summary["slug"].stringValue());
-            }
-            if (!named->count(name) && bookmarkRead(path).isDictionary()) leftovers.push_back(path);
+    std::unordered_map<std::string, std::size_t> positions;
+    for (std::size_t i = 0; i < index.count(); ++i) positions.emplace(index[i]["slug"].stringValue(), i);
+
+    struct Move {
+        std::string from, to, slug;
+        std::size_t position;
+        bool newSummary;
+    };
+    std::vector<Move> moves;
+    // Entries whose new copy stays waiting: the list shows the copy in place.
+    std::vector<Move> waits;
+    std::vector<std::string> drops;
+    Value finished = index;
+    for (const auto& waiting : bookmarkWaitingCopies(names, waitingNames, drops)) {
+        auto at = positions.find(waiting.slug);
+        auto itemPath = bookmarkItemPath(waiting.slug);
+        if (at == positions.end() || !itemPath) {
+            drops.push_back(waiting.path);
+            continue;
         }
+        auto contents = files->read(waiting.path);
+        Value content = contents.bytes ? bookmarkDecode(*contents.bytes) : Value();
+        if (!contents.bytes && !contents.missing) {
+            // Its save may have named it in the index already; the next start tries again.
+            ZTR_LOG(ERROR, "A waiting bookmark copy cannot be read: %@", waiting.path);
+            waits.push_back({waiting.path, *itemPath, waiting.slug, at->second, false});
+            continue;
+        }
+        if (!content.isDictionary()) {
+            if (contents.bytes) drops.push_back(waiting.path);
+            continue;
+        }
+        Value summary = ZTRUser::bookmarkSummary(waiting.slug, content);
+        bool newSummary = summary != index[at->second];
+        if (newSummary) {
+            if (finished.identity() == index.identity()) finished = index.mutableCopy();
+            finished.arrayRef()[at->second] = summary;
+        }
+        moves.push_back({waiting.path, *itemPath, waiting.slug, at->second, newSummary});
     }
-    if (!moves.empty() && bookmarkWriteIndex(finished)) {
-        index = finished;
-        for (const auto& [from, to] : moves) files->rename(from, to);
+    for (const std::string& name : names) {
+        if (!bookmarkIsItemName(name) || positions.count(name)) continue;
+        std::string path = platform::files::join(bookmarkFolder(), name);
+        if (bookmarkRead(path).isDictionary()) drops.push_back(path);
     }
-    for (const std::string& path : leftovers) files->remove(path);
+
+    bool indexWritten = finished.identity() == index.identity() || bookmarkWriteIndex(finished);
+    if (indexWritten) index = finished;
+    for (const Move& move : moves) {
+        // Under the old summary it waits for the next start.
+        if (move.newSummary && !indexWritten) continue;
+        if (files->rename(move.from, move.to)) continue;
+        ZTR_LOG(ERROR, "The new bookmark copy waits for the next start: %@", move.from);
+        waits.push_back(move);
+    }
+    // The index may name the new copy, which the next start moves; until
+    // then the list shows the copy it opens.
+    for (const Move& wait : waits) {
+        Value stored = bookmarkRead(wait.to);
+        if (stored.isDictionary()) index.arrayRef()[wait.position] = ZTRUser::bookmarkSummary(wait.slug, stored);
+    }
+    for (const std::string& path : drops) {
+        if (!files->remove(path))
+            ZTR_LOG(WARNING, "A bookmark file left by an edit stays until the next start: %@", path);
+    }
+}
+
+// The entries whose slug names a file: any other could never be removed.
+void bookmarkKeepEntriesWithFiles(Value& index) {
+    auto& entries = index.arrayRef();
+    std::size_t before = entries.size();
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [](const Value& e) { return !bookmarkNamesFile(e); }),
+                  entries.end());
+    if (entries.size() != before)
+        ZTR_LOG(WARNING, "%@ bookmark index entries without a file name were dropped", Value(before - entries.size()));
 }
 
 }  // namespace
 
 void ZTRUser::loadBookmark() {
-    std::vector<std::string> names = bookmarkFiles()->list(bookmarkFolder());
-    bool hasIndex = std::find(names.begin(), names.end(), kBookmarkIndexFile) != names.end();
-    std::optional<std::string> bytes = hasIndex ? bookmarkFiles()->read(bookmarkIndexPath()) : std::nullopt;
-    Value index = bytes ? bookmarkDecode(*bytes) : Value();
-    // Whether the index on disk is the one read: only then can the files
-    // it does not name be judged.
-    bool stored = index.isArray();
-    if (stored) {
-        // An entry whose slug names no file could never be removed.
-        auto& entries = index.arrayRef();
-        std::size_t before = entries.size();
-        entries.erase(std::remove_if(entries.begin(), entries.end(), [](const Value& e) { return !bookmarkNamesFile(e); }),
-                      entries.end());
-        if (entries.size() != before)
-            ZTR_LOG(WARNING, "%@ bookmark index entries without a file name were dropped", Value(before - entries.size()));
-    } else {
-        if (!hasIndex && std::none_of(names.begin(), names.end(), bookmarkIsItemName)) return;
-        // The bookmarks are rebuilt from their stored copies. A damaged index
-        // is kept as it was, and the rebuilt one written over it in one step:
-        // there is an index to read at every moment.
-        index = bookmarkRebuiltIndex(names);
-        stored = (!hasIndex || (bytes && bookmarkKeepAside(*bytes, names))) && bookmarkWriteIndex(index);
+    auto user = sharedUser();
+    auto files = bookmarkFiles();
+    auto names = files->list(bookmarkFolder());
+    // Read by its path: a listing that failed says nothing about it.
+    ZTRBookmarkFiles::Contents stored = files->read(bookmarkIndexPath());
+    std::optional<std::vector<std::string>> waitingNames;
+    if (names) {
+        std::string waitingFolder = platform::files::lastPathComponent(bookmarkWaitingFolder());
+        waitingNames = std::binary_search(names->begin(), names->end(), waitingFolder)
+                           ? files->list(bookmarkWaitingFolder())
+                           : std::vector<std::string>{};
     }
-    if (stored) bookmarkFinishEdits(index, names);
-    sharedUser()->setBookmarks(index);
+    Value index = stored.bytes ? bookmarkDecode(*stored.bytes) : Value();
+    if (index.isArray()) bookmarkKeepEntriesWithFiles(index);
+
+    // What cannot be read cannot be judged: nothing on disk changes, and no
+    // edit may write a list that may be short over the stored one.
+    bool readable = names && waitingNames && (stored.bytes || stored.missing);
+    bool rebuild = readable && !index.isArray() &&
+                   (stored.bytes || std::any_of(names->begin(), names->end(), bookmarkIsItemName));
+    if (rebuild) {
+        // The bookmarks are rebuilt from their stored copies; a damaged
+        // index is kept as it was before anything may replace it.
+        auto rebuilt = bookmarkRebuiltIndex(*names);
+        if (rebuilt) index = *rebuilt;
+        readable = rebuilt && (!stored.bytes || bookmarkKeepAside(*stored.bytes, *names));
+    }
+    user->bookmarksWritable_ = readable;
+    if (!readable) {
+        ZTR_LOG(ERROR, "The bookmarks cannot be read; nothing stored changes until the next start: %@",
+                bookmarkFolder());
+        if (index.isArray()) user->setBookmarks(index);
+        return;
+    }
+    if (!index.isArray()) {
+        // Nothing stored: waiting copies have no entry to finish against.
+        Value none = Value::array();
+        bookmarkFinishEdits(none, *names, *waitingNames);
+        return;
+    }
+    // The rebuilt index is written over the damaged one in one step: there
+    // is an index to read at every moment.
+    if (!rebuild || bookmarkWriteIndex(index)) bookmarkFinishEdits(index, *names, *waitingNames);
+    user->setBookmarks(index);
 }
 
 void ZTRUser::updateBookmark(const Value& bookmarks) {
-    if (bookmarkFiles()->createFolder(bookmarkFolder())) bookmarkWriteIndex(bookmarks);
+    if (bookmarkWritable() && bookmarkFiles()->createFolder(bookmarkFolder())) bookmarkWriteIndex(bookmarks);
     else bookmarkAlert("writeToFile failed");
 }
 
@@ -311,8 +458,9 @@ bool ZTRUser::saveBookmarkFile(const std::string& slug, const Value& content, co
 
 bool ZTRUser::deleteBookmarFile(const std::string& slug, const Value& trackingContext) {
     auto path = bookmarkItemPath(slug);
-    bool removed = path && bookmarkFiles()->remove(*path);
+    bool removed = bookmarkWritable() && path && bookmarkFiles()->remove(*path);
     if (!removed) bookmarkAlert("removeItemAtPath failed");
+    else if (!bookmarkDropWaiting(slug)) ZTR_LOG(WARNING, "A new copy of a removed bookmark waits: %@", slug);
     bookmarkTrack("trackBookmarkRemove", trackingContext);
     return removed;
 }
@@ -320,12 +468,16 @@ bool ZTRUser::deleteBookmarFile(const std::string& slug, const Value& trackingCo
 std::vector<bool> ZTRUser::removeBookmarks(const Value& bookmarks, const std::vector<std::size_t>& positions) {
     std::vector<bool> gone(positions.size(), false);
     if (!bookmarks.isArray()) return gone;
+    if (!bookmarkWritable()) {
+        if (!positions.empty()) bookmarkAlert("removeItemAtPath failed");
+        return gone;
+    }
     auto& items = bookmarks.arrayRef();
     struct Leaving {
         std::size_t slot;  // in `positions`
         std::size_t at;    // in the list before the removal
         Value summary;
-        std::string path;
+        std::string slug, path;
     };
     std::vector<Leaving> leaving;
     for (std::size_t slot = 0; slot < positions.size(); ++slot) {
@@ -337,7 +489,7 @@ std::vector<bool> ZTRUser::removeBookmarks(const Value& bookmarks, const std::ve
             bookmarkAlert("removeItemAtPath failed");
             continue;
         }
-        leaving.push_back({slot, at, items[at], *path});
+        leaving.push_back({slot, at, items[at], *slug, *path});
     }
     // One pass takes them all out.
     if (!leaving.empty()) {
@@ -364,6 +516,9 @@ std::vector<bool> ZTRUser::removeBookmarks(const Value& bookmarks, const std::ve
     std::size_t goneBefore = 0;
     for (const auto& item : leaving) {
         if (bookmarkFiles()->remove(item.path)) {
+            // A copy left waiting is no longer named: the next load drops it if this cannot.
+            if (!bookmarkDropWaiting(item.slug))
+                ZTR_LOG(WARNING, "A new copy of a removed bookmark waits: %@", item.path);
             gone[item.slot] = true;
             ++goneBefore;
             continue;

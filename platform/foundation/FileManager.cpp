@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -26,13 +27,9 @@ void setError(ErrorPtr* error, int code, const std::string& what) {
 
 // Temporaries are named ".<file name>.tmp<digits>" next to the file.
 constexpr std::string_view kTemporaryMarker = ".tmp";
-
-bool isAtomicWriteTemporary(std::string_view name) {
-    auto marker = name.rfind(kTemporaryMarker);
-    if (name.size() < 2 || name[0] != '.' || marker == std::string_view::npos || marker < 2) return false;
-    std::string_view digits = name.substr(marker + kTemporaryMarker.size());
-    return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
+// The digits of a 64-bit random number, at most.
+constexpr std::size_t kTemporaryDigitsMax = 20;
+static_assert(kAtomicWriteNameMax + 1 + kTemporaryMarker.size() + kTemporaryDigitsMax == NAME_MAX);
 
 // A writer holds a lock on its temporary for as long as it lives, so one whose
 // lock is free was left by a writer that was killed. Each folder is swept at
@@ -145,6 +142,13 @@ std::optional<std::string> read(const std::string& path, ErrorPtr* error) {
     return bytes;
 }
 
+bool isAtomicWriteTemporary(std::string_view name) {
+    auto marker = name.rfind(kTemporaryMarker);
+    if (name.size() < 2 || name[0] != '.' || marker == std::string_view::npos || marker < 2) return false;
+    std::string_view digits = name.substr(marker + kTemporaryMarker.size());
+    return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool writeAtomically(const std::string& path, std::string_view bytes, ErrorPtr* error, mode_t permissions) {
     std::string folder = deletingLastPathComponent(path);
     if (folder.empty()) folder = ".";
@@ -206,12 +210,36 @@ bool remove(const std::string& path, ErrorPtr* error) {
     return true;
 }
 
-std::vector<std::string> contentsOfDirectory(const std::string& path) {
+std::optional<std::vector<std::string>> listDirectory(const std::string& path, ErrorPtr* error) {
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) {
+        setError(error, errno ? errno : EIO, "cannot list " + path);
+        return std::nullopt;
+    }
     std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(path, ec)) names.push_back(entry.path().filename().string());
+    int failure = 0;
+    while (true) {
+        errno = 0;
+        dirent* entry = ::readdir(dir);
+        if (!entry) {
+            failure = errno;
+            break;
+        }
+        std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(dir);
+    // A listing cut short would pass for a folder with fewer files.
+    if (failure) {
+        setError(error, failure, "cannot list " + path);
+        return std::nullopt;
+    }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<std::string> contentsOfDirectory(const std::string& path) {
+    return listDirectory(path).value_or(std::vector<std::string>{});
 }
 
 std::optional<mode_t> permissions(const std::string& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,7 +22,18 @@ std::optional<std::string> read(const std::string& path, ErrorPtr* error = nullp
 // fsync of the folder, so a reader sees the old or the new content, never a mix.
 bool writeAtomically(const std::string& path, std::string_view bytes, ErrorPtr* error = nullptr,
                      mode_t permissions = 0644);
+// writeAtomically's temporaries are named ".<file name>.tmp<digits>" beside
+// the file: a name that looks so is one of them, never a file of its own.
+bool isAtomicWriteTemporary(std::string_view name);
+// The longest file name writeAtomically always takes: its temporary needs
+// 25 characters more, within the 255 of a name on Linux.
+inline constexpr std::size_t kAtomicWriteNameMax = 230;
 bool remove(const std::string& path, ErrorPtr* error = nullptr);
+// The names in the folder, sorted; none when it cannot be listed, with the
+// error (ENOENT when it is not there).
+std::optional<std::vector<std::string>> listDirectory(const std::string& path, ErrorPtr* error = nullptr);
+// As listDirectory, but no names at all when it cannot be listed: only for
+// callers to whom a folder that cannot be read changes nothing stored.
 std::vector<std::string> contentsOfDirectory(const std::string& path);
 std::optional<mode_t> permissions(const std::string& path);
 

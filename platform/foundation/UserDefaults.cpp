@@ -1,5 +1,6 @@
 #include "platform/foundation/UserDefaults.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <new>
@@ -126,11 +127,19 @@ void UserDefaults::loadLocked() const {
     if (loaded_) return;
     loaded_ = true;
     stored_ = Value(Dictionary());
-    if (!files::exists(path_)) return;
     ErrorPtr error;
+    auto bytes = files::read(path_, &error);
+    if (!bytes) {
+        if (error && error->code() == ENOENT) return;
+        // Not a damaged file: one that may hold every value, so it is never written over.
+        unreadable_ = true;
+        ZTR_LOG(ERROR, "user defaults file %@ cannot be read; changes stay in memory: %@", path_,
+                error ? error->localizedDescription() : std::string("unknown error"));
+        return;
+    }
     Value contents;
     try {
-        contents = plist::readFile(path_, &error);
+        contents = plist::read(*bytes, &error);
     } catch (const std::bad_alloc&) {
         contents = Value();
         error = nullptr;
@@ -222,6 +231,10 @@ bool UserDefaults::synchronize() {
     std::lock_guard lock(mutex_);
     writeScheduled_ = false;
     if (!dirty_) return true;
+    if (unreadable_) {
+        ZTR_LOG(ERROR, "user defaults not written to %@: it could not be read", path_);
+        return false;
+    }
     ErrorPtr error;
     if (!files::createDirectories(files::deletingLastPathComponent(path_), &error) ||
         !plist::writeFileAtomically(path_, stored_, plist::Format::Binary, &error)) {

@@ -14,7 +14,9 @@ namespace platform {
 // (atomic) a short time later on the main run loop; synchronize() writes at
 // once, and the shared instances are written at normal exit. A damaged file
 // reads as empty (one ERROR log line) and is left alone until the next
-// successful write. Thread-safe.
+// successful write. A file that cannot be read (an I/O error, not a missing
+// file) is never written over: the registered values answer, changes stay in
+// memory, and synchronize() answers false. Thread-safe.
 class UserDefaults {
 public:
     // Library/Preferences/<bundle identifier>.plist, loaded on first use.
@@ -66,6 +68,7 @@ private:
     std::string path_;
     mutable std::mutex mutex_;
     mutable bool loaded_ = false;
+    mutable bool unreadable_ = false;
     mutable Value stored_;
     Value registered_;
     bool dirty_ = false;

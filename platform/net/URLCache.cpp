@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <vector>
 
@@ -324,8 +325,14 @@ std::optional<CachedURLResponse> URLCache::readDisk(const std::string& key) {
     std::string name = sha256Hex(key) + std::string(kDiskSuffix);
     auto it = disk_.find(name);
     if (it == disk_.end()) return std::nullopt;
-    auto bytes = files::read(files::join(diskFolder(), name));
-    Value record = bytes ? plist::read(*bytes) : Value();
+    ErrorPtr readError;
+    auto bytes = files::read(files::join(diskFolder(), name), &readError);
+    if (!bytes) {
+        // A file that cannot be read now is no damaged one: it stays for a later read.
+        if (readError && readError->code() == ENOENT) removeDisk(name);
+        return std::nullopt;
+    }
+    Value record = plist::read(*bytes);
     // A damaged or foreign file is dropped rather than trusted.
     auto valid = [&] {
         return record.isDictionary() && record["version"].isInteger() &&

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 #include "common/utilities/ZTRFontUtility.h"
@@ -211,8 +212,10 @@ TEST_F(BookmarkTest, SavingAStoredItemAgainStoresTheNewContentInItsPlace) {
     EXPECT_EQ(trackedActions(), (std::vector<std::string>{"trackBookmarkAdd", "trackBookmarkAdd", "trackBookmarkAdd"}));
     EXPECT_EQ(storedSlugs(), (std::vector<std::string>{"harbor-vote", "comet-map"}));
     EXPECT_EQ(bookmarks()[0]["title"], Value("New title"));
+    // The new copy waited in the store's own folder, which it left.
     EXPECT_EQ(platform::files::contentsOfDirectory(folder()),
-              (std::vector<std::string>{"BookmarkArray", "comet-map", "harbor-vote"}));
+              (std::vector<std::string>{"BookmarkArray", "BookmarkArray.saving", "comet-map", "harbor-vote"}));
+    EXPECT_EQ(platform::files::contentsOfDirectory(itemFile("BookmarkArray.saving")), std::vector<std::string>{});
     expectNoAlert();
 }
 
@@ -313,13 +316,16 @@ TEST_F(BookmarkTest, DamagedFilesReadAsNothingAndLoseNothingStored) {
         expectErrorAlert("writeToFile failed");
         EXPECT_EQ(slugs(), std::vector<std::string>{"good"});
     }
+    // No copy of either save is left.
     EXPECT_EQ(platform::files::read(itemFile("good")), std::string("not an archive"));
     EXPECT_EQ(platform::files::contentsOfDirectory(folder()),
-              (std::vector<std::string>{"BookmarkArray", "good", "next"}));
+              (std::vector<std::string>{"BookmarkArray", "BookmarkArray.saving", "good"}));
+    EXPECT_EQ(platform::files::contentsOfDirectory(itemFile("BookmarkArray.saving")), std::vector<std::string>{});
     std::filesystem::remove_all(indexFile());
     ASSERT_TRUE(platform::files::writeAtomically(indexFile(), *indexBefore));
     EXPECT_EQ(storedSlugs(), std::vector<std::string>{"good"});
-    EXPECT_EQ(platform::files::contentsOfDirectory(folder()), (std::vector<std::string>{"BookmarkArray", "good"}));
+    EXPECT_EQ(platform::files::contentsOfDirectory(folder()),
+              (std::vector<std::string>{"BookmarkArray", "BookmarkArray.saving", "good"}));
 }
 
 // The next bookmark used to write a one-entry index over a damaged one, and
@@ -454,6 +460,55 @@ private:
     long stopAfter_;
 };
 
+// The store's files with one call failing once, as a disk fails one: the
+// k-th call (a listing, a read or a step), or the first of a kind, answers
+// a failure and does nothing; every other call works on the real files.
+class FailingBookmarkFiles : public ZTRBookmarkFiles {
+public:
+    explicit FailingBookmarkFiles(long failing) : failing_(failing) {}
+    static std::shared_ptr<FailingBookmarkFiles> firstOf(std::string kind) {
+        auto files = std::make_shared<FailingBookmarkFiles>(-1);
+        files->kind_ = std::move(kind);
+        return files;
+    }
+    std::optional<std::vector<std::string>> list(const std::string& folder) override {
+        if (fails("list", folder)) return std::nullopt;
+        return ZTRBookmarkFiles::list(folder);
+    }
+    Contents read(const std::string& path) override {
+        if (fails("read", path)) return {};
+        return ZTRBookmarkFiles::read(path);
+    }
+    bool createFolder(const std::string& path) override {
+        return !fails("create", path) && ZTRBookmarkFiles::createFolder(path);
+    }
+    bool write(const std::string& path, std::string_view bytes) override {
+        return !fails("write", path) && ZTRBookmarkFiles::write(path, bytes);
+    }
+    bool remove(const std::string& path) override { return !fails("remove", path) && ZTRBookmarkFiles::remove(path); }
+    bool rename(const std::string& from, const std::string& to) override {
+        return !fails("rename", from + " to " + shortName(to)) && ZTRBookmarkFiles::rename(from, to);
+    }
+    // Each call as "<kind> <path within Documents/BookmarkFolder>".
+    std::vector<std::string> calls;
+    std::string failed;
+
+private:
+    static std::string shortName(const std::string& path) {
+        std::string folder = platform::files::join(platform::Sandbox::documents(), "BookmarkFolder");
+        if (path == folder) return "BookmarkFolder";
+        return path.rfind(folder + "/", 0) == 0 ? path.substr(folder.size() + 1) : path;
+    }
+    bool fails(const char* kind, const std::string& path) {
+        calls.push_back(std::string(kind) + " " + shortName(path));
+        bool fail = failed.empty() && (kind_.empty() ? static_cast<long>(calls.size()) - 1 == failing_ : kind_ == kind);
+        if (fail) failed = calls.back();
+        return fail;
+    }
+    long failing_;
+    std::string kind_;
+};
+
 class BookmarkKillTest : public BookmarkTest {
 protected:
     // What a start finds: the bookmarks it lists, each with the title of the
@@ -466,12 +521,19 @@ protected:
             *out << "lists " << bookmarkTestJoin(found.listed) << "; files " << bookmarkTestJoin(found.files);
         }
     };
-    // The folder as it is: item files with the title of their copy, the index with its entries.
-    static std::vector<std::string> filesNow() {
+    // The folder as it is: item files with the title of their copy, the
+    // index with its entries, and the files in folders within it.
+    static std::vector<std::string> filesNow(const std::string& within = "") {
         std::vector<std::string> out;
-        for (const std::string& name : platform::files::contentsOfDirectory(folder())) {
-            Value stored = platform::archive::unarchive(platform::files::read(itemFile(name)).value_or(""));
-            std::string shown = name;
+        std::string here = within.empty() ? folder() : platform::files::join(folder(), within);
+        for (const std::string& name : platform::files::contentsOfDirectory(here)) {
+            std::string shown = within.empty() ? name : within + "/" + name;
+            if (platform::files::isDirectory(platform::files::join(here, name))) {
+                for (const std::string& inside : filesNow(shown)) out.push_back(inside);
+                continue;
+            }
+            Value stored =
+                platform::archive::unarchive(platform::files::read(platform::files::join(here, name)).value_or(""));
             if (stored.isDictionary()) shown += " (" + stored["title"].stringValue() + ")";
             if (stored.isArray()) {
                 std::vector<std::string> listed;
@@ -486,6 +548,15 @@ protected:
     static bool indexReads() {
         return platform::archive::unarchive(platform::files::read(indexFile()).value_or("")).isArray();
     }
+    // The list in memory against the copies on disk: each title opens a copy with that title.
+    void expectTheListOpensItsCopies() {
+        for (const Value& summary : bookmarks().arrayRef()) {
+            std::string slug = summary["slug"].stringValue();
+            EXPECT_EQ(ZTRUser::readBookmarkFile(slug)["title"], summary["title"])
+                << slug << ": the list and the copy it opens differ";
+            while (alert()) dismissAlert();
+        }
+    }
     Found restart() {
         std::vector<std::string> listed;
         for (const std::string& slug : storedSlugs()) {
@@ -495,7 +566,10 @@ protected:
             listed.push_back(slug + ": " + summary["title"].stringValue());
         }
         expectNoAlert();
-        return {listed, filesNow()};
+        // An index that lists nothing and none at all are the same store.
+        std::vector<std::string> files = filesNow();
+        std::erase(files, "BookmarkArray [nothing]");
+        return {listed, files};
     }
     void fresh() {
         std::filesystem::remove_all(folder());
@@ -505,14 +579,109 @@ protected:
         fresh();
         for (const char* slug : {"a1", "b2", "c3"}) ASSERT_TRUE(ZTRUser::saveBookmarkFile(slug, story(slug), Value()));
     }
-    // Runs `edit` on the store stopped after `stopAfter` steps; the steps it took.
-    long runStopped(const std::function<void()>& edit, long stopAfter) {
-        auto files = std::make_shared<StoppedBookmarkFiles>(stopAfter);
+    static Value titled(const std::string& slug, const std::string& title) {
+        Value content = story(slug);
+        content.set("title", title);
+        return content;
+    }
+    static void reload() {
+        ZTRUser::sharedUser()->setBookmarks(Value::array());
+        ZTRUser::loadBookmark();
+    }
+    // Runs `edit` on the given files; the real ones again after it, its alerts dismissed.
+    void runOn(const std::shared_ptr<ZTRBookmarkFiles>& files, const std::function<void()>& edit) {
         ZTRBookmarkFiles::setShared(files);
         edit();
         ZTRBookmarkFiles::setShared(nullptr);
         while (alert()) dismissAlert();
+    }
+    // Runs `edit` on the store stopped after `stopAfter` steps; the steps it took.
+    long runStopped(const std::function<void()>& edit, long stopAfter) {
+        auto files = std::make_shared<StoppedBookmarkFiles>(stopAfter);
+        runOn(files, edit);
         return files->steps;
+    }
+
+    // An edit of the store from a state its set-up makes.
+    struct Edit {
+        const char* name;
+        std::function<void()> setUp;
+        // What it answered, one answer per bookmark it edits; nothing for a load.
+        std::function<std::vector<bool>()> run;
+        bool load = false;
+        // The edit of only the bookmarks whose answer was YES, for one that answered both.
+        std::function<void(const std::vector<bool>&)> part = {};
+    };
+    std::vector<Edit> edits() {
+        auto save = [](const char* slug, Value content) {
+            return [slug, content] { return std::vector<bool>{ZTRUser::saveBookmarkFile(slug, content, Value())}; };
+        };
+        auto load = [] {
+            reload();
+            return std::vector<bool>{};
+        };
+        // A re-save of b2 stopped after `steps` of its steps, as a kill leaves it.
+        auto resaveCut = [this](long steps) {
+            return [this, steps] {
+                threeStories();
+                runStopped([] { ZTRUser::saveBookmarkFile("b2", titled("b2", "New title"), Value()); }, steps);
+            };
+        };
+        return {
+            {"first add", [this] { fresh(); }, save("a1", story("a1"))},
+            {"add", [this] { threeStories(); }, save("d4", story("d4"))},
+            {"add again, new title", [this] { threeStories(); }, save("b2", titled("b2", "New title"))},
+            {"delete one", [this] { threeStories(); },
+             [] { return std::vector<bool>{ZTRUser::deleteAndUpdateBookmarkFile("b2", Value())}; }},
+            {"delete several", [this] { threeStories(); }, [] { return ZTRUser::removeBookmarks(bookmarks(), {0, 2}); },
+             false,
+             [](const std::vector<bool>& answers) {
+                 std::vector<std::size_t> positions;
+                 for (std::size_t i : {0u, 2u})
+                     if (answers[i / 2]) positions.push_back(i);
+                 ZTRUser::removeBookmarks(bookmarks(), positions);
+             }},
+            {"recovery of a damaged index",
+             [this] {
+                 threeStories();
+                 ASSERT_TRUE(platform::files::writeAtomically(indexFile(), "bplist00 damaged"));
+             },
+             load, true},
+            {"recovery of a missing index",
+             [this] {
+                 threeStories();
+                 ASSERT_TRUE(platform::files::remove(indexFile()));
+             },
+             load, true},
+            // Its new copy written, the index not yet.
+            {"load finishing an add again", resaveCut(4), load, true},
+            // The index written, the new copy not yet in its place.
+            {"load finishing an add again, index written", resaveCut(5), load, true},
+            {"load finishing an earlier version's add again",
+             [this] {
+                 threeStories();
+                 auto old = platform::files::read(itemFile("b2"));
+                 ASSERT_TRUE(ZTRUser::saveBookmarkFile("b2", titled("b2", "New title"), Value()));
+                 std::filesystem::rename(itemFile("b2"), indexFile() + ".saving-b2");
+                 ASSERT_TRUE(old && platform::files::writeAtomically(itemFile("b2"), *old));
+             },
+             load, true},
+            {"load after a delete cut short",
+             [this] {
+                 threeStories();
+                 runStopped([] { ZTRUser::deleteAndUpdateBookmarkFile("b2", Value()); }, 1);
+             },
+             load, true},
+            {"load of waiting copies without an index",
+             [this] {
+                 threeStories();
+                 std::filesystem::rename(itemFile("b2"), indexFile() + ".saving/b2");
+                 std::filesystem::rename(itemFile("c3"), indexFile() + ".saving-c3");
+                 std::filesystem::remove(itemFile("a1"));
+                 std::filesystem::remove(indexFile());
+             },
+             load, true},
+        };
     }
 };
 
@@ -520,52 +689,18 @@ protected:
 // it was before the edit or as it is after it, and a second restart finds
 // the same. Where there was a readable index, there is one at every step.
 TEST_F(BookmarkKillTest, AnEditStoppedAfterAnyStepLeavesTheStateBeforeOrAfter) {
-    auto renamed = [] {
-        Value content = story("b2");
-        content.set("title", "New title");
-        return content;
-    };
-    auto reload = [] {
-        ZTRUser::sharedUser()->setBookmarks(Value::array());
-        ZTRUser::loadBookmark();
-    };
-    struct Edit {
-        const char* name;
-        std::function<void()> setUp;
-        std::function<void()> run;
-    };
-    const Edit edits[] = {
-        {"first add", [this] { fresh(); }, [] { ZTRUser::saveBookmarkFile("a1", story("a1"), Value()); }},
-        {"add", [this] { threeStories(); }, [] { ZTRUser::saveBookmarkFile("d4", story("d4"), Value()); }},
-        {"add again, new title", [this] { threeStories(); },
-         [&renamed] { ZTRUser::saveBookmarkFile("b2", renamed(), Value()); }},
-        {"delete one", [this] { threeStories(); }, [] { ZTRUser::deleteAndUpdateBookmarkFile("b2", Value()); }},
-        {"delete several", [this] { threeStories(); }, [] { ZTRUser::removeBookmarks(bookmarks(), {0, 2}); }},
-        {"recovery of a damaged index",
-         [this] {
-             threeStories();
-             ASSERT_TRUE(platform::files::writeAtomically(indexFile(), "bplist00 damaged"));
-         },
-         reload},
-        {"load finishing an add again",
-         [this, &renamed] {
-             threeStories();
-             runStopped([&renamed] { ZTRUser::saveBookmarkFile("b2", renamed(), Value()); }, 2);
-         },
-         reload},
-    };
-    for (const auto& edit : edits) {
+    for (const auto& edit : edits()) {
         edit.setUp();
         const Found before = restart();
         edit.setUp();
-        const long steps = runStopped(edit.run, std::numeric_limits<long>::max());
+        const long steps = runStopped([&edit] { edit.run(); }, std::numeric_limits<long>::max());
         const Found after = restart();
         for (long k = 0; k <= steps; ++k) {
             std::string row = std::string(edit.name) + ", k=" + std::to_string(k);
             SCOPED_TRACE(row);
             edit.setUp();
             bool hadIndex = platform::files::exists(indexFile()), indexRead = indexReads();
-            runStopped(edit.run, k);
+            runStopped([&edit] { edit.run(); }, k);
             std::vector<std::string> left = filesNow();
             EXPECT_TRUE(!hadIndex || platform::files::exists(indexFile())) << "no index";
             EXPECT_TRUE(!indexRead || indexReads()) << "no readable index";
@@ -587,6 +722,224 @@ TEST_F(BookmarkKillTest, AnEditStoppedAfterAnyStepLeavesTheStateBeforeOrAfter) {
                                     " | files then: " + bookmarkTestJoin(found.files) + " | " + state);
         }
     }
+}
+
+// Every edit with each of its calls failing once (a listing, a read, a
+// folder made, a write, a rename, a removal): a restart finds the store as
+// it was before the edit or as it is after it, the one the edit answered
+// (for a removal of several, each as answered), and a second restart finds
+// the same. Right after the edit, each title in the list opens a copy with
+// that title, unless a load could not read the store.
+TEST_F(BookmarkKillTest, AnEditWhoseCallFailsOnceLeavesTheStateBeforeOrAfter) {
+    for (const auto& edit : edits()) {
+        edit.setUp();
+        const Found before = restart();
+        edit.setUp();
+        auto counted = std::make_shared<FailingBookmarkFiles>(-1);
+        runOn(counted, [&edit] { edit.run(); });
+        const Found after = restart();
+        for (std::size_t k = 0; k < counted->calls.size(); ++k) {
+            std::string row = std::string(edit.name) + ", " + counted->calls[k] + " fails";
+            SCOPED_TRACE(row);
+            edit.setUp();
+            auto files = std::make_shared<FailingBookmarkFiles>(static_cast<long>(k));
+            std::vector<bool> answers;
+            runOn(files, [&] { answers = edit.run(); });
+            EXPECT_EQ(files->failed, counted->calls[k]) << "the edit made other calls";
+            std::string itself;
+            if (edit.load) {
+                std::vector<std::string> listed;
+                for (const Value& summary : bookmarks().arrayRef())
+                    listed.push_back(summary["slug"].stringValue() + ": " + summary["title"].stringValue());
+                itself = " | the load lists: " + bookmarkTestJoin(listed) + ", leaves: " + bookmarkTestJoin(filesNow());
+            }
+            // A load that could not read the store shows the index as it
+            // is, and refuses edits until the next start.
+            if (ZTRUser::sharedUser()->bookmarksWritable()) expectTheListOpensItsCopies();
+            Found found = restart();
+            EXPECT_EQ(restart(), found);
+            bool yes = std::find(answers.begin(), answers.end(), true) != answers.end();
+            bool no = std::find(answers.begin(), answers.end(), false) != answers.end();
+            std::string answered = answers.empty() ? "-" : yes && no ? "YES and NO" : yes ? "YES" : "NO";
+            std::string state = found == before && found == after ? "before = after"
+                                : found == before                  ? "before"
+                                : found == after                   ? "after"
+                                                                   : "neither";
+            if (yes && no) {
+                ASSERT_TRUE(edit.part) << edit.name << " answered YES and NO";
+                edit.setUp();
+                edit.part(answers);
+                EXPECT_EQ(found, restart()) << "not as answered";
+                state = "after for the bookmarks answered YES, before for the others";
+            } else if (yes || no) {
+                EXPECT_EQ(found, yes ? after : before) << "answered " << answered;
+            } else {
+                EXPECT_TRUE(found == before || found == after);
+            }
+            RecordProperty(row, answered + itself + " | a restart lists: " + bookmarkTestJoin(found.listed) +
+                                    " | files then: " + bookmarkTestJoin(found.files) + " | " + state);
+        }
+    }
+}
+
+// One listing of the folder that failed at a start read as an empty folder:
+// the start listed nothing although the index was there, the next save
+// wrote an index naming its item alone, and the start after that removed
+// every other copy. An index that cannot be read is no empty one either.
+TEST_F(BookmarkKillTest, AStartThatCannotReadTheStoreChangesNothingStored) {
+    const std::vector<std::string> four = {"a1", "b2", "c3", "d4"};
+    struct Case {
+        const char* failing;
+        std::vector<std::string> listed;  // by the start that failed
+    };
+    const Case cases[] = {{"list", four}, {"read", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.failing) + " fails");
+        fresh();
+        for (const auto& slug : four) ASSERT_TRUE(ZTRUser::saveBookmarkFile(slug, story(slug), Value()));
+        const std::vector<std::string> stored = filesNow();
+        auto files = FailingBookmarkFiles::firstOf(c.failing);
+        runOn(files, reload);
+        EXPECT_EQ(files->failed.substr(0, 5), std::string(c.failing) + " ");
+        EXPECT_EQ(slugs(), c.listed);
+
+        // Edits fail with the screens' alerts and leave every file as it was.
+        EXPECT_FALSE(ZTRUser::saveBookmarkFile("e5", story("e5"), Value()));
+        expectErrorAlert("writeToFile failed");
+        EXPECT_FALSE(ZTRUser::saveBookmarkFile("a1", titled("a1", "New title"), Value()));
+        expectErrorAlert("writeToFile failed");
+        ZTRUser::sharedUser()->setBookmarks(Value::array({Value::dictionary({{"slug", "a1"}, {"title", "T"}})}));
+        EXPECT_FALSE(ZTRUser::deleteAndUpdateBookmarkFile("a1", Value()));
+        expectErrorAlert("removeItemAtPath failed");
+        ZTRUser::updateBookmark(Value::array());
+        expectErrorAlert("writeToFile failed");
+        EXPECT_FALSE(ZTRUser::deleteBookmarFile("b2", Value()));
+        expectErrorAlert("removeItemAtPath failed");
+        EXPECT_EQ(filesNow(), stored);
+
+        // The next start has them all, and takes edits again.
+        EXPECT_EQ(storedSlugs(), four);
+        EXPECT_TRUE(ZTRUser::saveBookmarkFile("e5", story("e5"), Value()));
+        EXPECT_EQ(storedSlugs(), (std::vector<std::string>{"a1", "b2", "c3", "d4", "e5"}));
+    }
+}
+
+// A new copy that waited for its entry came back over a newer save of the
+// story: the first start left waiting copies alone when there was no index
+// (nor an item it counted: hidden names were not), and a save of a slug
+// the index lacked wrote its file straight and left the waiting copy, which
+// the next start then finished. So did a re-save whose move failed, which
+// answered YES while the list showed the new summary over the old copy.
+TEST_F(BookmarkKillTest, AWaitingCopyNeverComesBackOverANewerSave) {
+    // The state an earlier version's save cut short leaves: a copy waiting beside the index.
+    auto leaveWaiting = [this](std::vector<const char*> others) {
+        fresh();
+        for (const char* slug : others) ASSERT_TRUE(ZTRUser::saveBookmarkFile(slug, story(slug), Value()));
+        ASSERT_TRUE(ZTRUser::saveBookmarkFile("harbor-vote", titled("harbor-vote", "Second title"), Value()));
+        std::filesystem::rename(itemFile("harbor-vote"), indexFile() + ".saving-harbor-vote");
+        std::filesystem::remove(indexFile());
+        reload();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::vector<std::string> others;  // listed at the end besides the story
+    };
+    const Case cases[] = {
+        {"a re-save whose move failed",
+         [this] {
+             fresh();
+             ASSERT_TRUE(ZTRUser::saveBookmarkFile("harbor-vote", titled("harbor-vote", "First title"), Value()));
+             bool saved = true;
+             runOn(FailingBookmarkFiles::firstOf("rename"), [&saved] {
+                 saved = ZTRUser::saveBookmarkFile("harbor-vote", titled("harbor-vote", "Second title"), Value());
+             });
+             EXPECT_FALSE(saved);
+             // The list shows the copy it opens.
+             EXPECT_EQ(bookmarks()[0]["title"], Value("First title"));
+             EXPECT_EQ(ZTRUser::readBookmarkFile("harbor-vote")["title"], Value("First title"));
+             EXPECT_TRUE(ZTRUser::deleteAndUpdateBookmarkFile("harbor-vote", Value()));
+         },
+         {}},
+        {"a folder with a waiting copy and no index", [&leaveWaiting] { leaveWaiting({}); }, {}},
+        {"the same beside an item with a hidden name", [&leaveWaiting] { leaveWaiting({".hidden-gem"}); },
+         {".hidden-gem: Title of .hidden-gem"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setUp();
+        expectNoAlert();
+        EXPECT_EQ(slugs().size(), c.others.size());
+        ASSERT_TRUE(ZTRUser::saveBookmarkFile("harbor-vote", titled("harbor-vote", "Third title"), Value()));
+        EXPECT_EQ(ZTRUser::readBookmarkFile("harbor-vote")["title"], Value("Third title"));
+        std::vector<std::string> listed = c.others;
+        listed.push_back("harbor-vote: Third title");
+        Found found = restart();
+        EXPECT_EQ(found.listed, listed);
+        for (const std::string& file : found.files) EXPECT_EQ(file.find("saving"), std::string::npos) << file;
+    }
+}
+
+// Hidden names were never taken for items: such a copy was left out of a
+// rebuilt index, and one that no entry named stayed for ever. The atomic
+// writes' temporaries are still no items, and no slug may take their names.
+TEST_F(BookmarkKillTest, ASlugThatBeginsWithADotIsAnItemLikeAnyOther) {
+    fresh();
+    for (const char* slug : {".hidden-gem", "plain"})
+        ASSERT_TRUE(ZTRUser::saveBookmarkFile(slug, story(slug), Value()));
+    auto saved = std::filesystem::last_write_time(itemFile(".hidden-gem"));
+    std::filesystem::last_write_time(itemFile("plain"), saved + std::chrono::seconds(1));
+    auto copy = platform::files::read(itemFile("plain"));
+    ASSERT_TRUE(copy);
+    // A write's temporary that holds a whole copy, and a hidden copy no entry names.
+    ASSERT_TRUE(platform::files::writeAtomically(itemFile(".plain.tmp123456"), *copy));
+    ASSERT_TRUE(platform::files::writeAtomically(itemFile(".orphan"), *copy));
+
+    const std::vector<std::string> both = {".hidden-gem: Title of .hidden-gem", "plain: Title of plain"};
+    const std::vector<std::string> files = {
+        ".hidden-gem (Title of .hidden-gem)", ".plain.tmp123456 (Title of plain)",
+        "BookmarkArray [.hidden-gem: Title of .hidden-gem, plain: Title of plain]", "plain (Title of plain)"};
+    EXPECT_EQ(restart(), (Found{both, files}));
+    // Rebuilt from the copies, damaged or missing: both, in the order they were saved.
+    ASSERT_TRUE(platform::files::writeAtomically(indexFile(), "bplist00 damaged"));
+    EXPECT_EQ(restart().listed, both);
+    ASSERT_TRUE(platform::files::remove(indexFile()));
+    EXPECT_EQ(restart().listed, both);
+    EXPECT_TRUE(platform::files::exists(itemFile(".plain.tmp123456")));
+
+    EXPECT_FALSE(ZTRUser::saveBookmarkFile(".x.tmp12", story(".x.tmp12"), Value()));
+    expectErrorAlert("writeToFile failed");
+    EXPECT_FALSE(platform::files::exists(itemFile(".x.tmp12")));
+
+    EXPECT_TRUE(ZTRUser::deleteAndUpdateBookmarkFile(".hidden-gem", Value()));
+    EXPECT_EQ(restart().listed, std::vector<std::string>{"plain: Title of plain"});
+}
+
+// A waiting copy's name was 21 characters longer than its slug, and the
+// atomic write's temporary longer still: slugs of about 211 to 230
+// characters saved once, and every re-save answered "writeToFile failed".
+TEST_F(BookmarkTest, AnySlugThatSavesOnceSavesAgain) {
+    for (std::size_t length : {1u, 200u, 211u, 221u, 230u}) {
+        std::string slug = std::to_string(length);
+        slug.resize(length, 'x');
+        SCOPED_TRACE(length);
+        for (const char* title : {"First title", "Second title"}) {
+            Value content = story(slug);
+            content.set("title", title);
+            EXPECT_TRUE(ZTRUser::saveBookmarkFile(slug, content, Value()));
+            expectNoAlert();
+            EXPECT_EQ(ZTRUser::readBookmarkFile(slug)["title"], Value(title));
+        }
+    }
+    EXPECT_EQ(storedSlugs().size(), 5u);
+    for (const Value& summary : bookmarks().arrayRef()) EXPECT_EQ(summary["title"], Value("Second title"));
+
+    // A longer one does not always fit the temporary: it is refused at once, not now and then.
+    std::string longer(platform::files::kAtomicWriteNameMax + 1, 'y');
+    EXPECT_FALSE(ZTRUser::saveBookmarkFile(longer, story(longer), Value()));
+    expectErrorAlert("writeToFile failed");
+    EXPECT_FALSE(ZTRUser::checkBookmark(longer));
+    EXPECT_FALSE(platform::files::exists(itemFile(longer)));
 }
 
 TEST_F(BookmarkTest, TheButtonImageFollowsTheFaceColourAndTheIndex) {

@@ -1,7 +1,11 @@
 #include "tests/support/TestEnvironment.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -19,6 +23,26 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+// The soft limit on open files is put at the lowest number free, so that no
+// new descriptor can be had.
+NoFileOpens::NoFileOpens() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) throw std::runtime_error("getrlimit failed");
+    saved_ = limit.rlim_cur;
+    int lowest = ::dup(STDERR_FILENO);
+    if (lowest < 0) throw std::runtime_error("dup failed");
+    ::close(lowest);
+    limit.rlim_cur = static_cast<rlim_t>(lowest);
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) throw std::runtime_error("setrlimit failed");
+}
+
+NoFileOpens::~NoFileOpens() {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(saved_);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 void PlatformTest::SetUp() {

@@ -25,6 +25,21 @@ private:
     std::string path_;
 };
 
+// While it lives, the process can open no file: every open, listing and
+// read answers EMFILE, as a disk answers EIO, with the files still there.
+// Files already open stay usable. Its own scope only: other threads of the
+// test would fail alike.
+class NoFileOpens {
+public:
+    NoFileOpens();
+    ~NoFileOpens();
+    NoFileOpens(const NoFileOpens&) = delete;
+    NoFileOpens& operator=(const NoFileOpens&) = delete;
+
+private:
+    unsigned long long saved_ = 0;
+};
+
 // The base of every test that touches the platform: a virtual clock, the
 // main run loop bound to the test's thread, a fresh sandbox in a temporary
 // folder, fresh singletons and notification centre, and captured log lines.

@@ -4,6 +4,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
@@ -60,6 +62,43 @@ TEST_F(FilesTest, AtomicWritesSweepTemporariesThatKilledWritersLeft) {
                                         "new.plist", "notes.tmp12"}));
     ::close(fd);
     EXPECT_EQ(files::read(files::join(folder, "new.plist")), "new");
+}
+
+// A folder that cannot be listed is not an empty one: a caller that takes
+// it for one may remove or write over what it holds.
+TEST_F(FilesTest, AListingThatFailsIsNoEmptyFolder) {
+    std::string folder = files::join(home(), "Listed");
+    ASSERT_TRUE(files::createDirectories(folder));
+    EXPECT_EQ(files::listDirectory(folder), std::vector<std::string>{});
+    for (const char* name : {"b", ".hidden", "a"}) ASSERT_TRUE(files::writeAtomically(files::join(folder, name), "x"));
+    EXPECT_EQ(files::listDirectory(folder), (std::vector<std::string>{".hidden", "a", "b"}));
+
+    struct Case {
+        std::string path;
+        int code;
+    };
+    const Case failures[] = {{files::join(home(), "missing"), ENOENT}, {files::join(folder, "a"), ENOTDIR}};
+    for (const auto& c : failures) {
+        SCOPED_TRACE(c.path);
+        platform::ErrorPtr error;
+        EXPECT_EQ(files::listDirectory(c.path, &error), std::nullopt);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->domain(), files::kFileErrorDomain);
+        EXPECT_EQ(error->code(), c.code);
+        // The old call still answers no names.
+        EXPECT_TRUE(files::contentsOfDirectory(c.path).empty());
+    }
+}
+
+// Any name up to kAtomicWriteNameMax characters writes every time: its
+// temporary's name still fits.
+TEST_F(FilesTest, AtomicWriteTemporariesAreKnownByNameAndFitTheLongestName) {
+    for (const char* name : {".settings.plist.tmp12345678901234567890", ".a.tmp7", ".a.b.tmp0"})
+        EXPECT_TRUE(files::isAtomicWriteTemporary(name)) << name;
+    for (const char* name : {"a.tmp7", ".a.tmp", ".a.tmpx1", ".tmp5", ".hidden", "..tmp1x"})
+        EXPECT_FALSE(files::isAtomicWriteTemporary(name)) << name;
+    std::string longest = files::join(home(), std::string(files::kAtomicWriteNameMax, 'n'));
+    for (int round = 0; round < 20; ++round) ASSERT_TRUE(files::writeAtomically(longest, "x")) << round;
 }
 
 TEST_F(FilesTest, PlainPathComponents) {

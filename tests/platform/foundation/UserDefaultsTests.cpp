@@ -173,6 +173,35 @@ TEST_F(UserDefaultsTest, DamagedFileReadsAsEmptyAndIsKeptUntilAWrite) {
     EXPECT_EQ(log->count("[ERROR]"), 1u);
 }
 
+// A file that could not be read used to read as empty, like a damaged one,
+// and the next change wrote that empty dictionary over every stored value
+// (the widget's cache and the app's preferences alike).
+TEST_F(UserDefaultsTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+    {
+        auto first = fresh();
+        first->setObject(Value("kept"), "sectionOrder");
+        ASSERT_TRUE(first->synchronize());
+    }
+    const auto stored = files::read(path());
+    ASSERT_TRUE(stored);
+
+    auto defaults = fresh();
+    defaults->registerDefaults(Value::dictionary({{"sectionOrder", Value("registered")}}));
+    {
+        ztr::test::NoFileOpens noFiles;
+        EXPECT_EQ(defaults->objectForKey("sectionOrder"), Value("registered"));
+    }
+    EXPECT_EQ(log->count("[ERROR]"), 1u);
+    // Changes live in memory; the file is left as it is.
+    defaults->setObject(Value("new"), "startPage");
+    EXPECT_EQ(defaults->objectForKey("startPage"), Value("new"));
+    EXPECT_FALSE(defaults->synchronize());
+    EXPECT_EQ(files::read(path()), stored);
+
+    // The next start reads what was stored.
+    EXPECT_EQ(fresh()->objectForKey("sectionOrder"), Value("kept"));
+}
+
 TEST_F(UserDefaultsTest, FileIsWrittenAtomically) {
     auto defaults = fresh();
     defaults->setObject(Value("value"), "key");

@@ -159,6 +159,31 @@ TEST_F(URLCacheTest, TheDiskPartSurvivesANewCacheAndDropsDamagedFiles) {
     EXPECT_TRUE(files::contentsOfDirectory(folder).empty());
 }
 
+// A stored answer that could not be read was taken for a damaged one and
+// removed: a reader offline after a failed read lost it for good.
+TEST_F(URLCacheTest, AnAnswerThatCannotBeReadNowStaysOnDisk) {
+    std::string folder = files::join(Sandbox::caches(), "Answers");
+    HTTPRequest request("http://h/story"), other("http://h/other");
+    {
+        URLCache cache(0, 1024 * 1024, folder);
+        CachedURLResponse cached;
+        cached.response = std::make_shared<HTTPResponse>(*URL::parse(request.url), 200, HTTPHeaders{{"ETag", "\"x\""}});
+        cached.data = "the story";
+        cache.storeCachedResponse(cached, request);
+    }
+    URLCache cache(0, 1024 * 1024, folder);
+    EXPECT_FALSE(cache.cachedResponseForRequest(other));  // the files on disk are known now
+    {
+        ztr::test::NoFileOpens noFiles;
+        EXPECT_FALSE(cache.cachedResponseForRequest(request));
+    }
+    EXPECT_EQ(files::contentsOfDirectory(folder).size(), 1u);
+    auto read = cache.cachedResponseForRequest(request);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->data, "the story");
+    EXPECT_GT(cache.currentDiskUsage(), 0u);
+}
+
 TEST_F(URLCacheTest, MemoryCapacityEvictsTheLeastRecentlyUsed) {
     URLCache cache(3000, 0);
     auto entry = [](const std::string& url, std::size_t size) {
