@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/ZTRAdvertisements.h"
 #include "common/utilities/ZTRViewUtil.h"
 #include "common/utilities/ZTRWindowPresentations.h"
 #include "main/ZTRUser.h"
@@ -269,11 +270,13 @@ TEST_F(LaunchPresentationsTest, TheHandOverTheInterstitialAndTheRatePromptTakeTu
     }
 }
 
-// Closing the interstitial that came over the launch screen leads straight
-// to the app: no screen without anything on it in between.
+// Closing the interstitial that came over the launch screen, with its Close
+// button or with back, leads straight to the app: no screen without anything
+// on it in between, and the ad's delegate hears it went.
 TEST_F(LaunchPresentationsTest, ClosingTheInterstitialShowsTheAppAtOnce) {
     for (bool pad : {false, true}) {
-        SCOPED_TRACE(pad ? "pad" : "phone");
+      for (const char* command : {"tap 1", "back"}) {
+        SCOPED_TRACE(std::string(command) + (pad ? " on a pad" : " on a phone"));
         if (pad) usePad();
         AppDelegate::resetInterstitialAdCallForTesting();
         platform::UserDefaults::standard()->setInteger(5, ZTRViewUtil::kAppLaunchCountsKey);
@@ -288,14 +291,20 @@ TEST_F(LaunchPresentationsTest, ClosingTheInterstitialShowsTheAppAtOnce) {
         advance(1);
         EXPECT_NE(out.str().find("[1] Close"), std::string::npos) << out.str();
         out.str("");
-        reader.execute("tap 1");
+        reader.execute(command);
+        // As soon as the screens have changed, not at the hand-over's next try.
+        advance(platform::kUITransitionDuration * 2 + 0.05);
+        EXPECT_TRUE(handedOver());
         advance(6);
         std::string frame(80, '=');
         EXPECT_EQ(out.str().find(frame + "\n" + frame + "\n"), std::string::npos) << out.str();
         EXPECT_NE(out.str().find("Start page"), std::string::npos) << out.str();
         EXPECT_EQ(out.str().find("No element"), std::string::npos) << out.str();
         EXPECT_EQ(warnings(), std::vector<std::string>{});
+        EXPECT_EQ(ZTRAdvertisements::sharedAd()->interstitial(), nullptr);
+        EXPECT_EQ(ZTRWindowPresentations::waiting(), 0u);
         launchScreen()->timer()->invalidate();
+      }
     }
 }
 
