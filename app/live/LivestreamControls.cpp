@@ -60,7 +60,8 @@ void LivestreamControls::build(const std::shared_ptr<platform::UIView>& root, bo
     airplayButton = liveControlButton("AIRPLAY", CGRectMake(w - 72, 3, 62, 54));
     for (const std::shared_ptr<platform::UIView>& view :
          {std::static_pointer_cast<platform::UIView>(playPauseButton), timeLabelsView,
-          std::static_pointer_cast<platform::UIView>(timeLine), std::static_pointer_cast<platform::UIView>(timeSlider), std::static_pointer_cast<platform::UIView>(closedCaptionButton),
+          std::static_pointer_cast<platform::UIView>(timeLine), std::static_pointer_cast<platform::UIView>(timeSlider),
+          std::static_pointer_cast<platform::UIView>(closedCaptionButton),
           std::static_pointer_cast<platform::UIView>(socialShareButton), std::static_pointer_cast<platform::UIView>(airplayButton)})
         bottomControlsView->addSubview(view);
     videoControls->addSubview(bottomControlsView);
