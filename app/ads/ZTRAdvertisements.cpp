@@ -203,7 +203,9 @@ void ZTRAdvertisements::showInterstitialAds() {
 void ZTRAdvertisements::showInitialInterstitialAds() {
     auto request = std::make_shared<platform::AdRequest>();
     request->setCustomTargeting(createCommonCustomTargetDictionary());
+    linkScreensBeforeLaunchInterstitial_ = ZTRWindowPresentations::linkScreensPresented();
     interstitial_ = createInterstitial(interstitialAdUnitPath(kLaunchInterstitialZone), request);
+    launchInterstitial_ = interstitial_;
 }
 
 void ZTRAdvertisements::loadInterstitialIPadPhotoGallery() {
@@ -246,11 +248,25 @@ void ZTRAdvertisements::interstitialDidReceiveAd(const std::shared_ptr<platform:
     // From the window's root once nothing is over it: at launch the hand-over
     // or another screen may be up or still arriving.
     std::weak_ptr<platform::AdInterstitial> weak = ad;
-    ZTRWindowPresentations::present(ZTRWindowPresentations::windowRoot,
-                                    [weak](const std::shared_ptr<platform::UIViewController>& root) {
-                                        if (auto interstitial = weak.lock())
-                                            interstitial->presentFromRootViewController(root);
-                                    });
+    std::weak_ptr<ZTRAdvertisements> weakSelf = self();
+    bool launch = ad == launchInterstitial_.lock();
+    std::size_t linkScreensBefore = linkScreensBeforeLaunchInterstitial_;
+    ZTRWindowPresentations::present(
+        [weak, weakSelf, launch, linkScreensBefore]() -> std::shared_ptr<platform::UIViewController> {
+            // The launch's ad belongs to the launch: a screen a link opened
+            // that came first ends it, as the phone drops an ad presented
+            // over another screen.
+            if (launch && ZTRWindowPresentations::linkScreensPresented() > linkScreensBefore) {
+                ZTR_LOG(DEBUG, "Launch interstitial dropped: a link's screen took the window first");
+                auto ads = weakSelf.lock();
+                if (ads && ads->interstitial_ && ads->interstitial_ == weak.lock()) ads->interstitial_ = nullptr;
+                return nullptr;
+            }
+            return ZTRWindowPresentations::windowRoot();
+        },
+        [weak](const std::shared_ptr<platform::UIViewController>& root) {
+            if (auto interstitial = weak.lock()) interstitial->presentFromRootViewController(root);
+        });
 }
 
 void ZTRAdvertisements::interstitialDidFailToReceiveAd(const std::shared_ptr<platform::AdInterstitial>&,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -161,6 +162,10 @@ private:
     std::uint64_t subsesIndex_ = 0;
     platform::Value positionDictionary_;
     std::shared_ptr<platform::AdInterstitial> interstitial_;
+    // The launch's own interstitial, and how many link screens had been
+    // presented when it was asked for: one presented since ends its launch.
+    std::weak_ptr<platform::AdInterstitial> launchInterstitial_;
+    std::size_t linkScreensBeforeLaunchInterstitial_ = 0;
     RandomSource random_;
     std::shared_ptr<ZTRNativeAdPool> nativeAdPool_;
 };

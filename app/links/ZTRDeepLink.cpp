@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/utilities/ZTRAlertPresenter.h"
+#include "common/utilities/ZTRWindowPresentations.h"
 #include "links/ZTRExternalLink.h"
 #include "links/ZTRLinkDestination.h"
 #include "links/ZTRLinkShell.h"
@@ -320,15 +321,20 @@ bool ZTRDeepLink::followInShell() {
     if (auto live = std::dynamic_pointer_cast<ZTRLiveLinkDestination>(front->presentedViewController()))
         live->clearVideo();
 
+    bool presented = false;
     if (dynamic_cast<ZTRInternalLink*>(this)) {
         ZTR_LOG(DEBUG, "%@: %@ pushed on the front navigation", className(), screen->className());
         front->pushViewController(screen, true);
     } else if (dynamic_cast<ZTRStreamLink*>(this) || dynamic_cast<ZTRDirectLink*>(this)) {
         ZTR_LOG(DEBUG, "%@: %@ presented over the reveal controller", className(), screen->className());
         reveal->presentViewController(screen, true);
+        presented = true;
     } else if (dynamic_cast<ZTRExternalLink*>(this)) {
         ZTR_LOG(DEBUG, "%@: %@ presented over the front navigation", className(), screen->className());
         front->presentViewController(screen, true);
+        presented = true;
     }
+    // The link's screen has the window now (unless the presentation was refused).
+    if (presented && screen->presentingViewController()) ZTRWindowPresentations::linkScreenPresented();
     return true;
 }

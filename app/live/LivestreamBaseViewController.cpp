@@ -563,8 +563,10 @@ void LivestreamBaseViewController::videoProgressEvent(const Notification& notifi
 }
 
 void LivestreamBaseViewController::updatePlayPauseButtonOnEvent(long event) {
+    if (event != 0 && event != 1) return;
+    controls_.showPlayState(event == 1);
     auto button = playPauseButton();
-    if (!button || (event != 0 && event != 1)) return;
+    if (!button) return;
     button->setImage(platform::UIImage::imageNamed(event == 1 ? kPlayImage : kPauseImage),
                      platform::UIControlStateNormal);
     button->setEnabled(true);
@@ -662,7 +664,7 @@ void LivestreamBaseViewController::displayActitityIndicator(bool show) { control
 
 void LivestreamBaseViewController::showPlayhead(double seconds) {
     setTimeSliderValue(seconds);
-    controls_.currentTimeLabel->setText(timeStringFromTimeInterval(seconds));
+    controls_.showElapsed(seconds);
 }
 
 void LivestreamBaseViewController::setTimeSliderValue(double value) { controls_.setTimeSliderValue(value, seeking()); }

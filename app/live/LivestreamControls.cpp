@@ -45,18 +45,23 @@ void LivestreamControls::build(const std::shared_ptr<platform::UIView>& root, bo
     videoControls = std::make_shared<platform::UIView>(CGRectMake(0, h - 60, w, 60));
     bottomControlsView = std::make_shared<platform::UIView>(CGRectMake(0, 0, w, 60));
     playPauseButton = liveControlButton("PLAY/PAUSE", CGRectMake(10, 15, 40, 30));
-    currentTimeLabel = std::make_shared<platform::UILabel>(CGRectMake(60, 20, 50, 20));
-    timerDivider = std::make_shared<platform::UILabel>(CGRectMake(112, 20, 10, 20));
+    timeLabelsView = std::make_shared<platform::UIView>(CGRectMake(60, 20, 0, 0));
+    timeLabelsView->setHidden(true);
+    currentTimeLabel = std::make_shared<platform::UILabel>(CGRectMake(0, 0, 50, 20));
+    timerDivider = std::make_shared<platform::UILabel>(CGRectMake(52, 0, 10, 20));
     timerDivider->setText("/");
-    videoDurationLabel = std::make_shared<platform::UILabel>(CGRectMake(124, 20, 50, 20));
+    videoDurationLabel = std::make_shared<platform::UILabel>(CGRectMake(64, 0, 50, 20));
+    for (const auto& label : {currentTimeLabel, timerDivider, videoDurationLabel}) timeLabelsView->addSubview(label);
+    timeLine = std::make_shared<platform::UILabel>(CGRectMake(60, 15, 114, 30));
+    timeLine->setHidden(true);
     timeSlider = std::make_shared<platform::UISlider>(CGRectMake(180, 20, std::max(0.0, w - 400), 20));
     closedCaptionButton = liveControlButton("CC", CGRectMake(w - 210, 15, 40, 30));
     socialShareButton = liveControlButton("SHARE", CGRectMake(w - 160, 15, 70, 30));
     airplayButton = liveControlButton("AIRPLAY", CGRectMake(w - 72, 3, 62, 54));
     for (const std::shared_ptr<platform::UIView>& view :
-         {std::static_pointer_cast<platform::UIView>(playPauseButton), std::static_pointer_cast<platform::UIView>(currentTimeLabel),
-          std::static_pointer_cast<platform::UIView>(timerDivider), std::static_pointer_cast<platform::UIView>(videoDurationLabel),
-          std::static_pointer_cast<platform::UIView>(timeSlider), std::static_pointer_cast<platform::UIView>(closedCaptionButton),
+         {std::static_pointer_cast<platform::UIView>(playPauseButton), timeLabelsView,
+          std::static_pointer_cast<platform::UIView>(timeLine), std::static_pointer_cast<platform::UIView>(timeSlider),
+          std::static_pointer_cast<platform::UIView>(closedCaptionButton),
           std::static_pointer_cast<platform::UIView>(socialShareButton), std::static_pointer_cast<platform::UIView>(airplayButton)})
         bottomControlsView->addSubview(view);
     videoControls->addSubview(bottomControlsView);
@@ -112,13 +117,32 @@ bool LivestreamControls::showTimes(const QOLMSnapshotPtr& snapshot) {
         if (!std::isfinite(seconds)) seconds = 0;
         timeSlider->setMaximumValue(std::max(timeSlider->minimumValue(), seconds));
         videoDurationLabel->setText(QOLMViewController::timeStringFromTimeInterval(timeSlider->maximumValue()));
+        timeLine->setHidden(false);
+        updateTimeLine();
         return true;
     }
     timeSlider->setValue(0);
     timeSlider->setEnabled(false);
     timeSlider->setHidden(true);
     for (const auto& label : {currentTimeLabel, videoDurationLabel, timerDivider}) label->setHidden(true);
+    timeLine->setHidden(true);
     return false;
+}
+
+void LivestreamControls::showElapsed(double seconds) {
+    currentTimeLabel->setText(QOLMViewController::timeStringFromTimeInterval(seconds));
+    updateTimeLine();
+}
+
+void LivestreamControls::showPlayState(bool paused) {
+    paused_ = paused;
+    updateTimeLine();
+}
+
+void LivestreamControls::updateTimeLine() {
+    std::string elapsed = currentTimeLabel->text().empty() ? "00:00" : currentTimeLabel->text();
+    std::string total = videoDurationLabel->text().empty() ? "00:00" : videoDurationLabel->text();
+    timeLine->setText(std::string(paused_ ? "Paused" : "Playing") + " " + elapsed + " / " + total);
 }
 
 void LivestreamControls::setTimeSliderValue(double value, bool seeking) {

@@ -33,6 +33,10 @@ public:
     // content with a duration, hidden (and the scrubber reset) otherwise.
     // True when they are shown.
     bool showTimes(const QOLMSnapshotPtr& snapshot);
+    // The playhead's time in the elapsed label and the time line.
+    void showElapsed(double seconds);
+    // Whether the time line reads "Playing" or "Paused".
+    void showPlayState(bool paused);
     void setTimeSliderValue(double value, bool seeking);
     // What plays, for the reader: live or a recorded segment, and its title.
     void showNowPlaying(const platform::Value& segment, bool live);
@@ -46,5 +50,15 @@ public:
     std::shared_ptr<platform::UIButton> doneButton, liveButton, latestButton, trendingButton;
     std::shared_ptr<platform::UIButton> playPauseButton, closedCaptionButton, socialShareButton, airplayButton;
     std::shared_ptr<platform::UILabel> currentTimeLabel, videoDurationLabel, timerDivider, nowPlayingLabel, adLabel;
+    // The three time labels stay the screen's record of the times, in a
+    // holder the reader never sees; the time line reads them as one, as the
+    // on-demand player's does: "Playing 00:07 / 00:30".
+    std::shared_ptr<platform::UIView> timeLabelsView;
+    std::shared_ptr<platform::UILabel> timeLine;
     std::shared_ptr<platform::UISlider> timeSlider;
+
+private:
+    void updateTimeLine();
+
+    bool paused_ = false;
 };

@@ -35,7 +35,6 @@ constexpr const char* kSearchHeaderCell = "searchResultCell";
 constexpr const char* kSearchItemCell = "itemCell";
 constexpr const char* kSearchLoadMoreCell = "loadMore";
 constexpr long kSearchCountLabelTag = 101;
-constexpr long kSearchTermLabelTag = 102;
 constexpr long kSearchTitleLabelTag = 103;
 constexpr long kSearchDateLabelTag = 104;
 constexpr long kSearchTopicLabelTag = 105;
@@ -56,10 +55,15 @@ std::shared_ptr<platform::UILabel> searchRowLabel(const std::shared_ptr<platform
 std::shared_ptr<platform::UITableViewCell> searchHeaderCellMake() {
     auto cell = std::make_shared<platform::UITableViewCell>(platform::UITableViewCellStyle::Default, kSearchHeaderCell);
     auto content = cell->contentView();
-    searchRowLabel(content, kSearchCountLabelTag, CGRectMake(15, 14, 345, 28))->setTextColor(platform::UIColor::blackColor());
-    searchRowLabel(content, kSearchTermLabelTag, CGRectMake(15, 44, 345, 28))
-        ->setTextColor(platform::UIColor::colorWithRed(177 / 255.0, 33 / 255.0, 36 / 255.0, 1));
+    // The count and the words searched on one line; a long term takes a second.
+    auto count = searchRowLabel(content, kSearchCountLabelTag, CGRectMake(15, 14, 345, 58));
+    count->setTextColor(platform::UIColor::blackColor());
+    count->setNumberOfLines(2);
     return cell;
+}
+
+std::shared_ptr<platform::UIColor> searchTermColor() {
+    return platform::UIColor::colorWithRed(177 / 255.0, 33 / 255.0, 36 / 255.0, 1);
 }
 
 std::shared_ptr<platform::UITableViewCell> searchItemCellMake() {
@@ -186,11 +190,15 @@ void ZTRSearchResultsViewController::updateSearchResult() {
     // "Showing 0 results" while the first page is still on its way would be untrue.
     searchResultView_->setHidden(!answered_);
     auto count = searchResultView_->viewWithTagAs<platform::UILabel>(kSearchCountLabelTag);
-    auto term = searchResultView_->viewWithTagAs<platform::UILabel>(kSearchTermLabelTag);
-    if (count)
-        count->setAttributedText(ZTRFontUtility::textFont(
-            "Georgia-Italic", 17, Value(platform::format("Showing %tu results for:", searchStartIndex_))));
-    if (term) term->setAttributedText(ZTRFontUtility::textFont("Georgia-Italic", 17, Value(searchParameter_)));
+    if (!count) return;
+    // "Showing 3 results for: red sea", the words searched (as typed) in red.
+    auto line = platform::MutableAttributedString::withAttributedString(*ZTRFontUtility::textFont(
+        "Georgia-Italic", 17, Value(platform::format("Showing %tu results for: ", searchStartIndex_))));
+    auto term = platform::MutableAttributedString::withAttributedString(
+        *ZTRFontUtility::textFont("Georgia-Italic", 17, Value(searchParameter_)));
+    term->addAttribute(platform::NSForegroundColorAttributeName, Value(searchTermColor()), {0, term->length()});
+    line->appendAttributedString(*term);
+    count->setAttributedText(line);
 }
 
 void ZTRSearchResultsViewController::updateSearchResultViewPosition() {
@@ -206,13 +214,14 @@ void ZTRSearchResultsViewController::updateSearchResultViewPosition() {
         backdrop->setContentMode(platform::UIViewContentMode::ScaleToFill);
         searchResultView_->addSubview(backdrop);
         view()->addSubview(searchResultView_);
-        for (long tag : {kSearchCountLabelTag, kSearchTermLabelTag}) {
-            auto source = headerCell->viewWithTagAs<platform::UILabel>(tag);
-            auto label = std::make_shared<platform::UILabel>(source ? source->frame() : platform::CGRectZero);
-            if (source) label->setTextColor(source->textColor());
-            label->setTag(tag);
-            searchResultView_->addSubview(label);
+        auto source = headerCell->viewWithTagAs<platform::UILabel>(kSearchCountLabelTag);
+        auto label = std::make_shared<platform::UILabel>(source ? source->frame() : platform::CGRectZero);
+        if (source) {
+            label->setTextColor(source->textColor());
+            label->setNumberOfLines(source->numberOfLines());
         }
+        label->setTag(kSearchCountLabelTag);
+        searchResultView_->addSubview(label);
     }
     searchResultView_->updatePosition(false, 0);
     if (auto backdrop = searchResultView_->subviews().empty() ? nullptr : searchResultView_->subviews().front())
@@ -292,12 +301,7 @@ void ZTRSearchResultsViewController::didSelectRowAtIndexPath(platform::UITableVi
         loadModel([self, n, indexPath, weakTable](const platform::ErrorPtr& error) {
             auto table = weakTable.lock();
             const Value& page = ZTRSearchManager::sharedManager()->videosList();
-            if (error || !table) return;
-            if (!page.isArray() || page.count() == 0) {
-                // The first answer after a failed one found nothing: the load-more row goes.
-                if (!self->offersLoadMore()) table->reloadData();
-                return;
-            }
+            if (error || !table || !page.isArray() || page.count() == 0) return;
             long m = static_cast<long>(page.count());
             std::vector<IndexPath> rows;
             for (long row = n + 1; row <= n + m; ++row) rows.push_back(IndexPath{0, row});

@@ -80,8 +80,9 @@ public:
 
 private:
     void openGalleryResult(const platform::Value& result);
-    // Nothing more to ask for once a search answered that it found nothing.
-    bool offersLoadMore() const { return !answered_ || rundownList_.count() > 0; }
+    // More to ask for only once a page brought results: not while the first
+    // is on its way, nor after it failed or found nothing.
+    bool offersLoadMore() const { return rundownList_.count() > 0; }
     void presentError(const platform::ErrorPtr& error);
 
     std::string searchParameter_;

@@ -134,8 +134,10 @@ void ZTRSearchResultsViewController_iPad::viewDidLoad() {
     grid->setDataSource(self);
     grid->setDelegate(self);
     grid->setHidden(false);
-    // The first page is asked once: the button waits for it.
+    // The first page is asked once: the button waits for it, and shows once
+    // a page brought results.
     btnLoadMore()->setEnabled(false);
+    btnLoadMore()->setHidden(true);
     if (auto navigation = navigationController()) {
         if (auto item = navigation->navigationBar()->topItem()) item->setTitle("Search");
         navigation->navigationBar()->setTintColor(platform::UIColor::blackColor());
@@ -255,9 +257,9 @@ void ZTRSearchResultsViewController_iPad::loadModelAndUpdateUI() {
         auto self = weak.lock();
         if (!self) return;
         self->btnLoadMore()->setEnabled(true);
-        if (error) return;
-        // A search that found nothing has nothing more to load.
+        // Nothing more to load before results came: the first page failed or found nothing.
         self->btnLoadMore()->setHidden(self->searchResults_.count() == 0);
+        if (error) return;
         self->searchStartIndexArticle_ = self->searchResultsArticles_.count();
         self->searchStartIndexVideo_ = self->searchResultsVideos_.count();
         self->searchStartIndexGallery_ = self->searchResultsGalleries_.count();

@@ -103,6 +103,15 @@ void AdInterstitialScreen::loadView() {
     v->addSubview(close);
 }
 
+void AdInterstitialScreen::viewDidDisappear(bool animated) {
+    UIViewController::viewDidDisappear(animated);
+    if (!isBeingDismissed() || !onDismissed) return;
+    // After the dismissal has ended, so that its presenter is free again for
+    // whatever the news of it brings.
+    DispatchQueue::main()->async(std::move(onDismissed));
+    onDismissed = nullptr;
+}
+
 AdInterstitial::AdInterstitial(std::string adUnitID) : adUnitID_(std::move(adUnitID)) {}
 
 AdInterstitial::~AdInterstitial() { releaseAttachedValues(); }
@@ -129,13 +138,15 @@ void AdInterstitial::presentFromRootViewController(const std::shared_ptr<UIViewC
 }
 
 void AdInterstitial::dismiss() {
-    if (!screen_) return;
-    auto self = std::static_pointer_cast<AdInterstitial>(shared_from_this());
+    if (!screen_ || screen_->isBeingDismissed()) return;
+    screen_->dismissViewControllerAnimated(true);
+}
+
+void AdInterstitial::screenDismissed(const std::shared_ptr<AdInterstitialScreen>& screen) {
+    if (!screen || screen != screen_) return;
+    screen_.reset();
     KitRecorder::shared()->record(AdServingKit::kKitName, "dismissInterstitial", {Value(adUnitID_)});
-    auto screen = std::move(screen_);
-    screen->dismissViewControllerAnimated(true, [self] {
-        if (auto d = self->delegate()) d->interstitialDidDismissScreen(self);
-    });
+    if (auto d = delegate()) d->interstitialDidDismissScreen(std::static_pointer_cast<AdInterstitial>(shared_from_this()));
 }
 
 void AdInterstitial::simulateClick() {
@@ -282,6 +293,11 @@ void AdServingKit::presentInterstitial(const std::shared_ptr<AdInterstitial>& in
     std::weak_ptr<AdInterstitial> weak = interstitial;
     screen->onClose = [weak] {
         if (auto ad = weak.lock()) ad->dismiss();
+    };
+    // Whoever dismisses the screen closes the ad, as its close button does.
+    std::weak_ptr<AdInterstitialScreen> weakScreen = screen;
+    screen->onDismissed = [weak, weakScreen] {
+        if (auto ad = weak.lock()) ad->screenDismissed(weakScreen.lock());
     };
     interstitial->screen_ = screen;
     root->presentViewController(screen, true);

@@ -151,7 +151,12 @@ class AdInterstitialScreen : public UIViewController {
 public:
     explicit AdInterstitialScreen(std::string caption) : caption_(std::move(caption)) {}
     void loadView() override;
+    void viewDidDisappear(bool animated) override;
+    // The close button.
     std::function<void()> onClose;
+    // The screen was dismissed, by its close button or by anyone else (the
+    // system's back): called once, on the main queue after the dismissal ended.
+    std::function<void()> onDismissed;
     std::string className() const override { return "AdInterstitialScreen"; }
 
 private:
@@ -181,7 +186,8 @@ public:
     void presentFromRootViewController(const std::shared_ptr<UIViewController>& root);
     // The screen on show, if any.
     std::shared_ptr<AdInterstitialScreen> screen() const { return screen_; }
-    // The reader closes the ad (its close button does the same).
+    // The reader closes the ad (its close button does the same). However the
+    // screen goes, the delegate hears interstitialDidDismissScreen once it is gone.
     void dismiss();
     void simulateClick();
     void simulateAppEvent(const std::string& name, const Value& info);
@@ -192,6 +198,7 @@ private:
     friend class AdServingKit;
     void receiveAd(const std::string& networkClassName);
     void failToReceiveAd(const ErrorPtr& error);
+    void screenDismissed(const std::shared_ptr<AdInterstitialScreen>& screen);
 
     std::string adUnitID_;
     std::weak_ptr<AdInterstitialDelegate> delegate_;

@@ -13,3 +13,10 @@ TEST(SearchSessionTest, APhoneReaderOpensADeepStoryAndSearches) {
 TEST(SearchSessionTest, ATabletReaderFiltersResultsAndOpensADeepStory) {
     ztr::e2e::expectGoldenSession("search_deep_story_pad.txt", {}, {"--idiom", "pad"});
 }
+
+// The words of a search that found nothing, and of one whose first page
+// failed, on both idioms: the count and the term on one line, no Load More.
+TEST(SearchSessionTest, ASearchThatFindsNothingOrFailsReadsOnOneLineWithoutLoadMore) {
+    ztr::e2e::expectGoldenSession("search_words.txt");
+    ztr::e2e::expectGoldenSession("search_words_pad.txt", {}, {"--idiom", "pad"});
+}

@@ -21,6 +21,7 @@ struct WindowPresentationLine {
     std::deque<WindowPresentationTurn> turns;
     bool running = false;
     bool again = false;
+    std::size_t linkScreens = 0;
     std::shared_ptr<platform::Timer> recheck;
 };
 
@@ -79,3 +80,10 @@ std::shared_ptr<platform::UIViewController> ZTRWindowPresentations::windowRoot()
 void ZTRWindowPresentations::presentationEnded() { windowPresentationsRun(); }
 
 std::size_t ZTRWindowPresentations::waiting() { return windowPresentationLine()->turns.size(); }
+
+void ZTRWindowPresentations::linkScreenPresented() {
+    ++windowPresentationLine()->linkScreens;
+    windowPresentationsRun();
+}
+
+std::size_t ZTRWindowPresentations::linkScreensPresented() { return windowPresentationLine()->linkScreens; }

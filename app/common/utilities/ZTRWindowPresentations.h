@@ -27,4 +27,12 @@ struct ZTRWindowPresentations {
     // One of these screens went away, or the hand-over ended: the next in line goes.
     static void presentationEnded();
     static std::size_t waiting();
+
+    // A screen a link opened was presented over the app: what belongs to the
+    // launch alone (the launch interstitial) and has not shown yet gives its
+    // turn up rather than wait behind it, so the line is looked at again at once.
+    static void linkScreenPresented();
+    // How many link screens were presented so far: a screen compares the count
+    // of its turn with the count when it was asked for.
+    static std::size_t linkScreensPresented();
 };

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "QOLMConstants.h"
+#include "QOLMPlayerItemModel.h"
+#include "QOLMSnapshot.h"
 #include "QOLMIMAResourceProvider.h"
 #include "QOLMQOLConfig.h"
 #include "live/LivestreamViewController.h"
@@ -19,9 +21,11 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/kits/ImaScriptedKit.h"
+#include "platform/media/MediaTestDriver.h"
 #include "platform/net/NetworkEngine.h"
 #include "platform/ui/FrontEnd.h"
 #include "platform/ui/ImageLoader.h"
+#include "platform/ui/TextRenderer.h"
 #include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIDevice.h"
 #include "platform/ui/UIImage.h"
@@ -176,6 +180,42 @@ protected:
     static std::string providerKind(const LivestreamBaseViewController& screen) {
         auto provider = screen.resourceProvider();
         return provider ? provider->className() : "none";
+    }
+
+    // A recorded segment of 30 seconds starts, its playhead reaches 7 s and
+    // then it pauses: the bar reads its times as one line, as the on-demand
+    // player's, and a live stream shows none.
+    void expectTheSegmentsTimeLine(LivestreamBaseViewController& screen) {
+        auto recorded = std::make_shared<QOLMSnapshot>();
+        recorded->setPlayerItemModel(std::make_shared<QOLMPlayerItemModel>(*platform::MediaTestDriver::scriptedItem(),
+                                                                           platform::CMTimeMake(30, 1)));
+        screen.updateVideoControlsOnEvent(0, recorded);
+        screen.showPlayhead(7);
+        advance(0.5);
+        auto lines = screenLines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "Playing 00:07 / 00:30"), 1) << screenText();
+        for (const char* part : {"/", "00:07", "00:30"})
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), part), 0) << part << "\n" << screenText();
+        screen.updatePlayPauseButtonOnEvent(1);
+        lines = screenLines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "Paused 00:07 / 00:30"), 1) << screenText();
+
+        auto live = std::make_shared<QOLMSnapshot>();
+        live->setLive(true);
+        screen.updateVideoControlsOnEvent(0, live);
+        advance(0.5);
+        EXPECT_EQ(screenText().find("00:30"), std::string::npos) << screenText();
+    }
+    std::string screenText() const { return platform::TextRenderer().render(window).text; }
+    // The screen's lines, without their indentation.
+    std::vector<std::string> screenLines() const {
+        std::vector<std::string> lines;
+        std::istringstream in(screenText());
+        for (std::string line; std::getline(in, line);) {
+            auto first = line.find_first_not_of(' ');
+            lines.push_back(first == std::string::npos ? std::string() : line.substr(first));
+        }
+        return lines;
     }
 
     bool pad_ = false;
@@ -448,6 +488,12 @@ TEST_F(LiveScreenTest, PhoneControlsShowOnATapHideAfterFiveSecondsAndTheTopRowSl
     EXPECT_EQ(screen->controls().topContainerView->alpha(), 0);
     // The done button stays reachable.
     EXPECT_TRUE(screen->topButtonShowConstrainsArray()[0]->isActive());
+}
+
+TEST_F(LiveScreenTest, ARecordedSegmentsTimesReadAsOneLineOnThePhone) {
+    auto screen = openPhone();
+    configure();
+    expectTheSegmentsTimeLine(*screen);
 }
 
 TEST_F(LiveScreenTest, PausedLiveRejoinsOnPlayAndShareUsesTheHeadline) {
@@ -801,6 +847,12 @@ TEST_F(LivePadScreenTest, WithoutALiveItemNothingIsPostedAndFailuresShowOneAlert
     advance(1);
     EXPECT_EQ(screen->presentedViewController(), first);
     EXPECT_TRUE(screen->liveUpdateTimer()->isValid());
+}
+
+TEST_F(LivePadScreenTest, ARecordedSegmentsTimesReadAsOneLineOnThePad) {
+    auto screen = openPad();
+    configure();
+    expectTheSegmentsTimeLine(*screen);
 }
 
 TEST_F(LivePadScreenTest, FullScreenBadgeAndFourSecondAutoHide) {

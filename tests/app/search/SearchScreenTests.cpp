@@ -15,6 +15,7 @@
 #include "platform/text/AttributedString.h"
 #include "platform/ui/TextRenderer.h"
 #include "platform/ui/UIActivityIndicatorView.h"
+#include "platform/ui/UIAlertController.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIColor.h"
 #include "platform/ui/UILabel.h"
@@ -206,9 +207,9 @@ TEST_F(SearchScreenTest, TheReturnKeyOpensTheResultsForTheTermAsTyped) {
         EXPECT_EQ(results->searchParameter(), c.term);
         ASSERT_FALSE(searchTargets().empty());
         EXPECT_EQ(searchTargets().back(), c.request);
-        auto term = results->searchResultView()->viewWithTagAs<platform::UILabel>(102);
-        ASSERT_TRUE(term);
-        EXPECT_EQ(term->text(), c.term);
+        auto line = results->searchResultView()->viewWithTagAs<platform::UILabel>(101);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->text(), "Showing 3 results for: " + c.term);
     }
 }
 
@@ -247,7 +248,7 @@ TEST_F(SearchScreenTest, RowsAndHeightsFollowTheResults) {
         EXPECT_EQ(!cell->viewWithTag(110)->isHidden(), r.typeLabelShown) << r.row;
     }
     auto count = results->searchResultView()->viewWithTagAs<platform::UILabel>(101);
-    EXPECT_EQ(count->text(), "Showing 3 results for:");
+    EXPECT_EQ(count->text(), "Showing 3 results for: sea");
 }
 
 TEST_F(SearchScreenTest, TheFloatingHeaderFollowsTheHeaderCellTheTableLastHandedOut) {
@@ -270,7 +271,7 @@ TEST_F(SearchScreenTest, TheFloatingHeaderFollowsTheHeaderCellTheTableLastHanded
     ASSERT_TRUE(results->searchResultView());
     EXPECT_NE(results->searchResultView(), first);
     EXPECT_EQ(results->searchResultView()->followerView(), other);
-    EXPECT_EQ(results->searchResultView()->viewWithTagAs<platform::UILabel>(101)->text(), "Showing 2 results for:");
+    EXPECT_EQ(results->searchResultView()->viewWithTagAs<platform::UILabel>(101)->text(), "Showing 2 results for: sea");
 }
 
 TEST_F(SearchScreenTest, AnEmptyAnswerShowsTheHeaderWithoutALoadMoreRow) {
@@ -278,29 +279,29 @@ TEST_F(SearchScreenTest, AnEmptyAnswerShowsTheHeaderWithoutALoadMoreRow) {
     auto results = search<ZTRSearchResultsViewController>("nothing");
     ASSERT_TRUE(results);
     EXPECT_EQ(results->rundownTableView()->numberOfRowsInSection(0), 1);
-    EXPECT_EQ(results->searchResultView()->viewWithTagAs<platform::UILabel>(101)->text(), "Showing 0 results for:");
-    EXPECT_NE(screenText().find("Showing 0 results for:"), std::string::npos) << screenText();
+    EXPECT_EQ(results->searchResultView()->viewWithTagAs<platform::UILabel>(101)->text(),
+              "Showing 0 results for: nothing");
+    EXPECT_NE(screenText().find("\nShowing 0 results for: nothing\n"), std::string::npos) << screenText();
     EXPECT_EQ(screenText().find("Load More"), std::string::npos) << screenText();
 }
 
-// A failed first page leaves the load-more row to ask again; when that
-// answer finds nothing, the row goes.
-TEST_F(SearchScreenTest, AFailedFirstPageOffersLoadMoreUntilASearchFindsNothing) {
+// A failed first page leaves nothing to go on from: no Load More and no
+// count, until the reader searches again.
+TEST_F(SearchScreenTest, AFailedFirstPageOffersNoLoadMore) {
     servePages({}, 500);
-    auto results = search<ZTRSearchResultsViewController>("nothing");
+    auto results = search<ZTRSearchResultsViewController>("qqzzxv");
     ASSERT_TRUE(results);
-    results->dismissViewControllerAnimated(false);
-    auto table = results->rundownTableView();
-    EXPECT_EQ(table->numberOfRowsInSection(0), 2);
+    auto alert = std::dynamic_pointer_cast<platform::UIAlertController>(results->presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "Request error");
+    EXPECT_TRUE(alert->tapAction("OK"));
+    advance(1);
+    EXPECT_EQ(results->rundownTableView()->numberOfRowsInSection(0), 1);
     ASSERT_TRUE(results->searchResultView());
     EXPECT_TRUE(results->searchResultView()->isHidden());
-    servePages({});
-    std::size_t before = pageViews();
-    table->select(IndexPath{0, 1});
-    waitForPage(before);
-    EXPECT_EQ(table->numberOfRowsInSection(0), 1);
-    EXPECT_EQ(screenText().find("Load More"), std::string::npos) << screenText();
-    EXPECT_NE(screenText().find("Showing 0 results for:"), std::string::npos) << screenText();
+    std::string text = screenText();
+    EXPECT_EQ(text.find("Load More"), std::string::npos) << text;
+    EXPECT_EQ(text.find("results for"), std::string::npos) << text;
 }
 
 // While the first page is on its way the screen says no count.
@@ -312,7 +313,7 @@ TEST_F(SearchScreenTest, NoCountShowsBeforeTheFirstPageComes) {
     std::size_t before = pageViews();
     server.release();
     waitForPage(before);
-    EXPECT_NE(screenText().find("Showing 3 results for:"), std::string::npos) << screenText();
+    EXPECT_NE(screenText().find("Showing 3 results for: town"), std::string::npos) << screenText();
 }
 
 TEST_F(SearchScreenTest, LoadMoreAppendsTheNextPageOnceAndReusedCellsShowTheirOwnType) {
@@ -335,7 +336,7 @@ TEST_F(SearchScreenTest, LoadMoreAppendsTheNextPageOnceAndReusedCellsShowTheirOw
     EXPECT_EQ(results->rundownList().count(), 48u);
     EXPECT_EQ(results->searchStartIndex(), 48u);
     EXPECT_EQ(table->numberOfRowsInSection(0), 50);
-    EXPECT_EQ(results->searchResultView()->viewWithTagAs<platform::UILabel>(101)->text(), "Showing 48 results for:");
+    EXPECT_EQ(results->searchResultView()->viewWithTagAs<platform::UILabel>(101)->text(), "Showing 48 results for: sea");
     table->setContentOffset({0, 0});
     advance(1);
     for (const auto& path : table->indexPathsForVisibleRows()) {
@@ -516,7 +517,8 @@ TEST_F(SearchScreenTest, TheResultsReadWellInTheTerminal) {
     auto results = search<ZTRSearchResultsViewController>("red sea");
     ASSERT_TRUE(results);
     std::string text = screenText();
-    for (const char* shown : {"Showing 2 results for:", "red sea", "Result 1", "Result 2", "World", "Load More"})
+    // The count and the words searched read as one line.
+    for (const char* shown : {"\nShowing 2 results for: red sea\n", "Result 1", "Result 2", "World", "Load More"})
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
 }
 
@@ -584,6 +586,40 @@ TEST_F(SearchScreenPadTest, ASearchThatFindsNothingOffersNoLoadMore) {
     ASSERT_TRUE(results);
     EXPECT_EQ(results->resultsTitle()->text(), "0 results for nothing");
     EXPECT_EQ(screenText().find("Load More"), std::string::npos) << screenText();
+}
+
+// Load More shows once a page brought results, and stays after a later page
+// failed; a failed first page leaves nothing to go on from.
+TEST_F(SearchScreenPadTest, LoadMoreShowsOnceAPageBroughtResults) {
+    struct Case {
+        const char* name;
+        int firstStatus;  // the first page's answer
+        bool loadMoreAfterFirst;
+    } cases[] = {
+        {"a failed first page", 500, false},
+        {"a first page with results", 200, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        servePages({{"00", searchScreenPage(1, {{2, "content_article"}})}}, c.firstStatus);
+        auto results = searchPad("qqzzxv");
+        ASSERT_TRUE(results);
+        if (auto alert = std::dynamic_pointer_cast<platform::UIAlertController>(results->presentedViewController())) {
+            EXPECT_TRUE(alert->tapAction("OK"));
+            advance(1);
+        }
+        EXPECT_EQ(screenText().find("Load More") != std::string::npos, c.loadMoreAfterFirst) << screenText();
+        if (!c.loadMoreAfterFirst) continue;
+        // A later page that fails keeps what came, Load More with it.
+        servePages({}, 500);
+        loadMore(results);
+        auto alert = std::dynamic_pointer_cast<platform::UIAlertController>(results->presentedViewController());
+        ASSERT_TRUE(alert);
+        EXPECT_TRUE(alert->tapAction("OK"));
+        advance(1);
+        EXPECT_EQ(results->resultsTitle()->text(), "2 results for qqzzxv");
+        EXPECT_NE(screenText().find("Load More"), std::string::npos) << screenText();
+    }
 }
 
 TEST_F(SearchScreenPadTest, TheSelectedFilterIsRedAndTheOthersGrey) {

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "ads/ZTRAdvertisements.h"
 #include "common/utilities/ZTRViewUtil.h"
 #include "common/utilities/ZTRWindowPresentations.h"
+#include "links/ZTRLinkTypes.h"
 #include "main/ZTRUser.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
@@ -269,11 +271,13 @@ TEST_F(LaunchPresentationsTest, TheHandOverTheInterstitialAndTheRatePromptTakeTu
     }
 }
 
-// Closing the interstitial that came over the launch screen leads straight
-// to the app: no screen without anything on it in between.
+// Closing the interstitial that came over the launch screen, with its Close
+// button or with back, leads straight to the app: no screen without anything
+// on it in between, and the ad's delegate hears it went.
 TEST_F(LaunchPresentationsTest, ClosingTheInterstitialShowsTheAppAtOnce) {
     for (bool pad : {false, true}) {
-        SCOPED_TRACE(pad ? "pad" : "phone");
+      for (const char* command : {"tap 1", "back"}) {
+        SCOPED_TRACE(std::string(command) + (pad ? " on a pad" : " on a phone"));
         if (pad) usePad();
         AppDelegate::resetInterstitialAdCallForTesting();
         platform::UserDefaults::standard()->setInteger(5, ZTRViewUtil::kAppLaunchCountsKey);
@@ -288,14 +292,104 @@ TEST_F(LaunchPresentationsTest, ClosingTheInterstitialShowsTheAppAtOnce) {
         advance(1);
         EXPECT_NE(out.str().find("[1] Close"), std::string::npos) << out.str();
         out.str("");
-        reader.execute("tap 1");
+        reader.execute(command);
+        // As soon as the screens have changed, not at the hand-over's next try.
+        advance(platform::kUITransitionDuration * 2 + 0.05);
+        EXPECT_TRUE(handedOver());
         advance(6);
         std::string frame(80, '=');
         EXPECT_EQ(out.str().find(frame + "\n" + frame + "\n"), std::string::npos) << out.str();
         EXPECT_NE(out.str().find("Start page"), std::string::npos) << out.str();
         EXPECT_EQ(out.str().find("No element"), std::string::npos) << out.str();
         EXPECT_EQ(warnings(), std::vector<std::string>{});
+        EXPECT_EQ(ZTRAdvertisements::sharedAd()->interstitial(), nullptr);
+        EXPECT_EQ(ZTRWindowPresentations::waiting(), 0u);
         launchScreen()->timer()->invalidate();
+      }
+    }
+}
+
+// A launch that a link to the live player starts, with the launch
+// interstitial: when the link's player takes the window before the ad shows,
+// the ad belongs to a launch that is over and goes, in whichever order the
+// ad and the link arrived; an ad that showed first stays a turn of its own.
+// The reader closes the ad 1.5 seconds after it appears; in the end the
+// reader leaves the player, and no ad comes then.
+TEST_F(LaunchPresentationsTest, ALinksPlayerThatTookTheWindowFirstEndsTheLaunchInterstitial) {
+    struct Case {
+        const char* name;
+        double interstitialAt;  // the kit's answer, seconds after becoming active
+        double feedAt;          // the sponsorship feed's answer: the hand-over follows
+        double linkAt;          // the link arrives (kept until the hand-over, when before it)
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {"the link at launch, the interstitial after its player", 2, 0, 0, {"app", "player"}},
+        {"the link at launch, the interstitial waiting for the hand-over", 0.1, 0, 0, {"app", "player"}},
+        {"the link during the hand-over, the interstitial after it", 0.3, 0, 0.2, {"app", "player"}},
+        {"the interstitial over the launch screen, then the link", 0, 0.5, 0.2, {"interstitial", "app", "player"}},
+        {"the interstitial over the app, then the link", 1, 0, 2, {"app", "interstitial", "player"}},
+    };
+    std::shared_ptr<platform::UIViewController> player;
+    auto makePlayer = [&player] {
+        player = std::make_shared<platform::UIViewController>();
+        player->setTitle("Live player");
+        return player;
+    };
+    platform::UIStoryboard::registerController("ZTRLivestream", "LivestreamVC", makePlayer);
+    platform::UIStoryboard::registerController("ZTRLivestream_iPad", "Livestream_iPad", makePlayer);
+    for (bool pad : {false, true}) {
+        if (pad) usePad();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (pad ? " on a pad" : " on a phone"));
+            AppDelegate::resetInterstitialAdCallForTesting();
+            platform::UserDefaults::standard()->setInteger(5, ZTRViewUtil::kAppLaunchCountsKey);
+            revealsMade = 0;
+            reveal.reset();
+            player.reset();
+            launchHeld(c.interstitialAt, false);
+            double start = now();
+            bool fed = false;
+            std::shared_ptr<ZTRDeepLink> link;
+            std::vector<std::string> order;
+            std::map<std::string, double> shownAt;
+            auto saw = [&](const std::string& what) {
+                if (shownAt.count(what)) return;
+                shownAt[what] = now();
+                order.push_back(what);
+            };
+            while (now() - start < 8) {
+                if (!fed && now() - start >= c.feedAt - 1e-9) {
+                    answerFeed();
+                    fed = true;
+                }
+                if (!link && now() - start >= c.linkAt - 1e-9) {
+                    link = std::make_shared<ZTRLiveLink>();
+                    link->follow();
+                }
+                advance(0.05);
+                if (handedOver()) saw("app");
+                if (auto ad = shown<platform::AdInterstitialScreen>()) {
+                    saw("interstitial");
+                    if (now() - shownAt["interstitial"] >= kReaderPause && ad->onClose) ad->onClose();
+                }
+                if (player && !onScreen().empty() && onScreen().back() == player) saw("player");
+            }
+            EXPECT_EQ(order, c.order);
+            bool dropped = !shownAt.count("interstitial");
+            EXPECT_EQ(log->contains("Launch interstitial dropped: a link's screen took the window first"), dropped);
+            EXPECT_EQ(ZTRAdvertisements::sharedAd()->interstitial(), nullptr);
+            EXPECT_EQ(ZTRWindowPresentations::waiting(), 0u);
+            // The reader leaves the player: the app alone, no ad after all.
+            ASSERT_TRUE(player);
+            player->dismissViewControllerAnimated(true);
+            advance(5);
+            EXPECT_EQ(onScreen().size(), 1u);
+            EXPECT_FALSE(shown<platform::AdInterstitialScreen>());
+            EXPECT_EQ(warnings(), std::vector<std::string>{});
+            EXPECT_EQ(revealsMade, 1);
+            launchScreen()->timer()->invalidate();
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/kits/AdServingKit.h"
 #include "platform/kits/KitRecorder.h"
+#include "platform/ui/FrontEnd.h"
 #include "platform/ui/TextRenderer.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UILabel.h"
@@ -169,6 +172,56 @@ TEST_F(AdServingKitTest, AnInterstitialLoadsOncePresentsOnceAndCloses) {
     EXPECT_EQ(operations, (std::vector<std::string>{"presentInterstitial", "loadInterstitial", "presentInterstitial",
                                                     "presentInterstitial", "interstitialClick",
                                                     "dismissInterstitial"}));
+}
+
+// However its screen goes, the interstitial closes as its close button
+// closes it: the delegate hears it once, the kit records it once.
+TEST_F(AdServingKitTest, AnInterstitialClosesTheSameWhicheverWayItsScreenGoes) {
+    struct Case {
+        const char* way;
+        std::function<void(FrontEnd&, AdInterstitial&)> close;
+    } cases[] = {
+        {"its close button", [](FrontEnd& reader, AdInterstitial&) { reader.execute("tap 1"); }},
+        {"its close button twice", [](FrontEnd&, AdInterstitial& ad) {
+             auto screen = ad.screen();
+             screen->onClose();
+             screen->onClose();
+         }},
+        {"the ad's dismiss", [](FrontEnd&, AdInterstitial& ad) { ad.dismiss(); }},
+        {"the terminal's back", [](FrontEnd& reader, AdInterstitial&) { reader.execute("back"); }},
+        {"its presenter", [](FrontEnd&, AdInterstitial& ad) {
+             ad.screen()->presentingViewController()->dismissViewControllerAnimated(false);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        KitRecorder::shared()->clear();
+        listener->events.clear();
+        log->clear();
+        auto root = std::make_shared<UIViewController>();
+        auto window = std::make_shared<UIWindow>(CGRectMake(0, 0, 320, 568));
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        auto ad = std::make_shared<AdInterstitial>("/7319/appaw-ztrnews/interstitial/launch");
+        ad->setDelegate(listener);
+        ad->loadRequest(std::make_shared<AdRequest>());
+        settle();
+        ad->presentFromRootViewController(root);
+        advance(1);
+        ASSERT_EQ(root->presentedViewController(), ad->screen());
+
+        std::ostringstream out;
+        FrontEnd reader(out);
+        reader.showScreen();
+        c.close(reader, *ad);
+        advance(1);
+        EXPECT_FALSE(root->presentedViewController());
+        EXPECT_FALSE(ad->screen());
+        EXPECT_EQ(listener->events, (std::vector<std::string>{"receive /7319/appaw-ztrnews/interstitial/launch",
+                                                              "present", "dismissed"}));
+        EXPECT_EQ(KitRecorder::shared()->count("AdServing", "dismissInterstitial"), 1u);
+        EXPECT_EQ(log->count("Warning"), 0u);
+    }
 }
 
 TEST_F(AdServingKitTest, TheDefaultNativeAdsImageIsTheOneTheBundlesSettingsName) {
