@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <random>
 
 #include "common/utilities/ZTRAlertPresenter.h"
@@ -166,10 +168,14 @@ bool ZTRUser::saveCookies(const std::string& name, const Value& content) {
     // The record name must stay inside the folder.
     if (!platform::files::isPlainPathComponent(name)) return fail();
     std::string path = platform::files::join(folder, name);
-    if (platform::files::exists(path)) return true;
 
     auto bytes = platform::archive::archive(record);
-    if (!bytes || !platform::files::writeAtomically(path, *bytes, nullptr, 0600)) return fail();
+    if (!bytes) return fail();
+    // An existing record is kept: the write itself declines to replace it,
+    // where a look first would take a status it cannot read for "no record".
+    platform::ErrorPtr error;
+    if (!platform::files::writeNewFile(path, *bytes, &error, 0600))
+        return error && error->code() == EEXIST ? true : fail();
     sharedUser()->setCookies(record);
     return true;
 }

@@ -149,7 +149,19 @@ bool isAtomicWriteTemporary(std::string_view name) {
     return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool writeAtomically(const std::string& path, std::string_view bytes, ErrorPtr* error, mode_t permissions) {
+namespace {
+
+// Moves the finished temporary into place: over what is there, or only where
+// nothing is (a link fails on any name already there, and the temporary goes).
+bool putInPlace(const std::string& temp, const std::string& path, bool replace) {
+    if (replace) return ::rename(temp.c_str(), path.c_str()) == 0;
+    if (::link(temp.c_str(), path.c_str()) != 0) return false;
+    ::unlink(temp.c_str());
+    return true;
+}
+
+bool writeThroughTemporary(const std::string& path, std::string_view bytes, ErrorPtr* error, mode_t permissions,
+                           bool replace) {
     std::string folder = deletingLastPathComponent(path);
     if (folder.empty()) folder = ".";
     removeStaleTemporaries(folder);
@@ -183,7 +195,7 @@ bool writeAtomically(const std::string& path, std::string_view bytes, ErrorPtr* 
             saved = errno;
         }
     }
-    bool renamed = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+    bool renamed = ok && putInPlace(temp, path, replace);
     if (ok && !renamed) saved = errno;
     if (!renamed) ::unlink(temp.c_str());
     // Closing releases the lock that kept the temporary from being taken for stale.
@@ -199,6 +211,16 @@ bool writeAtomically(const std::string& path, std::string_view bytes, ErrorPtr* 
         ::close(dir);
     }
     return true;
+}
+
+}  // namespace
+
+bool writeAtomically(const std::string& path, std::string_view bytes, ErrorPtr* error, mode_t permissions) {
+    return writeThroughTemporary(path, bytes, error, permissions, true);
+}
+
+bool writeNewFile(const std::string& path, std::string_view bytes, ErrorPtr* error, mode_t permissions) {
+    return writeThroughTemporary(path, bytes, error, permissions, false);
 }
 
 bool remove(const std::string& path, ErrorPtr* error) {

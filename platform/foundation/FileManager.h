@@ -22,6 +22,12 @@ std::optional<std::string> read(const std::string& path, ErrorPtr* error = nullp
 // fsync of the folder, so a reader sees the old or the new content, never a mix.
 bool writeAtomically(const std::string& path, std::string_view bytes, ErrorPtr* error = nullptr,
                      mode_t permissions = 0644);
+// As writeAtomically, but only where no file of that name is: one that is
+// there stays as it was, and the answer is false with EEXIST. Unlike a look
+// before the write, a status that cannot be read, or a second writer at the
+// same moment, never has a file written over.
+bool writeNewFile(const std::string& path, std::string_view bytes, ErrorPtr* error = nullptr,
+                  mode_t permissions = 0644);
 // writeAtomically's temporaries are named ".<file name>.tmp<digits>" beside
 // the file: a name that looks so is one of them, never a file of its own.
 bool isAtomicWriteTemporary(std::string_view name);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "main/ZTRUser.h"
 #include "model_managers/ZTRUserManager.h"
 #include "platform/foundation/FileManager.h"
@@ -178,6 +182,20 @@ TEST_F(LoginTest, TheCookieRecordIsWrittenOnceAtomicallyForTheOwnerOnlyAndNeverL
     EXPECT_EQ(*files::read(path), bytes);
     EXPECT_EQ(ZTRUser::sharedUser()->cookies(), record);
     for (const char* secret : {"KIV-secret-7", "PURS-secret-8"}) EXPECT_FALSE(log->contains(secret));
+}
+
+// What stands under the record's name is kept even when its status cannot
+// be read (a link that leads to itself): a save never writes over it.
+TEST_F(LoginTest, ARecordWhoseStatusCannotBeReadIsNotWrittenOver) {
+    std::string folder = files::join(platform::Sandbox::library(), ZTRUser::kAccountFolder);
+    ASSERT_TRUE(files::createDirectories(folder));
+    std::string path = files::join(folder, "primary");
+    ASSERT_EQ(::symlink("primary", path.c_str()), 0);
+    EXPECT_TRUE(ZTRUser::saveCookies("primary", Value::dictionary({{"kiv_user", "k"}})));
+    std::error_code error;
+    EXPECT_TRUE(std::filesystem::is_symlink(path, error));
+    EXPECT_EQ(files::contentsOfDirectory(folder), std::vector<std::string>{"primary"});
+    EXPECT_TRUE(ZTRUser::sharedUser()->cookies().isNone());
 }
 
 TEST_F(LoginTest, ARecordNameThatIsNoPlainFileNameFailsWithTheAlert) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "common/components/ZTRCSSManager.h"
 #include "common/components/ZTRSetupOperation.h"
 #include "main/ZTRUser.h"
@@ -28,6 +32,14 @@ TEST_F(SetupTest, TheSettingsFileIsCopiedOnlyWhenNoCopyExists) {
     writeSettings(changed);
     ZTRSetupOperation().moveFileFromBundleToDocument();
     EXPECT_EQ(*files::read(copy), first);
+
+    // Nor is what stands there replaced when its status cannot be read (a
+    // link that leads to itself looks absent to a look first).
+    ASSERT_TRUE(files::remove(copy));
+    ASSERT_EQ(::symlink("Settings.plist", copy.c_str()), 0);
+    ZTRSetupOperation().moveFileFromBundleToDocument();
+    std::error_code error;
+    EXPECT_TRUE(std::filesystem::is_symlink(copy, error));
 }
 
 TEST_F(SetupTest, ASuccessfulSetUpRefreshRemovesTheCopyAndAFailedOneKeepsIt) {

@@ -48,9 +48,10 @@ void ZTRSetupOperation::moveFileFromBundleToDocument() {
     auto source = platform::Bundle::main().pathForResource("Settings", "plist");
     createFolder(platform::files::join(platform::Sandbox::documents(), kSettingFolder));
     std::string target = settingsCopyPath();
-    // An existing copy is never replaced: it stays that of the first launch.
+    // An existing copy is never replaced: it stays that of the first launch
+    // (the write declines too, should the look miss it).
     if (!source || platform::files::exists(target)) return;
-    if (auto bytes = platform::files::read(*source)) platform::files::writeAtomically(target, *bytes);
+    if (auto bytes = platform::files::read(*source)) platform::files::writeNewFile(target, *bytes);
 }
 
 void ZTRSetupOperation::updateSetupFile() {

@@ -39,6 +39,34 @@ TEST_F(FilesTest, AtomicWriteReplacesWholeFilesWithTheAskedPermissions) {
     EXPECT_FALSE(files::read(files::join(home(), "nothing-here"), &error));
 }
 
+// A name whose status cannot be read (here a link that leads to itself)
+// looks absent to a look first; a write that only makes new files still
+// leaves it alone.
+TEST_F(FilesTest, AWriteOfANewFileNeverReplacesWhatIsThere) {
+    std::string folder = files::join(home(), "Records");
+    ASSERT_TRUE(files::createDirectories(folder));
+    std::string fresh = files::join(folder, "fresh");
+    ASSERT_TRUE(files::writeNewFile(fresh, "first", nullptr, 0600));
+    EXPECT_EQ(files::permissions(fresh), 0600u);
+
+    std::string loop = files::join(folder, "loop");
+    ASSERT_EQ(::symlink("loop", loop.c_str()), 0);
+    EXPECT_FALSE(files::exists(loop));
+    for (const std::string& path : {fresh, loop}) {
+        SCOPED_TRACE(path);
+        platform::ErrorPtr error;
+        EXPECT_FALSE(files::writeNewFile(path, "second", &error));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), EEXIST);
+    }
+    EXPECT_EQ(files::read(fresh), "first");
+    char target[16] = {};
+    EXPECT_EQ(::readlink(loop.c_str(), target, sizeof target - 1), 4);
+    EXPECT_STREQ(target, "loop");
+    // Nothing else is left beside them.
+    EXPECT_EQ(files::contentsOfDirectory(folder), (std::vector<std::string>{"fresh", "loop"}));
+}
+
 TEST_F(FilesTest, AtomicWritesSweepTemporariesThatKilledWritersLeft) {
     std::string folder = files::join(home(), "Records");
     ASSERT_TRUE(files::createDirectories(folder));
