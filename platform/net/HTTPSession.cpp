@@ -77,6 +77,30 @@ HTTPResponsePtr mergeNotModified(const HTTPResponse& stored, const HTTPResponse&
     return std::make_shared<HTTPResponse>(stored.url(), stored.statusCode(), std::move(merged));
 }
 
+// Identical GETs that keep their body may share one transfer: the same URL,
+// header fields (the cache's validators included), cache policy, body limit
+// and cookie handling. A ping keeps no body and a range read (Range) asks
+// for a part, so they, and other methods, always go out on their own.
+std::string shareKeyFor(const HTTPRequest& request) {
+    if (request.method != "GET" || !request.keepsBody || request.headers.contains("Range")) return {};
+    std::string key;
+    // Each field length-prefixed, so that no two requests make the same key.
+    auto field = [&key](std::string_view text) {
+        key += std::to_string(text.size());
+        key += ':';
+        key += text;
+    };
+    field(std::to_string(static_cast<int>(request.cachePolicy)));
+    field(std::to_string(request.maximumBodyBytes));
+    field(request.shouldHandleCookies ? "cookies" : "");
+    field(request.url);
+    for (const auto& [name, value] : request.headers) {
+        field(name);
+        field(value);
+    }
+    return key;
+}
+
 std::optional<URL> normalizedBase(std::optional<URL> base) {
     if (!base || base->percentEncodedPath().empty()) return base;
     const std::string& text = base->absoluteString();
@@ -210,6 +234,7 @@ HTTPTaskPtr HTTPSession::start(HTTPRequest request, ErrorPtr preflightError, Out
     transfer.timeoutInterval = request.timeoutInterval;
     transfer.maximumBodyBytes = request.maximumBodyBytes;
     transfer.keepsBody = request.keepsBody;
+    transfer.shareKey = shareKeyFor(request);
     transfer.startTime = clock().now();
     if (request.shouldHandleCookies) transfer.cookies = HTTPCookieStorage::shared();
 

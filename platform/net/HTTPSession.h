@@ -45,6 +45,13 @@ struct HTTPResult {
 //   kURLErrorHTTPTooManyRedirects; TLS peer and host are always verified.
 // - Exactly one callback per request, always later (never inside the call),
 //   on the completion queue.
+// - Identical GETs in flight share one transfer, in one session or several:
+//   a request with the URL, header fields, cache policy, body limit and
+//   cookie handling of one on the wire rides on it. Each keeps its own task,
+//   callback, queue, time-out and copy of the answer (parsed by its own
+//   session's serialiser); cancelling one leaves the others' transfer
+//   running, and a failure reaches them all. Other methods, requests that
+//   keep no body and range reads (a Range field) always go out on their own.
 // - Destroying the session (or invalidateAndCancel()) cancels its requests
 //   in flight and none of their callbacks runs afterwards. Callbacks already
 //   running on another queue are not interrupted, so a session whose
