@@ -15,10 +15,16 @@ using namespace platform;
 namespace ztr::test {
 namespace {
 
-// Identical requests in flight at once: the server counts what reached it,
-// and holds its answer until every request of the moment has been made.
+// Identical requests in flight at once in a session that shares them: the
+// server counts what reached it, and holds its answer until every request of
+// the moment has been made.
 class SharedRequestTest : public NetTest {
 protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        session.setSharesIdenticalRequests(true);
+    }
+
     struct Sent {
         HTTPTaskPtr task;
         Record record = std::make_shared<CallRecord>();
@@ -48,24 +54,25 @@ protected:
     }
 
     LoopbackServer barrierServer;
+    HTTPSession session;
     static constexpr const char* kLive = "/live/?device=tablet&platform=ios";
     static constexpr const char* kList = R"({"navigation":{"data":[{"story_id":"R"}]}})";
 };
 
 TEST_F(SharedRequestTest, RequestsOfOneMomentGoOutOnceAndEachGetsItsOwnAnswerOnItsOwnQueue) {
     server.get(kLive, Reply::json(kList).hold());
-    HTTPSession session(URL::parse(server.url("/live/")));
-    HTTPSession elsewhere;
+    HTTPSession based(URL::parse(server.url("/live/")));
+    based.setSharesIdenticalRequests(true);
     auto queue = DispatchQueue::serial("com.ztrnews.tests.shared");
-    elsewhere.setCompletionQueue(queue);
 
-    auto first = send(session, "?device=tablet&platform=ios");
+    auto first = send(based, "?device=tablet&platform=ios");
     ASSERT_TRUE(server.waitForHeld(1));
-    auto second = send(session, server.url(kLive));
-    // Another session, another queue and its raw bytes: still the same request on the wire.
+    auto second = send(based, server.url(kLive));
+    // Another queue and the raw bytes: still the same request on the wire.
+    based.setCompletionQueue(queue);
     std::atomic<bool> elsewhereDone{false}, onItsQueue{false};
     Value elsewhereObject;
-    elsewhere.GET(
+    based.GET(
         server.url(kLive),
         [&](const HTTPTaskPtr&, const Value& object) {
             elsewhereObject = object;
@@ -73,9 +80,10 @@ TEST_F(SharedRequestTest, RequestsOfOneMomentGoOutOnceAndEachGetsItsOwnAnswerOnI
             elsewhereDone = true;
         },
         [&](const HTTPTaskPtr&, const ErrorPtr&) { elsewhereDone = true; });
+    based.setCompletionQueue(nullptr);
     std::string raw;
     bool rawDone = false;
-    session.dataTask(HTTPRequest(server.url(kLive)), [&](const HTTPResponsePtr& response, const std::string& data,
+    based.dataTask(HTTPRequest(server.url(kLive)), [&](const HTTPResponsePtr& response, const std::string& data,
                                                          const ErrorPtr& error) {
         EXPECT_FALSE(error);
         EXPECT_EQ(response ? response->statusCode() : 0, 200);
@@ -103,32 +111,28 @@ TEST_F(SharedRequestTest, RequestsOfOneMomentGoOutOnceAndEachGetsItsOwnAnswerOnI
     EXPECT_EQ(second.record->object["navigation"]["data"].count(), 1u);
     EXPECT_EQ(elsewhereObject["navigation"]["data"].count(), 1u);
     EXPECT_TRUE(second.record->object["changed"].isNone());
-    EXPECT_TRUE(session.tasks().empty());
+    EXPECT_TRUE(based.tasks().empty());
 
     // Once it has been answered, the same request goes to the server again.
     server.get(kLive, Reply::json(R"({"navigation":{"data":[]}})"));
-    auto later = fetch(session, server.url(kLive));
+    auto later = fetch(based, server.url(kLive));
     ASSERT_EQ(later->successCalls, 1);
     EXPECT_EQ(later->object["navigation"]["data"].count(), 0u);
     EXPECT_EQ(asked(kLive), 2u);
 }
 
-TEST_F(SharedRequestTest, OneSharerCancelledOrItsSessionGoneLeavesTheOthersTransfer) {
+TEST_F(SharedRequestTest, OneSharerCancelledLeavesTheOthersTransfer) {
     server.get(kLive, Reply::json(kList).hold());
-    HTTPSession session;
     auto staying = send(session, server.url(kLive));
     ASSERT_TRUE(server.waitForHeld(1));
     auto leaving = send(session, server.url(kLive));
-    auto gone = std::make_shared<CallRecord>();
-    auto goneSession = std::make_unique<HTTPSession>();
-    goneSession->GET(server.url(kLive), successInto(gone), failureInto(gone));
     afterEveryRequestSoFar();
 
     leaving.task->cancel();
     ASSERT_TRUE(wait(leaving.record));
     EXPECT_EQ(leaving.record->failureCalls, 1);
     EXPECT_EQ(leaving.record->code(), kURLErrorCancelled);
-    goneSession.reset();
+    EXPECT_EQ(leaving.task->state(), HTTPTask::State::Completed);
     settle();
     EXPECT_FALSE(staying.record->done());
     EXPECT_EQ(session.tasks(), std::vector<HTTPTaskPtr>{staying.task});
@@ -138,7 +142,6 @@ TEST_F(SharedRequestTest, OneSharerCancelledOrItsSessionGoneLeavesTheOthersTrans
     EXPECT_EQ(staying.record->successCalls, 1);
     EXPECT_EQ(staying.record->object["navigation"]["data"][0]["story_id"], Value("R"));
     EXPECT_EQ(leaving.record->successCalls + leaving.record->failureCalls, 1);
-    EXPECT_FALSE(gone->done());
     EXPECT_EQ(asked(kLive), 1u);
 
     // When every sharer has left, the transfer stops.
@@ -165,7 +168,6 @@ TEST_F(SharedRequestTest, AFailureReachesEverySharerEachWithItsOwnError) {
         {"dropped", Reply::dropped(), kURLErrorNetworkConnectionLost},
         {"status", Reply::json(R"({"error":"down"})", 503), kURLErrorBadServerResponse},
     };
-    HTTPSession session;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string target = "/fails/" + c.name;
@@ -194,40 +196,49 @@ TEST_F(SharedRequestTest, AFailureReachesEverySharerEachWithItsOwnError) {
     }
 }
 
-// Which requests ride on one already on the wire: the same GET only. Posts,
-// pings that keep no body and range reads always go out, and so does a GET
-// that differs in a header field, its cache policy or its body limit.
-TEST_F(SharedRequestTest, OnlyTheSameGetKeepingItsBodyShares) {
+// Which requests ride on one already on the wire: the same GET of the same
+// sharing session only. Posts, pings that keep no body and range reads always
+// go out, and so does a GET that differs in a header field, its cache policy
+// or its body limit, one of another session, and any of a session that does
+// not share.
+TEST_F(SharedRequestTest, OnlyTheSameGetKeepingItsBodyInASharingSessionShares) {
+    HTTPSession plain;
+    HTTPSession another;
+    another.setSharesIdenticalRequests(true);
     using Change = std::function<void(HTTPRequest&)>;
     struct Case {
         std::string name;
         std::string method;
         Change both;    // made to both requests
         Change second;  // made to the second only
+        HTTPSession* firstVia;
+        HTTPSession* secondVia;
         std::size_t requests;
     };
     const Change none = [](HTTPRequest&) {};
     const Case cases[] = {
-        {"same", "GET", none, none, 1},
-        {"post", "POST", [](HTTPRequest& r) { r.body = "a=1"; }, none, 2},
-        {"ping", "GET", [](HTTPRequest& r) { r.keepsBody = false; }, none, 2},
-        {"range", "GET", [](HTTPRequest& r) { r.setValue("bytes=0-1", "Range"); }, none, 2},
-        {"header", "GET", none, [](HTTPRequest& r) { r.setValue("1", "X-Variant"); }, 2},
+        {"same", "GET", none, none, &session, &session, 1},
+        {"post", "POST", [](HTTPRequest& r) { r.body = "a=1"; }, none, &session, &session, 2},
+        {"ping", "GET", [](HTTPRequest& r) { r.keepsBody = false; }, none, &session, &session, 2},
+        {"range", "GET", [](HTTPRequest& r) { r.setValue("bytes=0-1", "Range"); }, none, &session, &session, 2},
+        {"header", "GET", none, [](HTTPRequest& r) { r.setValue("1", "X-Variant"); }, &session, &session, 2},
         {"policy", "GET", none,
-         [](HTTPRequest& r) { r.cachePolicy = URLRequestCachePolicy::ReloadIgnoringLocalCacheData; }, 2},
-        {"limit", "GET", none, [](HTTPRequest& r) { r.maximumBodyBytes = 1024; }, 2},
+         [](HTTPRequest& r) { r.cachePolicy = URLRequestCachePolicy::ReloadIgnoringLocalCacheData; }, &session,
+         &session, 2},
+        {"limit", "GET", none, [](HTTPRequest& r) { r.maximumBodyBytes = 1024; }, &session, &session, 2},
+        {"another session", "GET", none, none, &session, &another, 2},
+        {"not sharing", "GET", none, none, &plain, &plain, 2},
     };
-    HTTPSession session;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string target = "/only/" + c.name;
+        const std::string target = "/only/" + std::to_string(&c - cases);
         server.route(c.method, target, Reply::text("body").hold());
         int done = 0;
         auto make = [&](bool second) {
             HTTPRequest request(server.url(target), c.method);
             c.both(request);
             if (second) c.second(request);
-            session.dataTask(request, [&done](const HTTPResponsePtr&, const std::string&, const ErrorPtr& error) {
+            (second ? c.secondVia : c.firstVia)->dataTask(request, [&done](const HTTPResponsePtr&, const std::string&, const ErrorPtr& error) {
                 EXPECT_FALSE(error);
                 ++done;
             });
@@ -247,7 +258,6 @@ TEST_F(SharedRequestTest, OnlyTheSameGetKeepingItsBodyShares) {
 
 TEST_F(SharedRequestTest, EachSharerKeepsItsOwnTimeOut) {
     server.get(kLive, Reply::json(kList).hold());
-    HTTPSession session;
     auto early = send(session, server.url(kLive));
     ASSERT_TRUE(server.waitForHeld(1));
     advance(30);

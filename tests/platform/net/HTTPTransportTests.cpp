@@ -36,8 +36,7 @@ TEST_F(HTTPTransportTest, TimeOutIsPerRequest) {
     HTTPSession normal;  // the default 60 s
     auto shortOne = get(quick, server.url("/held"));
     auto longOne = get(normal, server.url("/held"));
-    // The two are the same request and ride on one transfer; each keeps its own time-out.
-    ASSERT_TRUE(server.waitForHeld(1));
+    ASSERT_TRUE(server.waitForHeld(2));
     advance(10);
     wait(shortOne);
     EXPECT_EQ(shortOne->code(), kURLErrorTimedOut);
