@@ -13,6 +13,8 @@ std::shared_ptr<ZTRLivestreamService> ZTRLivestreamService::sharedService() {
 }
 
 ZTRLivestreamService::ZTRLivestreamService(std::optional<platform::URL> baseURL) : ZTRHTTPService(std::move(baseURL)) {
+    // A live screen's parts ask for the same list as it opens: one request serves them all.
+    session().setSharesIdenticalRequests(true);
     ZTR_LOG(TRACE, "baseURL: %@", baseURLText());
 }
 

@@ -19,6 +19,9 @@ using detail::TransferRequest;
 using detail::TransferResult;
 
 struct HTTPSession::State {
+    State();
+    // Tells this session's shared requests from another's.
+    const std::uint64_t identifier;
     // Recursive: a transfer that cannot start (the process is exiting)
     // completes on the calling thread while the session holds the lock.
     std::recursive_mutex mutex;
@@ -30,6 +33,7 @@ struct HTTPSession::State {
 namespace {
 
 std::atomic<std::uint64_t> gNextTaskIdentifier{0};
+std::atomic<std::uint64_t> gNextSessionIdentifier{0};
 
 bool isToken(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
@@ -77,6 +81,32 @@ HTTPResponsePtr mergeNotModified(const HTTPResponse& stored, const HTTPResponse&
     return std::make_shared<HTTPResponse>(stored.url(), stored.statusCode(), std::move(merged));
 }
 
+// Identical GETs of one session that keep their body may share one
+// transfer: the same URL, header fields (the cache's validators included),
+// cache policy, body limit and cookie handling. A ping keeps no body and a
+// range read (Range) asks for a part, so they, and other methods, always go
+// out on their own.
+std::string shareKeyFor(const HTTPRequest& request, std::uint64_t session) {
+    if (request.method != "GET" || !request.keepsBody || request.headers.contains("Range")) return {};
+    std::string key;
+    // Each field length-prefixed, so that no two requests make the same key.
+    auto field = [&key](std::string_view text) {
+        key += std::to_string(text.size());
+        key += ':';
+        key += text;
+    };
+    field(std::to_string(session));
+    field(std::to_string(static_cast<int>(request.cachePolicy)));
+    field(std::to_string(request.maximumBodyBytes));
+    field(request.shouldHandleCookies ? "cookies" : "");
+    field(request.url);
+    for (const auto& [name, value] : request.headers) {
+        field(name);
+        field(value);
+    }
+    return key;
+}
+
 std::optional<URL> normalizedBase(std::optional<URL> base) {
     if (!base || base->percentEncodedPath().empty()) return base;
     const std::string& text = base->absoluteString();
@@ -88,6 +118,8 @@ std::optional<URL> normalizedBase(std::optional<URL> base) {
 }
 
 }  // namespace
+
+HTTPSession::State::State() : identifier(++gNextSessionIdentifier) {}
 
 HTTPSession::HTTPSession() : HTTPSession(std::nullopt) {}
 
@@ -210,6 +242,7 @@ HTTPTaskPtr HTTPSession::start(HTTPRequest request, ErrorPtr preflightError, Out
     transfer.timeoutInterval = request.timeoutInterval;
     transfer.maximumBodyBytes = request.maximumBodyBytes;
     transfer.keepsBody = request.keepsBody;
+    if (sharesIdenticalRequests_) transfer.shareKey = shareKeyFor(request, state_->identifier);
     transfer.startTime = clock().now();
     if (request.shouldHandleCookies) transfer.cookies = HTTPCookieStorage::shared();
 

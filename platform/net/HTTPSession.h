@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -45,6 +46,13 @@ struct HTTPResult {
 //   kURLErrorHTTPTooManyRedirects; TLS peer and host are always verified.
 // - Exactly one callback per request, always later (never inside the call),
 //   on the completion queue.
+// - In a session that shares identical requests (setSharesIdenticalRequests),
+//   a GET with the URL, header fields, cache policy, body limit and cookie
+//   handling of one of its requests on the wire rides on that transfer. Each
+//   keeps its own task, callback, queue, time-out and copy of the answer;
+//   cancelling one leaves the others' transfer running, and a failure
+//   reaches them all. Other methods, requests that keep no body and range
+//   reads (a Range field) always go out on their own.
 // - Destroying the session (or invalidateAndCancel()) cancels its requests
 //   in flight and none of their callbacks runs afterwards. Callbacks already
 //   running on another queue are not interrupted, so a session whose
@@ -75,6 +83,11 @@ public:
     std::shared_ptr<DispatchQueue> completionQueue() const;
     // nullptr restores the main queue.
     void setCompletionQueue(std::shared_ptr<DispatchQueue> queue);
+    // Off by default: a caller that asks again usually wants a newer answer
+    // than the one already on its way. On for a session whose callers ask for
+    // the same thing at the same moment. Takes effect for requests made afterwards.
+    bool sharesIdenticalRequests() const { return sharesIdenticalRequests_; }
+    void setSharesIdenticalRequests(bool on) { sharesIdenticalRequests_ = on; }
 
     // GET; parameters (a dictionary) are appended as a query.
     HTTPTaskPtr GET(std::string_view urlText, Success success, Failure failure);
@@ -115,6 +128,7 @@ private:
     HTTPResponseSerializer responseSerializer_;
     mutable std::mutex queueMutex_;
     std::shared_ptr<DispatchQueue> completionQueue_;
+    std::atomic<bool> sharesIdenticalRequests_{false};
     std::shared_ptr<State> state_;
 };
 

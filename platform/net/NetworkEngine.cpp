@@ -65,6 +65,15 @@ double deadline(const TransferRequest& request) {
     return request.startTime + timeout;
 }
 
+// A rider's own copy of a shared result: the body and the error's userInfo
+// are values the rider's caller may change; the response cannot be changed.
+TransferResult ownCopy(const TransferResult& result) {
+    ErrorPtr error;
+    if (result.error)
+        error = std::make_shared<Error>(result.error->domain(), result.error->code(), result.error->userInfo().deepCopy());
+    return TransferResult{result.response, result.body, std::move(error)};
+}
+
 }  // namespace
 
 void ensureCurlInitialized() {
@@ -79,9 +88,10 @@ struct NetworkEngine::Transfer {
         if (headerList) curl_slist_free_all(headerList);
     }
 
-    std::uint64_t id = 0;
+    std::uint64_t id = 0;  // its first rider's
     TransferRequest request;
-    Completion done;
+    // Waiting for the answer, in the order they came.
+    std::vector<Rider> riders;
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     std::shared_ptr<const std::string> caBundle;
@@ -128,8 +138,8 @@ std::uint64_t NetworkEngine::newTransferIdentifier() {
 void NetworkEngine::start(std::uint64_t id, TransferRequest request, Completion done) {
     auto transfer = std::make_unique<Transfer>();
     transfer->id = id;
+    transfer->riders.push_back(Rider{id, deadline(request), std::move(done)});
     transfer->request = std::move(request);
-    transfer->done = std::move(done);
     {
         std::lock_guard lock(mutex_);
         if (!stopping_) {
@@ -145,7 +155,7 @@ void NetworkEngine::start(std::uint64_t id, TransferRequest request, Completion 
     if (transfer) {
         // The process is exiting: nothing goes on the wire any more.
         auto url = transfer->request.url;
-        auto callback = std::move(transfer->done);
+        auto callback = std::move(transfer->riders.front().done);
         transfer.reset();
         callback(TransferResult{nullptr, {}, makeURLError(kURLErrorCancelled, url)});
     }
@@ -206,12 +216,7 @@ void NetworkEngine::run() {
                 begin(std::move(command.transfer));
                 continue;
             }
-            for (auto id : command.ids) {
-                auto it = active_.find(id);
-                if (it == active_.end()) continue;
-                end(it->second.get(),
-                    TransferResult{nullptr, {}, makeURLError(kURLErrorCancelled, it->second->request.url)});
-            }
+            for (auto id : command.ids) drop(id, kURLErrorCancelled);
             if (command.ack) command.ack->set_value();
         }
 
@@ -232,6 +237,8 @@ void NetworkEngine::run() {
     // Exiting: drop what is left without calling anyone back.
     for (auto& [id, transfer] : active_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer->easy);
     active_.clear();
+    riderTransfer_.clear();
+    sharing_.clear();
     std::deque<Command> left;
     {
         std::lock_guard lock(mutex_);
@@ -257,6 +264,21 @@ void NetworkEngine::shutdown() {
 
 void NetworkEngine::begin(std::unique_ptr<Transfer> owned) {
     Transfer* t = owned.get();
+    t->caBundle = TrustStore::caBundle();
+    if (!t->request.shareKey.empty()) {
+        // The same request on the wire, trusting the same certificates: ride on it.
+        auto shared = sharing_.find(t->request.shareKey);
+        if (shared != sharing_.end()) {
+            auto wire = active_.find(shared->second);
+            if (wire != active_.end() && wire->second->caBundle == t->caBundle) {
+                wire->second->riders.push_back(std::move(t->riders.front()));
+                riderTransfer_[t->id] = wire->first;
+                return;
+            }
+        }
+        sharing_[t->request.shareKey] = t->id;
+    }
+    riderTransfer_[t->id] = t->id;
     active_[t->id] = std::move(owned);
     const auto& request = t->request;
     CURL* e = curl_easy_init();
@@ -277,7 +299,7 @@ void NetworkEngine::begin(std::unique_ptr<Transfer> owned) {
     // Peer and host verification always on; there is no way to turn them off.
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if ((t->caBundle = TrustStore::caBundle())) {
+    if (t->caBundle) {
         curl_blob blob{const_cast<char*>(t->caBundle->data()), t->caBundle->size(), CURL_BLOB_NOCOPY};
         curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
     }
@@ -366,13 +388,40 @@ void NetworkEngine::end(Transfer* t, TransferResult result) {
     if (it == active_.end()) return;
     std::unique_ptr<Transfer> owned = std::move(it->second);
     active_.erase(it);
+    // A request made from here on goes out again.
+    if (auto shared = sharing_.find(owned->request.shareKey); shared != sharing_.end() && shared->second == owned->id)
+        sharing_.erase(shared);
     if (owned->easy) curl_multi_remove_handle(static_cast<CURLM*>(multi_), owned->easy);
-    Completion done = std::move(owned->done);
+    std::vector<Rider> riders = std::move(owned->riders);
+    for (const auto& rider : riders) riderTransfer_.erase(rider.id);
     // The handle and the cookie store's share are released before anyone hears of the result.
     owned.reset();
-    if (done) {
+    for (std::size_t i = 0; i < riders.size(); ++i)
+        deliver(riders[i], i + 1 == riders.size() ? std::move(result) : ownCopy(result));
+}
+
+void NetworkEngine::drop(std::uint64_t riderId, long long code) {
+    auto found = riderTransfer_.find(riderId);
+    if (found == riderTransfer_.end()) return;
+    auto it = active_.find(found->second);
+    if (it == active_.end()) return;
+    Transfer* t = it->second.get();
+    if (t->riders.size() == 1) {
+        end(t, TransferResult{nullptr, {}, makeURLError(code, t->request.url)});
+        return;
+    }
+    auto rider = std::find_if(t->riders.begin(), t->riders.end(), [riderId](const Rider& r) { return r.id == riderId; });
+    if (rider == t->riders.end()) return;
+    Rider leaving = std::move(*rider);
+    t->riders.erase(rider);
+    riderTransfer_.erase(found);
+    deliver(leaving, TransferResult{nullptr, {}, makeURLError(code, t->request.url)});
+}
+
+void NetworkEngine::deliver(Rider& rider, TransferResult result) {
+    if (rider.done) {
         try {
-            done(std::move(result));
+            rider.done(std::move(result));
         } catch (...) {
             // A completion that throws must not take the network thread down.
         }
@@ -386,10 +435,11 @@ void NetworkEngine::end(Transfer* t, TransferResult result) {
 void NetworkEngine::checkDeadlines() {
     if (active_.empty()) return;
     double now = clock().now();
-    std::vector<Transfer*> expired;
+    std::vector<std::uint64_t> expired;
     for (auto& [id, t] : active_)
-        if (now >= deadline(t->request)) expired.push_back(t.get());
-    for (Transfer* t : expired) end(t, TransferResult{nullptr, {}, makeURLError(kURLErrorTimedOut, t->request.url)});
+        for (const auto& rider : t->riders)
+            if (now >= rider.deadline) expired.push_back(rider.id);
+    for (auto id : expired) drop(id, kURLErrorTimedOut);
 }
 
 int NetworkEngine::pollMilliseconds() {
@@ -402,7 +452,8 @@ int NetworkEngine::pollMilliseconds() {
     if (c.isVirtual()) return std::min(wait, kVirtualClockPollMilliseconds);
     double now = c.now();
     double next = std::numeric_limits<double>::infinity();
-    for (auto& [id, t] : active_) next = std::min(next, deadline(t->request));
+    for (auto& [id, t] : active_)
+        for (const auto& rider : t->riders) next = std::min(next, rider.deadline);
     double ms = std::ceil((next - now) * 1000);
     if (ms < 0) ms = 0;
     return ms < wait ? static_cast<int>(ms) : wait;

@@ -40,6 +40,10 @@ struct TransferRequest {
     std::size_t maximumBodyBytes = HTTPBodyLimits::kDefault;
     // False: the transfer ends, successfully, at the body's first bytes.
     bool keepsBody = true;
+    // Requests with the same non-empty key get the same answer: one started
+    // while another of that key is on the wire rides on it instead of going
+    // out again. Empty: never shared (the session decides what may be).
+    std::string shareKey;
 };
 
 // What came back: a response and its body, or a transport error.
@@ -54,6 +58,12 @@ struct TransferResult {
 // re-reads at a short interval while a virtual clock is installed, so tests
 // time requests out by moving the clock. Never destroyed; at exit the thread
 // is stopped and transfers still running are dropped without a callback.
+//
+// Every started id is a rider: a request waiting for an answer, with its own
+// completion and its own deadline. A rider whose share key matches a transfer
+// on the wire joins it; each rider gets its own copy of the result, and a
+// cancelled or timed-out rider leaves alone: the transfer stops when its last
+// rider has left.
 class NetworkEngine {
 public:
     using Completion = std::function<void(TransferResult)>;
@@ -62,21 +72,28 @@ public:
 
     // An id for a transfer about to start.
     std::uint64_t newTransferIdentifier();
-    // Starts a transfer. `done` runs exactly once on the network thread (or
-    // at once on the calling thread when the process is exiting), unless the
-    // process exits while the transfer runs.
+    // Starts a transfer, or a ride on the one on the wire with the same share
+    // key. `done` runs exactly once on the network thread (or at once on the
+    // calling thread when the process is exiting), unless the process exits
+    // while the transfer runs.
     void start(std::uint64_t id, TransferRequest request, Completion done);
-    // Ends the transfer with kURLErrorCancelled if it is still running.
+    // Ends the rider with kURLErrorCancelled if it is still waiting; its
+    // transfer goes on while other riders wait for it.
     void cancel(std::uint64_t id);
     // The same for several transfers, returning once the network thread has
     // ended them (their completions have run). Called on the network thread
     // itself, it only queues the cancel.
     void cancelAndWait(const std::vector<std::uint64_t>& ids);
 
-    // Transfers currently on the wire (tests).
+    // Riders whose completion has not run yet (tests).
     std::size_t activeTransfers() const;
 
 private:
+    struct Rider {
+        std::uint64_t id = 0;
+        double deadline = 0;  // process clock
+        Completion done;
+    };
     struct Transfer;
     struct Command;
 
@@ -88,7 +105,11 @@ private:
     void post(Command command);
     void begin(std::unique_ptr<Transfer> transfer);
     void finish(Transfer* transfer, int curlCode);
+    // Ends the transfer; every rider gets the result.
     void end(Transfer* transfer, TransferResult result);
+    // One rider leaves with an error of the code; the last one ends the transfer.
+    void drop(std::uint64_t riderId, long long code);
+    void deliver(Rider& rider, TransferResult result);
     void checkDeadlines();
     int pollMilliseconds();
 
@@ -98,8 +119,11 @@ private:
     std::deque<Command> commands_;
     bool stopping_ = false;
     std::uint64_t nextId_ = 0;
-    // Network-thread state.
+    // Network-thread state: transfers by their first rider's id, each rider's
+    // transfer, and the transfer on the wire for each share key.
     std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> active_;
+    std::unordered_map<std::uint64_t, std::uint64_t> riderTransfer_;
+    std::unordered_map<std::string, std::uint64_t> sharing_;
     std::size_t activeCount_ = 0;  // guarded by mutex_, for other threads
 };
 

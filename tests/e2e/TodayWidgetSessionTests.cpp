@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,56 @@ TEST(TodayWidgetSessionTest, AtTheTerminalTheHostSaysWhyAnUpdateBroughtNothing) 
     std::string console = readFile(logs.file("stderr.txt"));
     EXPECT_EQ(console.find("Size is"), std::string::npos) << console;
     EXPECT_EQ(console.find("Coordinator is"), std::string::npos) << console;
+}
+
+// Rows on screen and the feed server gone: the rows' pictures that cannot
+// load are debug lines, each written whole with --verbose and none without
+// it; the update's own line says why it brought nothing.
+TEST(TodayWidgetSessionTest, PicturesThatCannotLoadAreDebugLinesShownWholeOnlyWhenVerbose) {
+    ztr::test::TempDir widgetHome, widgetBundle, logs;
+    {
+        ztr::test::LoopbackServer server;
+        server.get("/1.3/rundown/?device=phone&platform=ios",
+                   ztr::test::Reply::json(replaceAll(readFile(std::string(ZTR_SOURCE_DIR) + "/fixtures/feeds/today/rundown.json"),
+                                                     "127.0.0.1:8765", "127.0.0.1:" + std::to_string(server.port()))));
+        writeWidgetBundle(server.port(), widgetBundle);
+        std::ofstream(logs.file("first.txt")) << "update\nquit\n";
+        auto run = runTodayHost({"--bundle", widgetBundle.path(), "--home", widgetHome.path(), "--script", logs.file("first.txt")},
+                                logs.file("first-stderr.txt"));
+        ASSERT_EQ(run.status, 0) << run.output;
+        ASSERT_NE(run.output.find("\nUpdate: new data\n"), std::string::npos) << run.output;
+    }
+    std::ofstream(logs.file("gone.txt")) << "update\nexpanded\nquit\n";
+    for (bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "--verbose" : "quiet");
+        std::vector<std::string> args = {"--bundle", widgetBundle.path(), "--home", widgetHome.path(), "--script",
+                                         logs.file("gone.txt")};
+        if (verbose) args.push_back("--verbose");
+        auto run = runTodayHost(args, logs.file("stderr.txt"));
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("\nUpdate: no data (Could not connect to the server.)\n"), std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("Evening Desk: Harbor Town's footbridge vote, explained"), std::string::npos)
+            << run.output;
+        std::string console = readFile(logs.file("stderr.txt"));
+        std::size_t pictures = 0;
+        std::istringstream lines(console);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("Image load failed") == std::string::npos && line.find("Could not connect") == std::string::npos)
+                continue;
+            ++pictures;
+            EXPECT_EQ(line.rfind("[DEBUG]-[", 0), 0u) << line;
+            EXPECT_EQ(occurrences(line, "Image load failed: "), 1u) << line;
+            const std::string ending = "]: Image load failed: Could not connect to the server.";
+            EXPECT_TRUE(line.size() >= ending.size() && line.compare(line.size() - ending.size(), ending.size(), ending) == 0)
+                << line;
+        }
+        if (verbose) {
+            EXPECT_GT(pictures, 0u) << console;
+        } else {
+            EXPECT_EQ(pictures, 0u) << console;
+        }
+    }
 }
 
 // Sets an environment variable for the life of the object.

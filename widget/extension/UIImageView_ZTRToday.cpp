@@ -1,8 +1,7 @@
 #include "UIImageView_ZTRToday.h"
 
-#include <iostream>
-
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/URL.h"
 #include "platform/net/HTTPSession.h"
 #include "platform/ui/ImageLoader.h"
@@ -32,7 +31,9 @@ void UIImageView_ZTRToday::imageFromServerURL(const std::shared_ptr<platform::UI
         std::move(request),
         [view, urlString](const platform::HTTPResponsePtr&, const std::string& data, const platform::ErrorPtr& error) {
             if (error) {
-                std::cerr << "Image load failed: " << error->localizedDescription() << std::endl;
+                // A debug line (shown with --verbose), written whole through the
+                // log: the rows' loads fail together on the loader's threads.
+                ZTR_LOG(DEBUG, "Image load failed: %@", error->localizedDescription());
                 return;
             }
             platform::DispatchQueue::main()->async([view, urlString, data] {

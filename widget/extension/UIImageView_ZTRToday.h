@@ -9,7 +9,7 @@
 struct UIImageView_ZTRToday {
     // Loads the address on the shared loader and sets the picture on the
     // main queue: bytes that are no picture clear it, a transport error
-    // leaves it (and goes to the console). No cache and no cancelling: when
+    // leaves it (a debug line of the log). No cache and no cancelling: when
     // loads overlap, the last to finish wins. A text that is no URL loads nothing.
     static void imageFromServerURL(const std::shared_ptr<platform::UIImageView>& self, const std::string& urlString);
 };

@@ -2,6 +2,7 @@
 
 #include "model_managers/DVRVideoModel.h"
 #include "model_managers/ZTRLivestreamManager.h"
+#include "platform/net/HTTPSession.h"
 #include "tests/app/managers/ManagersCoreTestSupport.h"
 
 using platform::Value;
@@ -169,6 +170,35 @@ TEST_F(LivestreamManagerTest, TwoLoadsOfDifferentKindsEachGetTheirOwnList) {
     EXPECT_EQ(latestList[0]["story_id"], Value("R"));
     EXPECT_EQ(liveList[0]["story_id"], Value("L"));
     EXPECT_EQ(ZTRLivestreamManager::sharedManager()->segmentList()[0]["story_id"], Value("L"));
+}
+
+// The pad's live screen asks for the navigation feed more than once as it
+// opens: loads made while the first is on its way ride on it, and each
+// caller still gets the list.
+TEST_F(LivestreamManagerTest, LoadsOfTheNavigationFeedAtOnceAskTheServerOnce) {
+    usePad();
+    const std::string target = "/live/?device=tablet&platform=ios";
+    server.get(target, Reply::json(R"({"navigation":{"data":[{"story_id":"R"}]}})").hold());
+    std::vector<Value> lists;
+    auto collect = [&lists](const Value& list, const platform::ErrorPtr& error) {
+        EXPECT_FALSE(error);
+        lists.push_back(list);
+    };
+    ZTRLivestreamManager::loadModel(std::nullopt, collect);
+    ASSERT_TRUE(server.waitForHeld(1));
+    ZTRLivestreamManager::loadModel(std::string("latestStream"), collect);
+    ZTRLivestreamManager::loadModel(std::nullopt, collect);
+    // Requests reach the network thread in order: once a later one (at a
+    // server of its own) is answered, the two above are waiting too.
+    LoopbackServer other;
+    other.get("/after", Reply::text("ok"));
+    EXPECT_FALSE(platform::HTTPSession().fetchSynchronously(platform::HTTPRequest(other.url("/after"))).error);
+    server.release();
+    ASSERT_TRUE(runUntil([&] { return lists.size() == 3; }));
+    std::size_t asked = 0;
+    for (const auto& request : server.requests()) asked += request.target == target ? 1 : 0;
+    EXPECT_EQ(asked, 1u);
+    for (const auto& list : lists) EXPECT_EQ(list[0]["story_id"], Value("R"));
 }
 
 }  // namespace
