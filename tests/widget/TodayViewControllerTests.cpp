@@ -326,6 +326,11 @@ TEST_F(TodayControllerTest, SizeThresholdsChooseTheLayout) {
         EXPECT_EQ(controller->tableTopConstraints().front()->isActive(), c.paddedTop) << c.height;
         EXPECT_EQ(controller->tableTopDefaultConstraints().front()->isActive(), !c.paddedTop) << c.height;
     }
+    // Layout news, rotation too, is a debug line of the log, never printed past it.
+    testing::internal::CaptureStderr();
+    controller->willRotateToInterfaceOrientation(platform::UIInterfaceOrientation::LandscapeLeft, 0.3);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(log->contains("Orientation "));
 }
 
 TEST_F(TodayControllerTest, ImageLoadsSetPicturesOnTheMainQueueAndFailuresKeepThem) {

@@ -1,7 +1,5 @@
 #include "TodayViewController.h"
 
-#include <iostream>
-
 #include "TodayServerManager.h"
 #include "TodayWidgetSettings.h"
 #include "UIImageView_ZTRToday.h"
@@ -242,7 +240,8 @@ void TodayViewController::viewWillTransitionToSize(platform::CGSize size) {
 }
 
 void TodayViewController::willRotateToInterfaceOrientation(platform::UIInterfaceOrientation orientation, double) {
-    std::cerr << "Orientation " << static_cast<int>(orientation) << std::endl;
+    // A line for whoever follows the widget's layout, as the size lines are.
+    ZTR_LOG(DEBUG, "Orientation %@", platform::Value(static_cast<long long>(orientation)));
 }
 
 void TodayViewController::hideShowMoreButton() {
