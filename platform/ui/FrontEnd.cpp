@@ -116,29 +116,69 @@ std::string elementLines(const std::string& text, int number) {
     return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-// The line a reader knows element `number` by: the first of its lines that
-// names no other element (a row's title, not the buttons above a video's
-// title), without marks or figures.
+// A screen's text with its pictures unnamed: "[image: story.png]" reads
+// "[image]", so that a picture arriving in place of its placeholder does not
+// make it another text.
+std::string withoutPictureNames(const std::string& text) {
+    static const std::string kPicture = "[image: ";
+    std::string out;
+    std::size_t at = 0;
+    while (true) {
+        auto found = text.find(kPicture, at);
+        auto close = found == std::string::npos ? found : text.find(']', found);
+        if (close == std::string::npos) break;
+        out.append(text, at, found - at);
+        out += "[image]";
+        at = close + 1;
+    }
+    out.append(text, at);
+    return out;
+}
+
+// Whether text shows words: more than element numbers, figures and pictures.
+bool showsWords(const std::string& text) {
+    std::string plain;
+    for (const auto& line : plainLines(withoutPictureNames(text))) plain += line + "\n";
+    for (auto at = plain.find("[image]"); at != std::string::npos; at = plain.find("[image]"))
+        plain.erase(at, 7);
+    return std::any_of(plain.begin(), plain.end(), [](unsigned char c) { return std::isalpha(c) || c >= 0x80; });
+}
+
+// The line a reader knows element `number` by: the first of its lines with
+// words that names no other element (a row's title, not its picture nor the
+// buttons above a video's title), without marks, figures or pictures' names;
+// for an element of pictures alone, its first picture.
 std::string heading(const std::string& text, int number) {
     std::string own = "[" + std::to_string(number) + "] ";
     std::istringstream lines(elementLines(text, number));
+    std::string pictures;
     for (std::string line; std::getline(lines, line);) {
         if (auto at = line.find(own); at != std::string::npos) line.erase(at, own.size());
         // A line that loses words with its marks names other elements.
         auto plain = plainLines(line);
-        if (!plain.empty() && plain.front() == withoutFigures(strings::trim(line))) return plain.front();
+        if (plain.empty() || plain.front() != withoutFigures(strings::trim(line))) continue;
+        if (showsWords(plain.front())) return withoutPictureNames(plain.front());
+        if (pictures.empty()) pictures = plain.front();
     }
-    return {};
+    return pictures;
 }
 
-// Element `number` is the same on both screens: the same view with the same
-// words under its mark (or, with `byHeading`, the same heading), figures aside.
+// Element `number` is the same on both screens: the same words under its mark
+// (or, with `byHeading`, the same heading), figures aside. What a number
+// showed is its words, not the view that drew them (a reloaded list gives its
+// rows other cells) nor its pictures' names (a picture arriving in place of
+// its placeholder), except where pictures are all it shows (an icon button).
 bool sameElement(const RenderedScreen& was, const RenderedScreen& now, int number, bool byHeading = false) {
     const TapTarget* a = was.target(number);
     const TapTarget* b = now.target(number);
-    if (!a || !b || a->view.lock() != b->view.lock() || withoutFigures(a->label) != withoutFigures(b->label)) return false;
+    if (!a || !b) return false;
+    std::string wasLines = elementLines(was.text, number);
+    std::string nowLines = elementLines(now.text, number);
+    bool worded = showsWords(wasLines) || showsWords(nowLines);
+    auto known = [worded](const std::string& text) { return withoutFigures(worded ? withoutPictureNames(text) : text); };
+    if (known(a->label) != known(b->label)) return false;
     if (byHeading) return heading(was.text, number) == heading(now.text, number);
-    return withoutFigures(elementLines(was.text, number)) == withoutFigures(elementLines(now.text, number));
+    return known(wasLines) == known(nowLines);
 }
 
 // Two rulers with nothing between them tell a reader nothing.
@@ -163,12 +203,21 @@ void hiddenUnder(const std::shared_ptr<UIView>& view, std::vector<std::weak_ptr<
     }
 }
 
+// Where a finger lands on `place`: its middle, or for a place the window
+// showed only in part (a panel wider than the screen), the middle of that part.
+CGPoint touchPoint(const CGRect& place, const CGRect& window) {
+    CGRect seen = CGRectIntersection(place, window);
+    CGRect at = CGRectIsNull(seen) ? place : seen;
+    auto within = [](double v, double low, double high) { return std::max(low, std::min(v, std::nextafter(high, low))); };
+    return {within(CGRectGetMidX(at), window.minX(), window.maxX()), within(CGRectGetMidY(at), window.minY(), window.maxY())};
+}
+
 // What a finger lands on at `place` now: the element of `screen` nearest
 // above the front-most view there that takes touches.
 const TapTarget* landingAt(const CGRect& place, const RenderedScreen& screen) {
     auto window = UIApplication::sharedApplication()->keyWindow();
     if (!window) return nullptr;
-    for (auto v = window->hitTest({CGRectGetMidX(place), CGRectGetMidY(place)}); v; v = v->superview())
+    for (auto v = window->hitTest(touchPoint(place, window->bounds())); v; v = v->superview())
         for (const auto& t : screen.targets)
             if (t.view.lock() == v) return &t;
     return nullptr;

@@ -21,11 +21,13 @@ class UIView;
 //                    the screen has changed since, the tap is refused and the
 //                    screen printed again, except that a control which hid
 //                    itself, or left with a panel that closed itself, lands on
-//                    what lies at its place now (the video, which shows the
-//                    controls again); a transition under way ends first. At the
-//                    terminal a tap is refused too when a reprint moments
-//                    before changed what is under N (the number may have been
-//                    read on the print before)
+//                    what lies at its place now, on the part of it the window
+//                    showed (the video, which shows the controls again); a
+//                    transition under way ends first. At the terminal a tap
+//                    is refused too when a reprint moments before changed what
+//                    is under N (the number may have been read on the print
+//                    before); what counts is what the number showed, its words,
+//                    not the view drawing them nor its pictures' names
 //   N                the same as tap N
 //   back             cancels an alert, else pops the top navigation stack where
 //                    its screen shows a back button, else closes what is presented
