@@ -223,6 +223,32 @@ const TapTarget* landingAt(const CGRect& place, const RenderedScreen& screen) {
     return nullptr;
 }
 
+// Nothing the app set going is under way: no transfer, no work on the pool, no animation.
+bool quiet() {
+    return detail::NetworkEngine::shared().activeTransfers() == 0 && poolTasksInFlight() == 0 &&
+           UIView::pendingAnimationCount() == 0;
+}
+
+// The controllers whose views show in the key window: which screen it is.
+std::vector<std::weak_ptr<UIViewController>> screenControllers() {
+    std::vector<std::weak_ptr<UIViewController>> out;
+    std::vector<std::pair<int, std::shared_ptr<UIView>>> views;
+    if (auto window = UIApplication::sharedApplication()->keyWindow()) collect(window, 0, views);
+    for (const auto& [depth, v] : views)
+        if (auto controller = v->viewController()) out.push_back(controller);
+    return out;
+}
+
+// The key window shows a controller that `was` did not: another screen came.
+bool anotherScreen(const std::vector<std::weak_ptr<UIViewController>>& was) {
+    auto same = [](const std::weak_ptr<UIViewController>& a, const std::weak_ptr<UIViewController>& b) {
+        return !a.owner_before(b) && !b.owner_before(a);
+    };
+    for (const auto& c : screenControllers())
+        if (std::none_of(was.begin(), was.end(), [&](const auto& w) { return same(w, c); })) return true;
+    return false;
+}
+
 }  // namespace
 
 FrontEnd::FrontEnd(std::ostream& out) : FrontEnd(out, Options{}) {}
@@ -312,29 +338,56 @@ bool FrontEnd::onlyControlsHid(const RenderedScreen& now) const {
 
 void FrontEnd::refresh() {
     // A screen in the middle of a transition is not what a tap would reach yet.
-    if (busy_ || UIView::pendingAnimationCount() > 0) return;
+    if (busy_ || UIView::pendingAnimationCount() > 0) {
+        if (arrival_) arrival_->quietSince.reset();
+        return;
+    }
     RenderedScreen now = renderer_.render();
-    if (withoutFigures(now.text) == withoutFigures(screen_.text)) return;
+    bool changed = withoutFigures(now.text) != withoutFigures(screen_.text);
+    // While a command's screen is on its way, a frame of nothing is not it.
+    if (arrival_ && !showsSomething(now)) changed = false;
     // Controls that hid themselves, and panels that closed themselves, stay
     // printed: a tap on one of their numbers lands on what is under them.
-    if (shown_ && onlyControlsHid(now)) return;
-    if (shown_) {
+    // A command's screen not printed yet is printed whatever it shows.
+    bool unseen = arrival_ && !arrival_->printed;
+    if (changed && shown_ && !unseen && onlyControlsHid(now)) changed = false;
+    if (!changed) {
+        followArrival();
+        return;
+    }
+    // The screen the reader's command brought is what the reader waits for,
+    // not a change under a number read before.
+    bool brought = arrival_ && (unseen || anotherScreen(arrival_->controllers));
+    if (shown_ && !brought) {
         // Another element under a number (not new words in the same one: a
         // caption under a video) may take a tap meant for the one read before.
         double at = clock().now();
         for (const auto& t : screen_.targets)
             if (!sameElement(screen_, now, t.number, true)) reprintedAt_[t.number] = at;
     }
+    if (brought) arrival_.reset();
     screen_ = std::move(now);
     shown_ = true;
     out_ << screen_.text;
     out_.flush();
+    followArrival();
+}
+
+void FrontEnd::followArrival() {
+    // A screen not printed yet is awaited until it shows something.
+    if (!arrival_ || !arrival_->printed) return;
+    if (!quiet()) {
+        arrival_->quietSince.reset();
+        return;
+    }
+    double at = clock().now();
+    if (!arrival_->quietSince) arrival_->quietSince = at;
+    else if (at - *arrival_->quietSince >= kArrivalQuietSeconds) arrival_.reset();
 }
 
 bool FrontEnd::execute(const std::string& rawLine) {
     std::string line = strings::trim(rawLine);
     if (line.empty() || line[0] == '#') return true;
-    if (options_.echoCommands) out_ << "> " << line << "\n";
     std::string command = line.substr(0, line.find(' '));
     std::string argument = line.find(' ') == std::string::npos ? std::string() : strings::trim(line.substr(line.find(' ') + 1));
     std::transform(command.begin(), command.end(), command.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -343,20 +396,20 @@ bool FrontEnd::execute(const std::string& rawLine) {
         argument = command;
         command = "tap";
     }
-    if (command == "quit" || command == "exit") return false;
-    if (command == "help" || command == "?") {
+    bool ends = command == "quit" || command == "exit";
+    bool helps = command == "help" || command == "?";
+    if (options_.loadSeconds > 0 && !ends && !helps) meetScreen(command);
+    if (options_.echoCommands) out_ << "> " << line << "\n";
+    if (ends) return false;
+    if (helps) {
         out_ << help();
         out_.flush();
         return true;
     }
-    if (options_.loadSeconds > 0 && !firstScreenAwaited_) {
-        // A link opened first comes with the launch, as a link that starts the app does.
-        if (command == "open") firstScreenAwaited_ = true;
-        else awaitFirstScreen();
-    }
     if (!shown_) screen_ = renderer_.render();
     busy_ = true;
     hint_.clear();
+    auto before = screenControllers();
     bool acted = false;
     if (command == "tap") acted = tap(argument);
     else if (command == "back") acted = back();
@@ -377,23 +430,41 @@ bool FrontEnd::execute(const std::string& rawLine) {
     }
     if (acted) {
         settle();
-        if (options_.loadSeconds > 0) {
-            // Layout passes, as the display makes on every turn of the loop:
-            // cells made for the screen ask for their images, banners and
-            // native ads, and take those that arrive, before the screen is printed.
-            for (int pass = 0; pass < 3; ++pass) {
-                renderer_.render();
-                waitUntilIdle(options_.loadSeconds);
+        awaitLoads();
+        // A screen of nothing while the next one is on its way (a screen that
+        // closed before the one after it came) is not the command's: a script
+        // waits for what comes.
+        if (options_.loadSeconds > 0) awaitScreen();
+        if (landing_) hint_ = landed();
+        if (options_.refreshSeconds > 0 && !showsSomething(renderer_.render())) {
+            // At the terminal the watch prints it once it shows something.
+            arrival_ = Arrival{screenControllers(), false, std::nullopt};
+        } else {
+            // After a hint the screen is printed whole, though it reads as before.
+            print(!hint_.empty());
+            // The command's screen may still be on its way (a screen a load
+            // brings): the first print of it is the command's too.
+            if (options_.refreshSeconds > 0) {
+                if (!quiet() && !anotherScreen(before)) arrival_ = Arrival{screenControllers(), true, std::nullopt};
+                else arrival_.reset();
             }
         }
-        if (landing_) hint_ = landed();
-        // After a hint the screen is printed whole, though it reads as before.
-        print(!hint_.empty());
         if (!hint_.empty()) out_ << hint_ << "\n";
     }
     busy_ = false;
     out_.flush();
     return true;
+}
+
+void FrontEnd::awaitLoads() {
+    if (options_.loadSeconds <= 0) return;
+    // Layout passes, as the display makes on every turn of the loop: cells
+    // made for the screen ask for their images, banners and native ads, and
+    // take those that arrive, before the screen is printed.
+    for (int pass = 0; pass < 3; ++pass) {
+        renderer_.render();
+        waitUntilIdle(options_.loadSeconds);
+    }
 }
 
 bool FrontEnd::tap(const std::string& argument) {
@@ -487,8 +558,32 @@ void FrontEnd::refuseTap(const char* why, RenderedScreen now) {
     out_ << screen_.text;
 }
 
-void FrontEnd::awaitFirstScreen() {
-    firstScreenAwaited_ = true;
+void FrontEnd::meetScreen(const std::string& command) {
+    bool first = !met_;
+    met_ = true;
+    // A link opened first comes with the launch, as a link that starts the app does.
+    if (first && command == "open") return;
+    // What the reader was last shown showed something: the command acts on that.
+    bool seen = shown_ && showsSomething(screen_);
+    bool waited = awaitScreen();
+    if (seen && !waited) return;
+    // Else the screen it meets is printed first where the reader has not
+    // been shown it: the script's first screen, one that came after a screen
+    // of nothing; not the nothing printed last.
+    if (!waited) awaitLoads();
+    if (shown_ && renderer_.render().text == screen_.text) return;
+    print(true);
+}
+
+bool FrontEnd::awaitScreen() {
+    RenderedScreen now = renderer_.render();
+    if (showsSomething(now) || (shown_ && now.text == screen_.text)) return false;
+    awaitSomethingShown();
+    awaitLoads();
+    return true;
+}
+
+void FrontEnd::awaitSomethingShown() {
     auto virtualClock = std::dynamic_pointer_cast<VirtualClock>(sharedClock());
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(options_.loadSeconds);
     auto showing = [this] { return showsSomething(renderer_.render()); };

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/HTTPSession.h"
 #include "platform/ui/FrontEnd.h"
 #include "platform/ui/RevealViewController.h"
 #include "platform/ui/TextRenderer.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TestEnvironment.h"
 
 using namespace platform;
@@ -568,6 +570,55 @@ TEST_F(FrontEndReaderTest, ANumberIsWhatItShowedNotItsCellNorItsPicturesName) {
         table->removeFromSuperview();
         icon->removeFromSuperview();
         news->removeFromSuperview();
+    }
+}
+
+// The screen a reader's command brings may come after the command's own
+// print (the live screen a link opens once its load is in): its first print
+// is what the reader waits for, not a change under a number read before, so
+// a tap on it goes through at once. A screen that came of itself, with
+// nothing the command set going under way, is such a change.
+TEST_F(FrontEndReaderTest, TheFirstPrintOfAScreenTheReadersCommandBroughtIsNoChange) {
+    for (bool loaded : {true, false}) {
+        SCOPED_TRACE(loaded ? "brought by the command's load" : "come of itself");
+        ztr::test::LoopbackServer server;
+        server.get("/live", ztr::test::Reply::json(R"({"live":true})").hold());
+        HTTPSession session;
+        int dones = 0, opens = 0, votes = 0;
+        auto live = std::make_shared<UIViewController>();
+        live->view()->addSubview(button("LIVE", {0, 0, 100, 40}, &opens));
+        live->view()->addSubview(button("DONE", {0, 50, 100, 40}, &dones));
+        auto present = [this, live] { root->presentViewController(live, true); };
+        auto open = button("Open the live desk", {0, 0, 300, 40}, &opens);
+        open->addTarget([&, present](UIControl&) {
+            session.dataTask(HTTPRequest(server.url("/live")),
+                             [present](const HTTPResponsePtr&, const std::string&, const ErrorPtr&) { present(); });
+        }, UIControlEventTouchUpInside);
+        root->view()->addSubview(open);
+        root->view()->addSubview(button("Footbridge vote", {0, 50, 300, 40}, &votes));
+        reader().startRefreshing();
+        ASSERT_NE(out.str().find("[2] Footbridge vote"), std::string::npos) << out.str();
+
+        std::shared_ptr<Timer> later;
+        if (loaded) {
+            run("tap 1");
+            ASSERT_TRUE(server.waitForHeld(1));
+            server.release();
+            ASSERT_TRUE(runUntil([this] { return root->presentedViewController() != nullptr; }));
+        } else {
+            run("tap 2");
+            later = Timer::scheduled(1, false, [present](Timer&) { present(); });
+            EXPECT_EQ(printedWithin(0.9), "");
+        }
+        std::string shown = printedWithin(0.6);
+        ASSERT_NE(shown.find("[2] DONE"), std::string::npos) << shown;
+        advance(0.3);
+        std::string printed = run("tap 2");
+        EXPECT_EQ(dones, loaded ? 1 : 0) << printed;
+        EXPECT_EQ(printed.find("nothing was tapped") == std::string::npos, loaded) << printed;
+        root->dismissViewControllerAnimated(false);
+        auto views = root->view()->subviews();
+        for (const auto& v : views) v->removeFromSuperview();
     }
 }
 
