@@ -116,29 +116,69 @@ std::string elementLines(const std::string& text, int number) {
     return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-// The line a reader knows element `number` by: the first of its lines that
-// names no other element (a row's title, not the buttons above a video's
-// title), without marks or figures.
+// A screen's text with its pictures unnamed: "[image: story.png]" reads
+// "[image]", so that a picture arriving in place of its placeholder does not
+// make it another text.
+std::string withoutPictureNames(const std::string& text) {
+    static const std::string kPicture = "[image: ";
+    std::string out;
+    std::size_t at = 0;
+    while (true) {
+        auto found = text.find(kPicture, at);
+        auto close = found == std::string::npos ? found : text.find(']', found);
+        if (close == std::string::npos) break;
+        out.append(text, at, found - at);
+        out += "[image]";
+        at = close + 1;
+    }
+    out.append(text, at);
+    return out;
+}
+
+// Whether text shows words: more than element numbers, figures and pictures.
+bool showsWords(const std::string& text) {
+    std::string plain;
+    for (const auto& line : plainLines(withoutPictureNames(text))) plain += line + "\n";
+    for (auto at = plain.find("[image]"); at != std::string::npos; at = plain.find("[image]"))
+        plain.erase(at, 7);
+    return std::any_of(plain.begin(), plain.end(), [](unsigned char c) { return std::isalpha(c) || c >= 0x80; });
+}
+
+// The line a reader knows element `number` by: the first of its lines with
+// words that names no other element (a row's title, not its picture nor the
+// buttons above a video's title), without marks, figures or pictures' names;
+// for an element of pictures alone, its first picture.
 std::string heading(const std::string& text, int number) {
     std::string own = "[" + std::to_string(number) + "] ";
     std::istringstream lines(elementLines(text, number));
+    std::string pictures;
     for (std::string line; std::getline(lines, line);) {
         if (auto at = line.find(own); at != std::string::npos) line.erase(at, own.size());
         // A line that loses words with its marks names other elements.
         auto plain = plainLines(line);
-        if (!plain.empty() && plain.front() == withoutFigures(strings::trim(line))) return plain.front();
+        if (plain.empty() || plain.front() != withoutFigures(strings::trim(line))) continue;
+        if (showsWords(plain.front())) return withoutPictureNames(plain.front());
+        if (pictures.empty()) pictures = plain.front();
     }
-    return {};
+    return pictures;
 }
 
-// Element `number` is the same on both screens: the same view with the same
-// words under its mark (or, with `byHeading`, the same heading), figures aside.
+// Element `number` is the same on both screens: the same words under its mark
+// (or, with `byHeading`, the same heading), figures aside. What a number
+// showed is its words, not the view that drew them (a reloaded list gives its
+// rows other cells) nor its pictures' names (a picture arriving in place of
+// its placeholder), except where pictures are all it shows (an icon button).
 bool sameElement(const RenderedScreen& was, const RenderedScreen& now, int number, bool byHeading = false) {
     const TapTarget* a = was.target(number);
     const TapTarget* b = now.target(number);
-    if (!a || !b || a->view.lock() != b->view.lock() || withoutFigures(a->label) != withoutFigures(b->label)) return false;
+    if (!a || !b) return false;
+    std::string wasLines = elementLines(was.text, number);
+    std::string nowLines = elementLines(now.text, number);
+    bool worded = showsWords(wasLines) || showsWords(nowLines);
+    auto known = [worded](const std::string& text) { return withoutFigures(worded ? withoutPictureNames(text) : text); };
+    if (known(a->label) != known(b->label)) return false;
     if (byHeading) return heading(was.text, number) == heading(now.text, number);
-    return withoutFigures(elementLines(was.text, number)) == withoutFigures(elementLines(now.text, number));
+    return known(wasLines) == known(nowLines);
 }
 
 // Two rulers with nothing between them tell a reader nothing.
@@ -163,15 +203,50 @@ void hiddenUnder(const std::shared_ptr<UIView>& view, std::vector<std::weak_ptr<
     }
 }
 
+// Where a finger lands on `place`: its middle, or for a place the window
+// showed only in part (a panel wider than the screen), the middle of that part.
+CGPoint touchPoint(const CGRect& place, const CGRect& window) {
+    CGRect seen = CGRectIntersection(place, window);
+    CGRect at = CGRectIsNull(seen) ? place : seen;
+    auto within = [](double v, double low, double high) { return std::max(low, std::min(v, std::nextafter(high, low))); };
+    return {within(CGRectGetMidX(at), window.minX(), window.maxX()), within(CGRectGetMidY(at), window.minY(), window.maxY())};
+}
+
 // What a finger lands on at `place` now: the element of `screen` nearest
 // above the front-most view there that takes touches.
 const TapTarget* landingAt(const CGRect& place, const RenderedScreen& screen) {
     auto window = UIApplication::sharedApplication()->keyWindow();
     if (!window) return nullptr;
-    for (auto v = window->hitTest({CGRectGetMidX(place), CGRectGetMidY(place)}); v; v = v->superview())
+    for (auto v = window->hitTest(touchPoint(place, window->bounds())); v; v = v->superview())
         for (const auto& t : screen.targets)
             if (t.view.lock() == v) return &t;
     return nullptr;
+}
+
+// Nothing the app set going is under way: no transfer, no work on the pool, no animation.
+bool quiet() {
+    return detail::NetworkEngine::shared().activeTransfers() == 0 && poolTasksInFlight() == 0 &&
+           UIView::pendingAnimationCount() == 0;
+}
+
+// The controllers whose views show in the key window: which screen it is.
+std::vector<std::weak_ptr<UIViewController>> screenControllers() {
+    std::vector<std::weak_ptr<UIViewController>> out;
+    std::vector<std::pair<int, std::shared_ptr<UIView>>> views;
+    if (auto window = UIApplication::sharedApplication()->keyWindow()) collect(window, 0, views);
+    for (const auto& [depth, v] : views)
+        if (auto controller = v->viewController()) out.push_back(controller);
+    return out;
+}
+
+// The key window shows a controller that `was` did not: another screen came.
+bool anotherScreen(const std::vector<std::weak_ptr<UIViewController>>& was) {
+    auto same = [](const std::weak_ptr<UIViewController>& a, const std::weak_ptr<UIViewController>& b) {
+        return !a.owner_before(b) && !b.owner_before(a);
+    };
+    for (const auto& c : screenControllers())
+        if (std::none_of(was.begin(), was.end(), [&](const auto& w) { return same(w, c); })) return true;
+    return false;
 }
 
 }  // namespace
@@ -263,29 +338,56 @@ bool FrontEnd::onlyControlsHid(const RenderedScreen& now) const {
 
 void FrontEnd::refresh() {
     // A screen in the middle of a transition is not what a tap would reach yet.
-    if (busy_ || UIView::pendingAnimationCount() > 0) return;
+    if (busy_ || UIView::pendingAnimationCount() > 0) {
+        if (arrival_) arrival_->quietSince.reset();
+        return;
+    }
     RenderedScreen now = renderer_.render();
-    if (withoutFigures(now.text) == withoutFigures(screen_.text)) return;
+    bool changed = withoutFigures(now.text) != withoutFigures(screen_.text);
+    // While a command's screen is on its way, a frame of nothing is not it.
+    if (arrival_ && !showsSomething(now)) changed = false;
     // Controls that hid themselves, and panels that closed themselves, stay
     // printed: a tap on one of their numbers lands on what is under them.
-    if (shown_ && onlyControlsHid(now)) return;
-    if (shown_) {
+    // A command's screen not printed yet is printed whatever it shows.
+    bool unseen = arrival_ && !arrival_->printed;
+    if (changed && shown_ && !unseen && onlyControlsHid(now)) changed = false;
+    if (!changed) {
+        followArrival();
+        return;
+    }
+    // The screen the reader's command brought is what the reader waits for,
+    // not a change under a number read before.
+    bool brought = arrival_ && (unseen || anotherScreen(arrival_->controllers));
+    if (shown_ && !brought) {
         // Another element under a number (not new words in the same one: a
         // caption under a video) may take a tap meant for the one read before.
         double at = clock().now();
         for (const auto& t : screen_.targets)
             if (!sameElement(screen_, now, t.number, true)) reprintedAt_[t.number] = at;
     }
+    if (brought) arrival_.reset();
     screen_ = std::move(now);
     shown_ = true;
     out_ << screen_.text;
     out_.flush();
+    followArrival();
+}
+
+void FrontEnd::followArrival() {
+    // A screen not printed yet is awaited until it shows something.
+    if (!arrival_ || !arrival_->printed) return;
+    if (!quiet()) {
+        arrival_->quietSince.reset();
+        return;
+    }
+    double at = clock().now();
+    if (!arrival_->quietSince) arrival_->quietSince = at;
+    else if (at - *arrival_->quietSince >= kArrivalQuietSeconds) arrival_.reset();
 }
 
 bool FrontEnd::execute(const std::string& rawLine) {
     std::string line = strings::trim(rawLine);
     if (line.empty() || line[0] == '#') return true;
-    if (options_.echoCommands) out_ << "> " << line << "\n";
     std::string command = line.substr(0, line.find(' '));
     std::string argument = line.find(' ') == std::string::npos ? std::string() : strings::trim(line.substr(line.find(' ') + 1));
     std::transform(command.begin(), command.end(), command.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -294,20 +396,20 @@ bool FrontEnd::execute(const std::string& rawLine) {
         argument = command;
         command = "tap";
     }
-    if (command == "quit" || command == "exit") return false;
-    if (command == "help" || command == "?") {
+    bool ends = command == "quit" || command == "exit";
+    bool helps = command == "help" || command == "?";
+    if (options_.loadSeconds > 0 && !ends && !helps) meetScreen(command);
+    if (options_.echoCommands) out_ << "> " << line << "\n";
+    if (ends) return false;
+    if (helps) {
         out_ << help();
         out_.flush();
         return true;
     }
-    if (options_.loadSeconds > 0 && !firstScreenAwaited_) {
-        // A link opened first comes with the launch, as a link that starts the app does.
-        if (command == "open") firstScreenAwaited_ = true;
-        else awaitFirstScreen();
-    }
     if (!shown_) screen_ = renderer_.render();
     busy_ = true;
     hint_.clear();
+    auto before = screenControllers();
     bool acted = false;
     if (command == "tap") acted = tap(argument);
     else if (command == "back") acted = back();
@@ -328,23 +430,41 @@ bool FrontEnd::execute(const std::string& rawLine) {
     }
     if (acted) {
         settle();
-        if (options_.loadSeconds > 0) {
-            // Layout passes, as the display makes on every turn of the loop:
-            // cells made for the screen ask for their images, banners and
-            // native ads, and take those that arrive, before the screen is printed.
-            for (int pass = 0; pass < 3; ++pass) {
-                renderer_.render();
-                waitUntilIdle(options_.loadSeconds);
+        awaitLoads();
+        // A screen of nothing while the next one is on its way (a screen that
+        // closed before the one after it came) is not the command's: a script
+        // waits for what comes.
+        if (options_.loadSeconds > 0) awaitScreen();
+        if (landing_) hint_ = landed();
+        if (options_.refreshSeconds > 0 && !showsSomething(renderer_.render())) {
+            // At the terminal the watch prints it once it shows something.
+            arrival_ = Arrival{screenControllers(), false, std::nullopt};
+        } else {
+            // After a hint the screen is printed whole, though it reads as before.
+            print(!hint_.empty());
+            // The command's screen may still be on its way (a screen a load
+            // brings): the first print of it is the command's too.
+            if (options_.refreshSeconds > 0) {
+                if (!quiet() && !anotherScreen(before)) arrival_ = Arrival{screenControllers(), true, std::nullopt};
+                else arrival_.reset();
             }
         }
-        if (landing_) hint_ = landed();
-        // After a hint the screen is printed whole, though it reads as before.
-        print(!hint_.empty());
         if (!hint_.empty()) out_ << hint_ << "\n";
     }
     busy_ = false;
     out_.flush();
     return true;
+}
+
+void FrontEnd::awaitLoads() {
+    if (options_.loadSeconds <= 0) return;
+    // Layout passes, as the display makes on every turn of the loop: cells
+    // made for the screen ask for their images, banners and native ads, and
+    // take those that arrive, before the screen is printed.
+    for (int pass = 0; pass < 3; ++pass) {
+        renderer_.render();
+        waitUntilIdle(options_.loadSeconds);
+    }
 }
 
 bool FrontEnd::tap(const std::string& argument) {
@@ -438,8 +558,32 @@ void FrontEnd::refuseTap(const char* why, RenderedScreen now) {
     out_ << screen_.text;
 }
 
-void FrontEnd::awaitFirstScreen() {
-    firstScreenAwaited_ = true;
+void FrontEnd::meetScreen(const std::string& command) {
+    bool first = !met_;
+    met_ = true;
+    // A link opened first comes with the launch, as a link that starts the app does.
+    if (first && command == "open") return;
+    // What the reader was last shown showed something: the command acts on that.
+    bool seen = shown_ && showsSomething(screen_);
+    bool waited = awaitScreen();
+    if (seen && !waited) return;
+    // Else the screen it meets is printed first where the reader has not
+    // been shown it: the script's first screen, one that came after a screen
+    // of nothing; not the nothing printed last.
+    if (!waited) awaitLoads();
+    if (shown_ && renderer_.render().text == screen_.text) return;
+    print(true);
+}
+
+bool FrontEnd::awaitScreen() {
+    RenderedScreen now = renderer_.render();
+    if (showsSomething(now) || (shown_ && now.text == screen_.text)) return false;
+    awaitSomethingShown();
+    awaitLoads();
+    return true;
+}
+
+void FrontEnd::awaitSomethingShown() {
     auto virtualClock = std::dynamic_pointer_cast<VirtualClock>(sharedClock());
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(options_.loadSeconds);
     auto showing = [this] { return showsSomething(renderer_.render()); };

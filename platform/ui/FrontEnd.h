@@ -13,6 +13,7 @@ namespace platform {
 
 class Timer;
 class UIView;
+class UIViewController;
 
 // The terminal front end of the app: reads a reader's commands, acts on the
 // key window's screen and prints the screen after each change.
@@ -21,11 +22,15 @@ class UIView;
 //                    the screen has changed since, the tap is refused and the
 //                    screen printed again, except that a control which hid
 //                    itself, or left with a panel that closed itself, lands on
-//                    what lies at its place now (the video, which shows the
-//                    controls again); a transition under way ends first. At the
-//                    terminal a tap is refused too when a reprint moments
-//                    before changed what is under N (the number may have been
-//                    read on the print before)
+//                    what lies at its place now, on the part of it the window
+//                    showed (the video, which shows the controls again); a
+//                    transition under way ends first. At the terminal a tap
+//                    is refused too when a reprint moments before changed what
+//                    is under N (the number may have been read on the print
+//                    before); what counts is what the number showed, its words,
+//                    not the view drawing them nor its pictures' names, and the
+//                    first print of a screen the reader's own command brought
+//                    (after a load or an animation) is never such a change
 //   N                the same as tap N
 //   back             cancels an alert, else pops the top navigation stack where
 //                    its screen shows a back button, else closes what is presented
@@ -44,10 +49,14 @@ class UIView;
 //   quit, exit       ends the session
 //
 // Unknown commands print a short help. Scripts hold the same commands, one
-// per line; blank lines and lines starting with "#" are skipped. A script's
-// first command waits, as long as for loads, until the screen shows something
-// (the launch hands over a moment after the start); a first `open` does not,
-// as a link that starts the app comes with the launch.
+// per line; blank lines and lines starting with "#" are skipped. A command's
+// screen is never a frame of nothing while the next screen is on its way: a
+// script waits, as long as for loads, until it shows something (and so does
+// a command that meets a screen of nothing); at the terminal the screen is
+// printed once it shows something. A script's first command waits so for the
+// first screen (the launch hands over a moment after the start), which is
+// printed before it; a first `open` does not, as a link that starts the app
+// comes with the launch.
 class FrontEnd {
 public:
     struct Options {
@@ -57,8 +66,9 @@ public:
         // Longest time the front end lets transitions run after a command (real seconds, system clock).
         double settleSeconds = 2.0;
         // Longest time a command waits for the loads it started before its
-        // screen is printed (real seconds); 0 prints at once. Scripts wait, so
-        // what they print does not depend on how fast the network answers.
+        // screen is printed, and for a screen that shows something (real
+        // seconds); 0 prints at once. Scripts wait, so what they print does
+        // not depend on how fast the network answers.
         double loadSeconds = 0;
         // Interactive sessions: how often (real seconds) the front end looks whether
         // what the screen shows has changed (loads, timers, layout) and prints it
@@ -112,8 +122,19 @@ private:
     bool enter();
     // The printed screen is `now` less controls that hid themselves or left since.
     bool onlyControlsHid(const RenderedScreen& now) const;
+    // Scripts: the loads a command started, at most Options::loadSeconds each pass.
+    void awaitLoads();
     // Scripts: runs the loop until the screen shows something, at most Options::loadSeconds.
-    void awaitFirstScreen();
+    void awaitSomethingShown();
+    // Scripts: a screen of nothing is awaited so, with the loads of what comes;
+    // not the nothing printed last, whose wait ran out. True when it waited.
+    bool awaitScreen();
+    // Scripts, before a command: waits for a screen that shows something and
+    // prints it when the reader has not been shown it (the first screen, one
+    // that came after a screen of nothing).
+    void meetScreen(const std::string& command);
+    // Ends the wait for a command's screen once nothing has been under way for a while.
+    void followArrival();
     // The hint after a tap that landed: what it showed, if anything.
     std::string landed();
     // Refuses a tap: says why and prints the screen as it is now, whose numbers count from here.
@@ -132,7 +153,8 @@ private:
     // One line printed under the command's screen.
     std::string hint_;
     std::shared_ptr<Timer> refreshTimer_;
-    bool firstScreenAwaited_ = false;
+    // A script's command met the screen before (the first one waits for it).
+    bool met_ = false;
     // When a reprint last changed the element under each number (clock seconds).
     std::map<int, double> reprintedAt_;
     // A tap on an element that went out of sight by itself lands on what lies
@@ -146,6 +168,22 @@ private:
         std::vector<std::weak_ptr<UIView>> hidden;
     };
     std::optional<Landing> landing_;
+    // At the terminal, the screen a command brings may come after its print
+    // (a screen a load brings) or instead of it (its print showed nothing):
+    // the first print of it is the command's own, no change under a number
+    // the reader read.
+    struct Arrival {
+        // Whose views showed at the command's print: another screen is one
+        // with a controller not among them.
+        std::vector<std::weak_ptr<UIViewController>> controllers;
+        // The command printed its screen (else it showed nothing, unprinted).
+        bool printed = true;
+        // Since when nothing the app set going has been under way (clock seconds).
+        std::optional<double> quietSince;
+    };
+    std::optional<Arrival> arrival_;
+    // What a command set going has come once nothing has been under way this long.
+    static constexpr double kArrivalQuietSeconds = 1.0;
 };
 
 }  // namespace platform

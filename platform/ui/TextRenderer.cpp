@@ -81,23 +81,6 @@ std::string nameOf(const std::shared_ptr<UIView>& view, const char* fallback) {
     return name.empty() ? fallback : name;
 }
 
-// Whether a printed line starts with an element's number ("[12] ...").
-bool startsWithMarker(const std::string& line) {
-    std::size_t digits = line.size() > 1 && line[0] == '[' ? line.find_first_not_of("0123456789", 1) : 0;
-    return digits > 1 && digits + 1 < line.size() && line[digits] == ']' && line[digits + 1] == ' ';
-}
-
-// A numbered row or item's lines: its name where it shows no words, and
-// before its first line where that is another element, so that its number
-// does not read as that element's.
-void nameItem(const std::shared_ptr<UIView>& view, bool numbered, const char* fallback, std::vector<std::string>& lines) {
-    if (lines.empty()) {
-        lines.push_back(nameOf(view, fallback));
-    } else if (numbered && startsWithMarker(lines.front())) {
-        if (std::string name = clean(view->accessibilityLabel()); !name.empty()) lines.insert(lines.begin(), name);
-    }
-}
-
 // Code points of a UTF-8 text, each as its bytes.
 std::vector<std::string> codePoints(const std::string& s) {
     std::vector<std::string> out;
@@ -177,6 +160,42 @@ std::vector<std::string> wrap(const std::string& text, std::size_t columns) {
 std::string padRight(const std::string& s, std::size_t columns) {
     std::size_t w = width(s);
     return w >= columns ? s : s + std::string(columns - w, ' ');
+}
+
+// A numbered row or item's lines: its name where it shows no words, and its
+// name first where it has one (a card's title, not its photo, an element of
+// its own or a line under a title scrolled away), so that its number reads as
+// what the item is. Where the name is among its lines already, maybe cut
+// short, those lines move up rather than show twice.
+void nameItem(const std::shared_ptr<UIView>& view, bool numbered, const char* fallback, std::size_t columns,
+              std::vector<std::string>& lines) {
+    if (lines.empty()) {
+        lines.push_back(nameOf(view, fallback));
+        return;
+    }
+    std::string name = clean(view->accessibilityLabel());
+    if (!numbered || name.empty()) return;
+    // The name's lines, or the start of it that a label cut short ("...").
+    auto names = [&name](const std::string& joined) {
+        if (joined == name) return true;
+        return joined.size() > 3 && joined.compare(joined.size() - 3, 3, "...") == 0 &&
+               name.compare(0, joined.size() - 3, joined, 0, joined.size() - 3) == 0;
+    };
+    for (std::size_t first = 0; first < lines.size(); ++first) {
+        std::string joined;
+        for (std::size_t last = first; last < lines.size() && name.compare(0, joined.size(), joined) == 0; ++last) {
+            joined += (joined.empty() ? "" : " ") + lines[last];
+            if (!names(joined)) continue;
+            auto from = lines.begin() + static_cast<std::ptrdiff_t>(first);
+            auto to = lines.begin() + static_cast<std::ptrdiff_t>(last) + 1;
+            std::vector<std::string> named(from, to);
+            lines.erase(from, to);
+            lines.insert(lines.begin(), named.begin(), named.end());
+            return;
+        }
+    }
+    auto named = wrap(name, columns);
+    lines.insert(lines.begin(), named.begin(), named.end());
 }
 
 // --- Painter ----------------------------------------------------------------
@@ -522,7 +541,7 @@ void Renderer::table(const std::shared_ptr<UITableView>& t, Painter& p) {
         prefix += Painter::marker(n);
         auto lines = cellLines(cell, p, width(prefix));
         if (lines.empty() && prefix.empty()) continue;
-        nameItem(cell, n > 0, "(row)", lines);
+        nameItem(cell, n > 0, "(row)", p.child(width(prefix)).columns(), lines);
         p.addPrefixed(prefix, lines);
     }
     if (auto footer = t->tableFooterView(); footer && shown(footer)) node(footer, p);
@@ -558,7 +577,7 @@ void Renderer::collection(const std::shared_ptr<UICollectionView>& c, Painter& p
         }
         auto lines = cellLines(e.view, p, width(Painter::marker(n)));
         if (lines.empty() && n == 0) continue;
-        nameItem(e.view, n > 0, "(item)", lines);
+        nameItem(e.view, n > 0, "(item)", p.child(width(Painter::marker(n))).columns(), lines);
         p.addPrefixed(Painter::marker(n), lines);
     }
 }

@@ -99,33 +99,44 @@ TEST_P(VODPlayerTerminalTest, AControlsNumberTypedAfterTheControlsHidShowsThemAg
     }
 }
 
-// The caption panel closes itself three seconds after its last touch: one of
-// its numbers typed after that lands on the video, which shows the controls
-// again, and a line says the panel's element had gone.
+// The caption panel closes itself three seconds after its last touch: any of
+// its numbers typed after that lands on the video, on the phone (where the
+// panel is wider than the screen) as on the tablet, which shows the controls
+// again; a line says the panel's element had gone, and the screen names the
+// video.
 TEST_P(VODPlayerTerminalTest, APanelNumberTypedAfterTheCaptionPanelClosedShowsTheControls) {
-    auto player = playing();
-    // A caption arrived; the reader takes the time to read the screen again.
-    player->closedCaptionButton()->setEnabled(true);
-    advance(2);
-    int cc = numberOf(out.str(), "CC");
-    ASSERT_GT(cc, 0) << out.str();
-    std::string panel = run("tap " + std::to_string(cc));
-    ASSERT_TRUE(player->ccPanel()) << panel;
-    int yellow = numberOf(panel, "yellow");
-    ASSERT_GT(yellow, 0) << panel;
+    // The panel's elements, all numbered while it is up.
+    int numbers = 0;
+    for (int number = 1; numbers == 0 || number <= numbers; ++number) {
+        SCOPED_TRACE(number);
+        auto player = playing();
+        // A caption arrived; the reader takes the time to read the screen again.
+        player->closedCaptionButton()->setEnabled(true);
+        advance(2);
+        int cc = numberOf(out.str(), "CC");
+        ASSERT_GT(cc, 0) << out.str();
+        std::string panel = run("tap " + std::to_string(cc));
+        ASSERT_TRUE(player->ccPanel()) << panel;
+        ASSERT_GT(numberOf(panel, "yellow"), 0) << panel;
+        numbers = static_cast<int>(reader->lastScreen().targets.size());
+        ASSERT_GE(numbers, 20) << panel;
 
-    EXPECT_EQ(printedWithin(6), "");
-    ASSERT_FALSE(player->presentedViewController());
-    ASSERT_EQ(player->videoControls()->alpha(), 0);
-    std::string printed = run("tap " + std::to_string(yellow));
-    EXPECT_EQ(player->videoControls()->alpha(), 1) << printed;
-    EXPECT_NE(printed.find("[" + std::to_string(cc) + "] CC"), std::string::npos) << printed;
-    EXPECT_NE(printed.find("\nElement " + std::to_string(yellow) +
-                           " had gone from the screen; the tap landed under it and showed the controls again.\n"),
-              std::string::npos)
-        << printed;
-    EXPECT_EQ(printed.find("Tap again"), std::string::npos) << printed;
-    EXPECT_EQ(printed.find("did not respond"), std::string::npos) << printed;
+        EXPECT_EQ(printedWithin(6), "");
+        ASSERT_FALSE(player->presentedViewController());
+        ASSERT_EQ(player->videoControls()->alpha(), 0);
+        std::string printed = run("tap " + std::to_string(number));
+        EXPECT_EQ(player->videoControls()->alpha(), 1) << printed;
+        EXPECT_NE(printed.find("[1] Video\n"), std::string::npos) << printed;
+        EXPECT_NE(printed.find("[" + std::to_string(cc) + "] CC"), std::string::npos) << printed;
+        EXPECT_NE(printed.find("\nElement " + std::to_string(number) +
+                               " had gone from the screen; the tap landed under it and showed the controls again.\n"),
+                  std::string::npos)
+            << printed;
+        EXPECT_EQ(printed.find("Tap again"), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("did not respond"), std::string::npos) << printed;
+        player->doneButtonPressed();
+        advance(1);
+    }
 }
 
 // With the controls hidden the video still says what it is, whether it plays

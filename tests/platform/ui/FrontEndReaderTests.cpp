@@ -3,21 +3,27 @@
 #include <sstream>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/HTTPSession.h"
 #include "platform/ui/FrontEnd.h"
 #include "platform/ui/RevealViewController.h"
 #include "platform/ui/TextRenderer.h"
 #include "platform/ui/UIBarButtonItem.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIGestureRecognizer.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIImageView.h"
 #include "platform/ui/UILabel.h"
 #include "platform/ui/UINavigationController.h"
 #include "platform/ui/UINavigationItem.h"
 #include "platform/ui/UIPopoverPresentationController.h"
 #include "platform/ui/UIScrollView.h"
 #include "platform/ui/UIStepper.h"
+#include "platform/ui/UITableView.h"
+#include "platform/ui/UITableViewCell.h"
 #include "platform/ui/UITextField.h"
 #include "platform/ui/UIViewController.h"
 #include "platform/ui/UIWindow.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TestEnvironment.h"
 
 using namespace platform;
@@ -129,6 +135,7 @@ TEST_F(FrontEndReaderTest, ATapOnAScreenThatChangedSinceItWasPrintedIsRefused) {
         {"Footbridge vote 12", true, false},         // only a figure moved ("Footbridge vote 11" was printed)
         {"Lune Island ferry is back", false, false},  // another row under the same number
         {"Lune Island ferry is back", false, true},   // the same, the old row gone
+        {"Footbridge vote", true, true},              // the list reloaded: another view, the same words
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.now) + (c.newRow ? " (new row)" : ""));
@@ -372,21 +379,27 @@ TEST_F(FrontEndReaderTest, ATapJustAfterAReprintChangedItsElementIsRefused) {
 // hiding: it stays printed, and a late tap on one of its numbers lands on what
 // lies at that element's place now, as a finger would; the video there shows
 // its controls again. A line says what became of the tap: the panel's number
-// no longer stands, so it does not ask for the tap again.
+// no longer stands, so it does not ask for the tap again. A panel wider than
+// the window (the caption panel on a phone) showed only part of an element at
+// its edge: the finger lands on that part.
 TEST_F(FrontEndReaderTest, ATapOnAPanelThatClosedItselfLandsOnWhatIsUnderIt) {
     struct Case {
         double refresh;
         const char* tap;
         bool controlsUp;  // the video's controls still showed when the panel closed
         bool landsOnVideo;
+        bool wide;  // the panel is wider than the window; "Reset" lies mostly beyond its left edge
     } cases[] = {
-        {0.3, "tap 1", false, true},   // "Reset" lay over the video
-        {0.0, "tap 1", false, true},   // the same in a script
-        {0.3, "tap 1", true, true},    // the video's tap shows nothing new: no hint
-        {0.3, "tap 3", false, false},  // the stepper lay over the caption, which takes no tap
+        {0.3, "tap 1", false, true, false},   // "Reset" lay over the video
+        {0.0, "tap 1", false, true, false},   // the same in a script
+        {0.3, "tap 1", true, true, false},    // the video's tap shows nothing new: no hint
+        {0.3, "tap 3", false, false, false},  // the stepper lay over the caption, which takes no tap
+        {0.3, "tap 1", false, true, true},
+        {0.0, "tap 1", false, true, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.tap) + " refresh " + std::to_string(c.refresh) + (c.controlsUp ? " controls up" : ""));
+        SCOPED_TRACE(std::string(c.tap) + " refresh " + std::to_string(c.refresh) + (c.controlsUp ? " controls up" : "") +
+                     (c.wide ? " wide" : ""));
         auto video = std::make_shared<UIView>(CGRect{0, 0, 320, 200});
         auto title = std::make_shared<UILabel>(CGRect{0, 0, 320, 20});
         title->setText("Early Snow Dusts the Hills");
@@ -405,14 +418,15 @@ TEST_F(FrontEndReaderTest, ATapOnAPanelThatClosedItselfLandsOnWhatIsUnderIt) {
         root->view()->addSubview(video);
         root->view()->addSubview(caption);
 
-        // A popover kept on the phone, in the middle of the window (60-260 by 90-390).
+        // A popover kept on the phone, in the middle of the window (60-260 by
+        // 90-390; a wide one -60-380 by 90-390).
         auto panel = std::make_shared<UIViewController>();
         panel->setModalPresentationStyle(UIModalPresentationStyle::Popover);
-        panel->setPreferredContentSize({200, 300});
+        panel->setPreferredContentSize({c.wide ? 440.0 : 200.0, 300});
         auto keep = std::make_shared<KeptPopover>();
         panel->popoverPresentationController()->setDelegate(keep);
         panel->popoverPresentationController()->setSourceView(video);
-        panel->view()->addSubview(button("Reset", {20, 20, 100, 40}, &resets));
+        panel->view()->addSubview(button("Reset", c.wide ? CGRect{0, 20, 70, 40} : CGRect{20, 20, 100, 40}, &resets));
         auto size = std::make_shared<UIStepper>(CGRect{20, 180, 94, 40});
         panel->view()->addSubview(size);
         root->presentViewController(panel, false);
@@ -448,6 +462,163 @@ TEST_F(FrontEndReaderTest, ATapOnAPanelThatClosedItselfLandsOnWhatIsUnderIt) {
         }
         video->removeFromSuperview();
         caption->removeFromSuperview();
+    }
+}
+
+namespace {
+
+// A list of stories whose rows show a picture above their title, as the
+// tablet door's cards and the live screen's list do; the rows are new cells
+// at every reload.
+struct PictureRows : UITableViewDataSource, UITableViewDelegate {
+    struct Row {
+        std::string title;
+        std::string picture;
+    };
+    std::vector<Row> rows;
+    std::vector<std::string> reached;
+    long numberOfRowsInSection(UITableView&, long) override { return static_cast<long>(rows.size()); }
+    std::shared_ptr<UITableViewCell> cellForRowAtIndexPath(UITableView&, const IndexPath& ip) override {
+        const Row& row = rows[static_cast<std::size_t>(ip.row)];
+        auto cell = std::make_shared<UITableViewCell>();
+        auto picture = std::make_shared<UIImageView>(std::make_shared<UIImage>(row.picture, CGSize{300, 20}, 1));
+        picture->setFrame(CGRect{0, 0, 300, 20});
+        auto title = std::make_shared<UILabel>(CGRect{0, 25, 300, 20});
+        title->setText(row.title);
+        cell->contentView()->addSubview(picture);
+        cell->contentView()->addSubview(title);
+        return cell;
+    }
+    std::optional<double> heightForRowAtIndexPath(UITableView&, const IndexPath&) override { return 50; }
+    void didSelectRowAtIndexPath(UITableView&, const IndexPath& ip) override {
+        reached.push_back(rows[static_cast<std::size_t>(ip.row)].title);
+    }
+};
+
+}  // namespace
+
+// What a number showed is its words. A picture arriving in place of its
+// placeholder, or a list reloaded with other cells showing the same rows,
+// leaves every number on what it showed: a tap goes through, just after the
+// reprint or without one. Another row under the number, or an icon that
+// became another icon (all an icon button shows), is another element: the
+// tap is refused.
+TEST_F(FrontEndReaderTest, ANumberIsWhatItShowedNotItsCellNorItsPicturesName) {
+    struct Case {
+        const char* name;
+        std::function<void(PictureRows&, UITableView&, UIButton&, UILabel&)> change;
+        bool reprinted;
+        const char* tap;
+        const char* reached;  // nothing: refused
+    } cases[] = {
+        {"a picture arrives", [](PictureRows&, UITableView& table, UIButton&, UILabel&) {
+             auto cell = table.cellForRowAtIndexPath(IndexPath::indexPathForRow(1, 0));
+             auto picture = std::dynamic_pointer_cast<UIImageView>(cell->contentView()->subviews().front());
+             picture->setImage(std::make_shared<UIImage>("story-medium.png", CGSize{300, 20}, 1));
+         }, true, "tap 2", "Comet map"},
+        {"every picture arrives and the list reloads", [](PictureRows& rows, UITableView& table, UIButton&, UILabel&) {
+             for (auto& row : rows.rows) row.picture = "story-medium.png";
+             table.reloadData();
+         }, true, "tap 3", "Ferry line returns"},
+        {"the list reloads as it was", [](PictureRows&, UITableView& table, UIButton&, UILabel&) { table.reloadData(); },
+         false, "tap 1", "Footbridge vote"},
+        {"the list reloads as it was with news beside it", [](PictureRows&, UITableView& table, UIButton&, UILabel& news) {
+             table.reloadData();
+             news.setText("Ferries run late tonight");
+         }, true, "tap 1", "Footbridge vote"},
+        {"a row comes in above", [](PictureRows& rows, UITableView& table, UIButton&, UILabel&) {
+             rows.rows.insert(rows.rows.begin(), {"LIVE: Evening Desk", "placeholder-640x480-"});
+             table.reloadData();
+         }, true, "tap 2", nullptr},
+        {"an icon becomes another icon", [](PictureRows&, UITableView&, UIButton& icon, UILabel&) {
+             icon.setImage(std::make_shared<UIImage>("qol-airplay", CGSize{30, 30}, 1));
+         }, true, "tap 4", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rows = std::make_shared<PictureRows>();
+        rows->rows = {{"Footbridge vote", "placeholder-640x480-"},
+                      {"Comet map", "placeholder-640x480-"},
+                      {"Ferry line returns", "placeholder-640x480-"}};
+        auto table = std::make_shared<UITableView>(CGRect{0, 0, 320, 200});
+        table->setDataSource(rows);
+        table->setDelegate(rows);
+        root->view()->addSubview(table);
+        int shares = 0;
+        auto icon = button("", {0, 400, 30, 30}, &shares);
+        icon->setImage(std::make_shared<UIImage>("share-white-27x27-", CGSize{30, 30}, 1));
+        root->view()->addSubview(icon);
+        auto news = std::make_shared<UILabel>(CGRect{0, 300, 300, 20});
+        news->setText("Ferries run on time");
+        root->view()->addSubview(news);
+        reader().startRefreshing();
+        ASSERT_NE(out.str().find("[2] [image: placeholder-640x480-]\n    Comet map\n"), std::string::npos) << out.str();
+        ASSERT_NE(out.str().find("[4] [image: share-white-27x27-]"), std::string::npos) << out.str();
+
+        c.change(*rows, *table, *icon, *news);
+        EXPECT_EQ(printedWithin(0.3).empty(), !c.reprinted);
+        advance(0.1);
+        std::string printed = run(c.tap);
+        if (c.reached) {
+            EXPECT_EQ(rows->reached, std::vector<std::string>{c.reached}) << printed;
+            EXPECT_EQ(printed.find("nothing was tapped"), std::string::npos) << printed;
+        } else {
+            EXPECT_TRUE(rows->reached.empty()) << printed;
+            EXPECT_EQ(shares, 0) << printed;
+            EXPECT_NE(printed.find("; nothing was tapped. It shows now:\n"), std::string::npos) << printed;
+        }
+        table->removeFromSuperview();
+        icon->removeFromSuperview();
+        news->removeFromSuperview();
+    }
+}
+
+// The screen a reader's command brings may come after the command's own
+// print (the live screen a link opens once its load is in): its first print
+// is what the reader waits for, not a change under a number read before, so
+// a tap on it goes through at once. A screen that came of itself, with
+// nothing the command set going under way, is such a change.
+TEST_F(FrontEndReaderTest, TheFirstPrintOfAScreenTheReadersCommandBroughtIsNoChange) {
+    for (bool loaded : {true, false}) {
+        SCOPED_TRACE(loaded ? "brought by the command's load" : "come of itself");
+        ztr::test::LoopbackServer server;
+        server.get("/live", ztr::test::Reply::json(R"({"live":true})").hold());
+        HTTPSession session;
+        int dones = 0, opens = 0, votes = 0;
+        auto live = std::make_shared<UIViewController>();
+        live->view()->addSubview(button("LIVE", {0, 0, 100, 40}, &opens));
+        live->view()->addSubview(button("DONE", {0, 50, 100, 40}, &dones));
+        auto present = [this, live] { root->presentViewController(live, true); };
+        auto open = button("Open the live desk", {0, 0, 300, 40}, &opens);
+        open->addTarget([&, present](UIControl&) {
+            session.dataTask(HTTPRequest(server.url("/live")),
+                             [present](const HTTPResponsePtr&, const std::string&, const ErrorPtr&) { present(); });
+        }, UIControlEventTouchUpInside);
+        root->view()->addSubview(open);
+        root->view()->addSubview(button("Footbridge vote", {0, 50, 300, 40}, &votes));
+        reader().startRefreshing();
+        ASSERT_NE(out.str().find("[2] Footbridge vote"), std::string::npos) << out.str();
+
+        std::shared_ptr<Timer> later;
+        if (loaded) {
+            run("tap 1");
+            ASSERT_TRUE(server.waitForHeld(1));
+            server.release();
+            ASSERT_TRUE(runUntil([this] { return root->presentedViewController() != nullptr; }));
+        } else {
+            run("tap 2");
+            later = Timer::scheduled(1, false, [present](Timer&) { present(); });
+            EXPECT_EQ(printedWithin(0.9), "");
+        }
+        std::string shown = printedWithin(0.6);
+        ASSERT_NE(shown.find("[2] DONE"), std::string::npos) << shown;
+        advance(0.3);
+        std::string printed = run("tap 2");
+        EXPECT_EQ(dones, loaded ? 1 : 0) << printed;
+        EXPECT_EQ(printed.find("nothing was tapped") == std::string::npos, loaded) << printed;
+        root->dismissViewControllerAnimated(false);
+        auto views = root->view()->subviews();
+        for (const auto& v : views) v->removeFromSuperview();
     }
 }
 

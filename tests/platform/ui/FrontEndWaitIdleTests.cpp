@@ -105,15 +105,18 @@ TEST_F(FrontEndWaitIdleTest, AScriptCommandPrintsWhatItsBackgroundAndShortlyDela
 }
 
 // A script's first command waits, as long as for loads, until the screen
-// shows something (the launch hands over a moment after the start), so a
-// script may begin with a tap; a screen that never comes holds it up no longer.
-TEST_F(FrontEndWaitIdleTest, AScriptsFirstCommandWaitsForTheFirstScreen) {
+// shows something (the launch hands over a moment after the start), and that
+// screen is printed before it, so that a script may begin with a tap and its
+// output shows what the tap met. A screen that never comes holds it up no
+// longer, and later commands do not wait again for the same nothing.
+TEST_F(FrontEndWaitIdleTest, AScriptsFirstCommandWaitsForTheFirstScreenAndPrintsIt) {
+    const std::string rule(80, '=');
     struct Case {
         double shownAfter;  // seconds; never when negative
-        const char* expected;
+        std::string expected;
     } cases[] = {
-        {1.2, "> tap 1\n================"},
-        {-1, "> tap 1\nNo element 1 on this screen.\n"},
+        {1.2, rule + "\n[1] No thanks\n" + rule + "\n> tap 1\n(no change)\n"},
+        {-1, rule + "\n" + rule + "\n> tap 1\nNo element 1 on this screen.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shownAfter);
@@ -135,12 +138,87 @@ TEST_F(FrontEndWaitIdleTest, AScriptsFirstCommandWaitsForTheFirstScreen) {
         options.loadSeconds = 3;
         FrontEnd frontEnd(out, options);
         frontEnd.execute("tap 1");
-        EXPECT_EQ(out.str().rfind(c.expected, 0), 0u) << out.str();
+        EXPECT_EQ(out.str(), c.expected);
         EXPECT_EQ(declined, c.shownAfter >= 0 ? 1 : 0) << out.str();
         // Only the first command waits for it.
-        button->removeFromSuperview();
         double before = clock().now();
+        out.str("");
         frontEnd.execute("wait-idle");
         EXPECT_EQ(clock().now(), before);
+        EXPECT_EQ(out.str(), "> wait-idle\n(no change)\n");
+    }
+}
+
+// A screen that closes before the next one comes (an interstitial closed
+// while the launch hands over a moment later) leaves a frame of nothing for a
+// while, which is not what a command shows. A script's command waits for the
+// next screen, as long as for loads, and so does a command that meets such a
+// frame, which prints the screen it then meets; at the terminal the next
+// screen is printed once it comes, and a tap on it goes through at once.
+TEST_F(FrontEndWaitIdleTest, ACommandsScreenIsNeverAFrameOfNothingWhileTheNextIsOnItsWay) {
+    const std::string rule(80, '=');
+    const std::string door = rule + "\n[1] Menu\n" + rule + "\n";
+    struct Case {
+        const char* name;
+        bool script;
+        bool closesItself;  // the screen closes before the command, not by it
+        std::string printed;  // by the command that meets the frame of nothing
+    } cases[] = {
+        {"a script's Close", true, false, "> tap 1\n" + door},
+        {"a script meets it", true, true, door + "> tap 1\n(no change)\n"},
+        {"the terminal's Close", false, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = std::make_shared<UIWindow>(CGRect{0, 0, 320, 480});
+        auto launch = std::make_shared<UIViewController>();
+        window->setRootViewController(launch);
+        window->makeKeyAndVisible();
+        int menus = 0;
+        auto menu = std::make_shared<UIButton>(CGRect{0, 0, 300, 40});
+        menu->setTitle("Menu");
+        menu->addTarget([&menus](UIControl&) { ++menus; }, UIControlEventTouchUpInside, "menu:");
+        // The interstitial over the launch screen; a second after it closes the door comes.
+        auto interstitial = std::make_shared<UIViewController>();
+        std::shared_ptr<Timer> handOver;
+        auto close = [&] {
+            launch->dismissViewControllerAnimated(true);
+            handOver = Timer::scheduled(1, false, [launch, menu](Timer&) { launch->view()->addSubview(menu); });
+        };
+        auto closeButton = std::make_shared<UIButton>(CGRect{0, 0, 300, 40});
+        closeButton->setTitle("Close");
+        closeButton->addTarget([&close](UIControl&) { close(); }, UIControlEventTouchUpInside, "close:");
+        interstitial->view()->addSubview(closeButton);
+        launch->presentViewController(interstitial, false);
+
+        std::ostringstream out;
+        FrontEnd::Options options;
+        options.echoCommands = c.script;
+        if (c.script) options.loadSeconds = 3;
+        else options.refreshSeconds = 0.3;
+        FrontEnd frontEnd(out, options);
+        if (c.script) frontEnd.execute("wait 0");
+        else frontEnd.startRefreshing();
+        ASSERT_NE(out.str().find("[1] Close"), std::string::npos) << out.str();
+        if (c.closesItself) {
+            close();
+            clock().advance(0.5);
+        }
+        out.str("");
+        frontEnd.execute("tap 1");
+        EXPECT_EQ(out.str(), c.printed);
+        // The number means what the reader now reads: the door's Menu.
+        if (!c.closesItself) {
+            EXPECT_EQ(menus, 0);
+            if (!c.script) {
+                out.str("");
+                clock().advance(1.2);
+                EXPECT_EQ(out.str(), door);
+                clock().advance(0.2);
+            }
+            frontEnd.execute("tap 1");
+        }
+        EXPECT_EQ(menus, 1) << out.str();
+        if (handOver) handOver->invalidate();
     }
 }

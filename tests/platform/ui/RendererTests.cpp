@@ -12,6 +12,9 @@
 #include "platform/ui/UICollectionView.h"
 #include "platform/ui/UICollectionViewFlowLayout.h"
 #include "platform/ui/UIGestureRecognizer.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIImageView.h"
+#include "platform/ui/UILabel.h"
 #include "platform/ui/UIStoryboard.h"
 #include "platform/ui/UITableView.h"
 #include "platform/ui/UITableViewCell.h"
@@ -267,31 +270,82 @@ TEST_F(RendererTest, ElementsWithoutWordsReadAsTheirNames) {
 }
 
 // A row or an item whose views show nothing in the screen reads as its name.
-// An item showing no words reads as its name; one that starts with an element
-// of its own reads its name first, so that its number is not read as that
-// element's.
+// An item with a name reads it first, so that its number is read as what the
+// item is, not as an element of its own, its picture (a card's photo) or a
+// line under a title scrolled away. A name that is among the item's lines
+// already (a card's title) moves up, however it wraps or is cut short.
 TEST_F(RendererTest, ItemsShowingNoWordsReadAsTheirNames) {
+    const std::string longTitle =
+        "Harbor Town Council Approves New Footbridge Over the Marrow River After a Long Night of Debate";
+    struct Card {
+        std::string name;
+        bool sponsor = false;
+        const char* picture = nullptr;
+        std::vector<std::string> lines;
+        bool wraps = false;
+    };
     struct Cards : UICollectionViewDataSource {
-        long numberOfItemsInSection(UICollectionView&, long) override { return 4; }
+        std::vector<Card> cards;
+        long numberOfItemsInSection(UICollectionView&, long) override { return static_cast<long>(cards.size()); }
         std::shared_ptr<UICollectionViewCell> cellForItemAtIndexPath(UICollectionView& view, const IndexPath& ip) override {
+            const Card& card = cards[static_cast<std::size_t>(ip.row)];
             auto cell = view.dequeueReusableCellWithReuseIdentifier("Card", ip);
-            cell->setAccessibilityLabel(ip.row == 0 || ip.row == 2 ? "Harbor Town Grows" : "");
+            cell->setAccessibilityLabel(card.name);
             for (auto& old : cell->contentView()->subviews()) old->removeFromSuperview();
-            if (ip.row >= 2) {
+            double y = 0;
+            auto place = [&](const std::shared_ptr<UIView>& v) {
+                v->setFrame(CGRect{0, y, 280, 20});
+                y += 30;
+                cell->contentView()->addSubview(v);
+            };
+            if (card.sponsor) {
                 auto sponsor = UIButton::buttonWithType(UIButtonType::Custom);
-                sponsor->setFrame(CGRect{0, 0, 200, 40});
                 sponsor->setTitle("Ride the ferry");
-                cell->contentView()->addSubview(sponsor);
+                place(sponsor);
+            }
+            if (card.picture)
+                place(std::make_shared<UIImageView>(std::make_shared<UIImage>(card.picture, CGSize{280, 20}, 1)));
+            for (const auto& text : card.lines) {
+                auto label = std::make_shared<UILabel>();
+                label->setNumberOfLines(card.wraps ? 0 : 1);
+                label->setText(text);
+                place(label);
             }
             return cell;
         }
     };
     auto layout = std::make_shared<UICollectionViewFlowLayout>();
     layout->itemSize = CGSize{300, 100};
-    auto grid = std::make_shared<UICollectionView>(CGRect{0, 0, 320, 480}, layout);
+    auto grid = std::make_shared<UICollectionView>(CGRect{0, 0, 320, 1400}, layout);
     grid->registerClass<UICollectionViewCell>("Card");
     auto cards = std::make_shared<Cards>();
+    // Name, a sponsor's button first, a picture first, the lines, lines that wrap.
+    cards->cards = {
+        {"Harbor Town Grows", false, nullptr, {}, false},
+        {"", false, nullptr, {}, false},
+        {"Harbor Town Grows", true, nullptr, {}, false},
+        {"", true, nullptr, {}, false},
+        {"Harbor Town Grows", false, "story-large.png", {"Harbor Town Grows", "New homes by the river."}, false},
+        {longTitle, false, "story-medium.png", {longTitle, "11:30 AM Community"}, true},
+        {longTitle, false, "story-medium.png", {longTitle, "11:30 AM Community"}, false},
+        {"Ferry Line Returns", false, "placeholder-640x480-", {"Evening sailings resume."}, false},
+        {"Ferry Line Returns", false, nullptr, {"DEC 15 Community VIDEO"}, false},
+        {"Ferry Line Returns", false, nullptr, {"Ferry Line Returns", "DEC 15 Community VIDEO"}, false},
+        {"", false, "story-medium.png", {"Comet map"}, false},
+    };
     grid->setDataSource(cards);
     EXPECT_EQ(TextRenderer().renderView(grid).text,
-              "[1] Harbor Town Grows\n[2] (item)\n[3] Harbor Town Grows\n    [4] Ride the ferry\n[5] [6] Ride the ferry\n");
+              "[1] Harbor Town Grows\n"
+              "[2] (item)\n"
+              "[3] Harbor Town Grows\n    [4] Ride the ferry\n"
+              "[5] [6] Ride the ferry\n"
+              "[7] Harbor Town Grows\n    [image: story-large.png]\n    New homes by the river.\n"
+              "[8] Harbor Town Council Approves New Footbridge Over the Marrow River After a\n"
+              "    Long Night of Debate\n    [image: story-medium.png]\n    11:30 AM Community\n"
+              "[9] Harbor Town Council Approves New Footbridge Over the Marrow River After...\n"
+              "    [image: story-medium.png]\n    11:30 AM Community\n"
+              "[10] Ferry Line Returns\n     [image: placeholder-640x480-]\n     Evening sailings resume.\n"
+              "[11] Ferry Line Returns\n     DEC 15 Community VIDEO\n"
+              "[12] Ferry Line Returns\n     DEC 15 Community VIDEO\n"
+              "[13] [image: story-medium.png]\n     Comet map\n");
 }
