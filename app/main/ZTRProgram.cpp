@@ -22,7 +22,6 @@
 #include "platform/ui/FrontEnd.h"
 #include "platform/ui/Reachability.h"
 #include "platform/ui/UIDevice.h"
-#include "platform/ui/TextRenderer.h"
 #include "platform/ui/UIApplication.h"
 #include "bookmarks/ZTRBookmarkScreens.h"
 #include "browser/ZTRExternalLinkViewController.h"
@@ -249,12 +248,6 @@ int ZTRProgram::main(int argc, char** argv) {
     // answer; a reader at the terminal sees each screen again as it changes.
     if (!interactive) frontEndOptions.loadSeconds = 10;
     else frontEndOptions.refreshSeconds = kRefreshSeconds;
-    if (!interactive) {
-        // The launch screen as the phone first shows it: drawn before any feed
-        // answer is taken in, so its hand-over shows with the first command.
-        std::cout << platform::TextRenderer(platform::TextRenderer::Options{frontEndOptions.columns, 20}).render().text;
-        std::cout.flush();
-    }
     auto frontEnd = std::make_shared<platform::FrontEnd>(std::cout, frontEndOptions);
     if (interactive) frontEnd->startRefreshing();
     readCommands(input, frontEnd);
