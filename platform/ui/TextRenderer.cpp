@@ -162,19 +162,20 @@ std::string padRight(const std::string& s, std::size_t columns) {
     return w >= columns ? s : s + std::string(columns - w, ' ');
 }
 
-// A numbered row or item's lines: its name where it shows no words, and its
-// name first where it has one (a card's title, not its photo, an element of
-// its own or a line under a title scrolled away), so that its number reads as
-// what the item is. Where the name is among its lines already, maybe cut
-// short, those lines move up rather than show twice.
-void nameItem(const std::shared_ptr<UIView>& view, bool numbered, const char* fallback, std::size_t columns,
+// A row or item's lines: its name where it shows no words, and its name
+// first where it has one (a card's title, not its photo, an element of its
+// own or a line under a title scrolled away), so that its number reads as
+// what the item is; unnumbered too (under an alert), so that the screen
+// reads the same with its numbers and without. Where the name is among its
+// lines already, maybe cut short, those lines move up rather than show twice.
+void nameItem(const std::shared_ptr<UIView>& view, const char* fallback, std::size_t columns,
               std::vector<std::string>& lines) {
     if (lines.empty()) {
         lines.push_back(nameOf(view, fallback));
         return;
     }
     std::string name = clean(view->accessibilityLabel());
-    if (!numbered || name.empty()) return;
+    if (name.empty()) return;
     // The name's lines, or the start of it that a label cut short ("...").
     auto names = [&name](const std::string& joined) {
         if (joined == name) return true;
@@ -541,7 +542,7 @@ void Renderer::table(const std::shared_ptr<UITableView>& t, Painter& p) {
         prefix += Painter::marker(n);
         auto lines = cellLines(cell, p, width(prefix));
         if (lines.empty() && prefix.empty()) continue;
-        nameItem(cell, n > 0, "(row)", p.child(width(prefix)).columns(), lines);
+        nameItem(cell, "(row)", p.child(width(prefix)).columns(), lines);
         p.addPrefixed(prefix, lines);
     }
     if (auto footer = t->tableFooterView(); footer && shown(footer)) node(footer, p);
@@ -577,7 +578,7 @@ void Renderer::collection(const std::shared_ptr<UICollectionView>& c, Painter& p
         }
         auto lines = cellLines(e.view, p, width(Painter::marker(n)));
         if (lines.empty() && n == 0) continue;
-        nameItem(e.view, n > 0, "(item)", p.child(width(Painter::marker(n))).columns(), lines);
+        nameItem(e.view, "(item)", p.child(width(Painter::marker(n))).columns(), lines);
         p.addPrefixed(Painter::marker(n), lines);
     }
 }

@@ -348,4 +348,11 @@ TEST_F(RendererTest, ItemsShowingNoWordsReadAsTheirNames) {
               "[11] Ferry Line Returns\n     DEC 15 Community VIDEO\n"
               "[12] Ferry Line Returns\n     DEC 15 Community VIDEO\n"
               "[13] [image: story-medium.png]\n     Comet map\n");
+    // Without their numbers (an alert over them) the cards read the same way.
+    grid->setAllowsSelection(false);
+    std::string unnumbered = TextRenderer().renderView(grid).text;
+    EXPECT_NE(unnumbered.find("Harbor Town Grows\n[image: story-large.png]\nNew homes by the river.\n"),
+              std::string::npos)
+        << unnumbered;
+    EXPECT_NE(unnumbered.find("Ferry Line Returns\n[image: placeholder-640x480-]\n"), std::string::npos) << unnumbered;
 }
