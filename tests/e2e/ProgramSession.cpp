@@ -86,4 +86,30 @@ RunResult expectGoldenSession(const std::string& name,
     return run;
 }
 
+std::vector<std::string> expectLaterLaunchGoldens(const std::string& name, int earlier) {
+    std::vector<std::string> logs;
+    for (std::string idiom : {"phone", "pad"}) {
+        SCOPED_TRACE(idiom);
+        FeedServerProcess feeds;
+        EXPECT_GT(feeds.port(), 0);
+        ztr::test::TempDir home, bundle, errors;
+        copyBundleFor(feeds.port(), bundle);
+        std::vector<std::string> arguments = {"--bundle", bundle.path(), "--home", home.path(),
+                                              "--clock", "2026-12-16T23:00:00Z", "--idiom", idiom, "--script"};
+        for (int launch = 0; launch < earlier; ++launch) {
+            auto all = arguments;
+            all.push_back(script("launch_earlier.txt"));
+            auto run = runProgram(all);
+            EXPECT_EQ(run.status, 0) << run.output;
+        }
+        arguments.push_back(script(name + ".txt"));
+        auto run = runProgram(arguments, errors.file("stderr.txt"));
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_EQ(run.status, 0) << run.output;
+        expectGolden(run, name + (idiom == "pad" ? "_pad" : "") + ".txt", home.path(), bundle.path(), feeds.port());
+        logs.push_back(readFile(errors.file("stderr.txt")));
+    }
+    return logs;
+}
+
 }  // namespace ztr::e2e

@@ -249,4 +249,10 @@ RunResult expectGoldenSession(const std::string& name,
                               const std::vector<std::pair<std::string, std::string>>& replacements = {},
                               const std::vector<std::string>& arguments = {});
 
+// A later launch on one home, on both idioms: `earlier` runs of
+// scripts/launch_earlier.txt, then scripts/<name>.txt, compared with the
+// golden <name>.txt on the phone and <name>_pad.txt on the pad. Answers the
+// log of each run (phone, then pad).
+std::vector<std::string> expectLaterLaunchGoldens(const std::string& name, int earlier);
+
 }  // namespace ztr::e2e

@@ -23,24 +23,5 @@ TEST(ScriptStartTest, APadScriptThatBeginsWithATapReachesTheFirstScreen) {
 // an empty frame, on both idioms (the interstitial of the third launch on one
 // home, left while the launch hands over).
 TEST(ScriptStartTest, AScreenLeftBeforeTheNextCameShowsTheNext) {
-    for (const char* idiom : {"phone", "pad"}) {
-        SCOPED_TRACE(idiom);
-        FeedServerProcess feeds;
-        ASSERT_GT(feeds.port(), 0);
-        ztr::test::TempDir home, bundle, logs;
-        copyBundleFor(feeds.port(), bundle);
-        std::vector<std::string> arguments = {"--bundle", bundle.path(), "--home", home.path(),
-                                              "--clock", "2026-12-16T23:00:00Z", "--idiom", idiom, "--script"};
-        for (int earlier = 0; earlier < 2; ++earlier) {
-            auto all = arguments;
-            all.push_back(script("launch_earlier.txt"));
-            ASSERT_EQ(runProgram(all).status, 0);
-        }
-        arguments.push_back(script("launch_back.txt"));
-        auto run = runProgram(arguments, logs.file("stderr.txt"));
-        EXPECT_FALSE(run.timedOut);
-        EXPECT_EQ(run.status, 0) << run.output;
-        expectGolden(run, std::string("launch_back") + (idiom == std::string("pad") ? "_pad" : "") + ".txt",
-                     home.path(), bundle.path(), feeds.port());
-    }
+    expectLaterLaunchGoldens("launch_back", 2);
 }
