@@ -342,6 +342,7 @@ void FrontEnd::refresh() {
         if (arrival_) arrival_->quietSince.reset();
         return;
     }
+    followArrival();
     RenderedScreen now = renderer_.render();
     bool changed = withoutFigures(now.text) != withoutFigures(screen_.text);
     // While a command's screen is on its way, a frame of nothing is not it.
@@ -351,10 +352,7 @@ void FrontEnd::refresh() {
     // A command's screen not printed yet is printed whatever it shows.
     bool unseen = arrival_ && !arrival_->printed;
     if (changed && shown_ && !unseen && onlyControlsHid(now)) changed = false;
-    if (!changed) {
-        followArrival();
-        return;
-    }
+    if (!changed) return;
     // The screen the reader's command brought is what the reader waits for,
     // not a change under a number read before.
     bool brought = arrival_ && (unseen || anotherScreen(arrival_->controllers));
@@ -370,17 +368,20 @@ void FrontEnd::refresh() {
     shown_ = true;
     out_ << screen_.text;
     out_.flush();
-    followArrival();
 }
 
 void FrontEnd::followArrival() {
     // A screen not printed yet is awaited until it shows something.
     if (!arrival_ || !arrival_->printed) return;
+    double at = clock().now();
+    if (at - arrival_->since >= kArrivalLongestSeconds) {
+        arrival_.reset();
+        return;
+    }
     if (!quiet()) {
         arrival_->quietSince.reset();
         return;
     }
-    double at = clock().now();
     if (!arrival_->quietSince) arrival_->quietSince = at;
     else if (at - *arrival_->quietSince >= kArrivalQuietSeconds) arrival_.reset();
 }
@@ -438,14 +439,15 @@ bool FrontEnd::execute(const std::string& rawLine) {
         if (landing_) hint_ = landed();
         if (options_.refreshSeconds > 0 && !showsSomething(renderer_.render())) {
             // At the terminal the watch prints it once it shows something.
-            arrival_ = Arrival{screenControllers(), false, std::nullopt};
+            arrival_ = Arrival{screenControllers(), false, std::nullopt, clock().now()};
         } else {
             // After a hint the screen is printed whole, though it reads as before.
             print(!hint_.empty());
             // The command's screen may still be on its way (a screen a load
             // brings): the first print of it is the command's too.
             if (options_.refreshSeconds > 0) {
-                if (!quiet() && !anotherScreen(before)) arrival_ = Arrival{screenControllers(), true, std::nullopt};
+                if (!quiet() && !anotherScreen(before))
+                    arrival_ = Arrival{screenControllers(), true, std::nullopt, clock().now()};
                 else arrival_.reset();
             }
         }

@@ -133,7 +133,8 @@ private:
     // prints it when the reader has not been shown it (the first screen, one
     // that came after a screen of nothing).
     void meetScreen(const std::string& command);
-    // Ends the wait for a command's screen once nothing has been under way for a while.
+    // Ends the wait for a command's screen once nothing has been under way for
+    // a while, or at the latest kArrivalLongestSeconds after its print.
     void followArrival();
     // The hint after a tap that landed: what it showed, if anything.
     std::string landed();
@@ -180,10 +181,15 @@ private:
         bool printed = true;
         // Since when nothing the app set going has been under way (clock seconds).
         std::optional<double> quietSince;
+        // When the command printed (clock seconds).
+        double since = 0;
     };
     std::optional<Arrival> arrival_;
     // What a command set going has come once nothing has been under way this long.
     static constexpr double kArrivalQuietSeconds = 1.0;
+    // Nor is a screen that comes later the command's, though loads go on
+    // (a playing video's), as long as a script waits for a command's loads.
+    static constexpr double kArrivalLongestSeconds = 10.0;
 };
 
 }  // namespace platform

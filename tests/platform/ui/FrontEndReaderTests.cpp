@@ -610,7 +610,9 @@ TEST_F(FrontEndReaderTest, TheFirstPrintOfAScreenTheReadersCommandBroughtIsNoCha
             later = Timer::scheduled(1, false, [present](Timer&) { present(); });
             EXPECT_EQ(printedWithin(0.9), "");
         }
-        std::string shown = printedWithin(0.6);
+        fprintf(stderr, "before %f\n", now());
+    std::string shown = printedWithin(0.6);
+    fprintf(stderr, "after %f\n", now());
         ASSERT_NE(shown.find("[2] DONE"), std::string::npos) << shown;
         advance(0.3);
         std::string printed = run("tap 2");
@@ -620,6 +622,35 @@ TEST_F(FrontEndReaderTest, TheFirstPrintOfAScreenTheReadersCommandBroughtIsNoCha
         auto views = root->view()->subviews();
         for (const auto& v : views) v->removeFromSuperview();
     }
+}
+
+// Loads that go on (a playing video's segments) do not make every later
+// screen the command's: one that comes of itself long after its print is a
+// change the reader did not cause, and a tap read on the print before is refused.
+TEST_F(FrontEndReaderTest, AScreenThatComesLongAfterACommandWhileLoadsGoOnIsAChange) {
+    ztr::test::LoopbackServer server;
+    server.get("/segment", ztr::test::Reply::json("{}").hold());
+    HTTPSession session;
+    int dones = 0, plays = 0, votes = 0;
+    auto alert = std::make_shared<UIViewController>();
+    alert->view()->addSubview(button("Rate the app", {0, 0, 100, 40}, &votes));
+    alert->view()->addSubview(button("DONE", {0, 50, 100, 40}, &dones));
+    auto play = button("Play", {0, 0, 300, 40}, &plays);
+    play->addTarget([&](UIControl&) { session.dataTask(HTTPRequest(server.url("/segment")), nullptr); },
+                    UIControlEventTouchUpInside);
+    root->view()->addSubview(play);
+    root->view()->addSubview(button("Footbridge vote", {0, 50, 300, 40}, &votes));
+    reader().startRefreshing();
+    run("tap 1");
+    ASSERT_TRUE(server.waitForHeld(1));
+    printedWithin(11);
+    auto later = Timer::scheduled(0.1, false, [this, alert](Timer&) { root->presentViewController(alert, true); });
+    std::string shown = printedWithin(1);
+    ASSERT_NE(shown.find("[2] DONE"), std::string::npos) << shown;
+    std::string printed = run("tap 2");
+    EXPECT_EQ(dones, 0) << printed;
+    EXPECT_NE(printed.find("nothing was tapped"), std::string::npos) << printed;
+    server.release();
 }
 
 // A reprint that brought new words into an element, as a caption under a
