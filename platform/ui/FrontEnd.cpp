@@ -410,7 +410,8 @@ bool FrontEnd::execute(const std::string& rawLine) {
     if (!shown_) screen_ = renderer_.render();
     busy_ = true;
     hint_.clear();
-    auto before = screenControllers();
+    // At the terminal: which screen showed, to tell the one the command brings.
+    auto before = options_.refreshSeconds > 0 ? screenControllers() : std::vector<std::weak_ptr<UIViewController>>{};
     bool acted = false;
     if (command == "tap") acted = tap(argument);
     else if (command == "back") acted = back();
