@@ -19,7 +19,7 @@ platform::SharedInstance<ZTRBookmarkFiles>& bookmarkFilesSlot() {
 std::optional<std::vector<std::string>> ZTRBookmarkFiles::list(const std::string& folder) {
     platform::ErrorPtr error;
     auto names = platform::files::listDirectory(folder, &error);
-    if (!names && error && error->code() == ENOENT) return std::vector<std::string>{};
+    if (!names && platform::files::isNotFound(error)) return std::vector<std::string>{};
     return names;
 }
 
@@ -27,7 +27,7 @@ ZTRBookmarkFiles::Contents ZTRBookmarkFiles::read(const std::string& path) {
     platform::ErrorPtr error;
     Contents contents;
     contents.bytes = platform::files::read(path, &error);
-    contents.missing = !contents.bytes && error && error->code() == ENOENT;
+    contents.missing = !contents.bytes && platform::files::isNotFound(error);
     return contents;
 }
 

@@ -232,6 +232,10 @@ bool remove(const std::string& path, ErrorPtr* error) {
     return true;
 }
 
+bool isNotFound(const ErrorPtr& error) {
+    return error && error->domain() == kFileErrorDomain && error->code() == ENOENT;
+}
+
 std::optional<std::vector<std::string>> listDirectory(const std::string& path, ErrorPtr* error) {
     DIR* dir = ::opendir(path.c_str());
     if (!dir) {

@@ -35,6 +35,9 @@ bool isAtomicWriteTemporary(std::string_view name);
 // 25 characters more, within the 255 of a name on Linux.
 inline constexpr std::size_t kAtomicWriteNameMax = 230;
 bool remove(const std::string& path, ErrorPtr* error = nullptr);
+// The error of a call above says nothing is at the path (ENOENT): not a
+// failure to read what may well be there.
+bool isNotFound(const ErrorPtr& error);
 // The names in the folder, sorted; none when it cannot be listed, with the
 // error (ENOENT when it is not there).
 std::optional<std::vector<std::string>> listDirectory(const std::string& path, ErrorPtr* error = nullptr);

@@ -1,6 +1,5 @@
 #include "platform/foundation/UserDefaults.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <new>
@@ -130,7 +129,7 @@ void UserDefaults::loadLocked() const {
     ErrorPtr error;
     auto bytes = files::read(path_, &error);
     if (!bytes) {
-        if (error && error->code() == ENOENT) return;
+        if (files::isNotFound(error)) return;
         // Not a damaged file: one that may hold every value, so it is never written over.
         unreadable_ = true;
         ZTR_LOG(ERROR, "user defaults file %@ cannot be read; changes stay in memory: %@", path_,

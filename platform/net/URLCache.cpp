@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <filesystem>
 #include <vector>
 
@@ -329,7 +328,7 @@ std::optional<CachedURLResponse> URLCache::readDisk(const std::string& key) {
     auto bytes = files::read(files::join(diskFolder(), name), &readError);
     if (!bytes) {
         // A file that cannot be read now is no damaged one: it stays for a later read.
-        if (readError && readError->code() == ENOENT) removeDisk(name);
+        if (files::isNotFound(readError)) removeDisk(name);
         return std::nullopt;
     }
     Value record = plist::read(*bytes);

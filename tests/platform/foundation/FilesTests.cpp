@@ -113,6 +113,8 @@ TEST_F(FilesTest, AListingThatFailsIsNoEmptyFolder) {
         ASSERT_TRUE(error);
         EXPECT_EQ(error->domain(), files::kFileErrorDomain);
         EXPECT_EQ(error->code(), c.code);
+        // Only a folder that is not there is "nothing there".
+        EXPECT_EQ(files::isNotFound(error), c.code == ENOENT);
         // The old call still answers no names.
         EXPECT_TRUE(files::contentsOfDirectory(c.path).empty());
     }
