@@ -583,8 +583,10 @@ TEST_F(LiveRetryTest, AFailedLiveStreamIsAskedForAgainAfterGrowingPausesOneTryAt
     EXPECT_FALSE(screen->liveRetryTimer());
     server.get("/live/ztrn/master.m3u8", Reply::withStatus(500));
     screen->rolloverAndPlayQOLM();  // the end of the live stream
-    EXPECT_EQ(waitOutRetry(*screen), 2);
+    ASSERT_TRUE(retryPlanned(*screen));
+    // Looked at before the pause is over: the retry's own failure would be the second, and told.
     EXPECT_FALSE(screen->presentedViewController());
+    EXPECT_EQ(waitOutRetry(*screen), 2);
 
     // Done ends the waiting: nothing more is asked for.
     ASSERT_TRUE(runUntil([&] { return screen->liveRetryTimer() != nullptr; }, 5));

@@ -164,7 +164,9 @@ TEST_F(LivestreamManagerTest, TwoLoadsOfDifferentKindsEachGetTheirOwnList) {
     ZTRLivestreamManager::loadModel("live", [&](const Value& list, const platform::ErrorPtr&) { liveList = list; });
     ZTRLivestreamManager::loadModel("latestStream",
                                     [&](const Value& list, const platform::ErrorPtr&) { latestList = list; });
-    runUntil([&] { return !latestList.isNone(); });
+    ASSERT_TRUE(runUntil([&] { return !latestList.isNone(); }));
+    // The live request may reach the server after the other's answer: a release before it is held lets nothing go.
+    ASSERT_TRUE(server.waitForHeld(1));
     server.release();
     runUntil([&] { return !liveList.isNone(); });
     EXPECT_EQ(latestList[0]["story_id"], Value("R"));

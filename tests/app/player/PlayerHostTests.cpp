@@ -76,9 +76,13 @@ TEST_F(PlayerHostTest, WithoutTheBundleFileTheRequestGoesOutEmptyAndNothingPlays
 
 TEST_F(PlayerHostTest, AConfigurationErrorOnlyLogs) {
     auto host = presentHost();
+    // The framework's own answer to the appearance (refused hosts, no modules) comes
+    // when the network says so; the error must change nothing, whichever came first.
+    awaitConfigurationAnswers();
+    const int configured = host->configurations;
     platform::NotificationCenter::defaultCenter().post(kQOLMQOLCConfigurationError);
     EXPECT_TRUE(log->contains("QOLC loading error"));
-    EXPECT_EQ(host->configurations, 0);
+    EXPECT_EQ(host->configurations, configured);
     EXPECT_FALSE(host->dwTracker());
     EXPECT_FALSE(host->heartbeatAnalyticsProvider());
 }
@@ -192,6 +196,10 @@ TEST_F(PlayerHostTest, CleanUpRunsOnceAndLeavesAManagerSomeoneElseDrives) {
     host->clearVideo();
     host->clearVideo();
     settle();
+    // The framework's answer to the appearance may come before or after the
+    // clean-up; once both are done nothing more reaches the host.
+    awaitConfigurationAnswers();
+    const int configured = host->configurations;
     EXPECT_TRUE(host->playerCleanupDone());
     EXPECT_FALSE(host->manager()->delegate());
     EXPECT_EQ(count("AudienceStreaming", "stop"), 1u);
@@ -200,7 +208,7 @@ TEST_F(PlayerHostTest, CleanUpRunsOnceAndLeavesAManagerSomeoneElseDrives) {
     postEvent(kQOLMDidStartPlayingAd, adSnapshot(10));
     postConfigDone(config(Value::dictionary()));
     EXPECT_FALSE(host->isAdPlaying());
-    EXPECT_EQ(host->configurations, 0);
+    EXPECT_EQ(host->configurations, configured);
 
     // Another object driving the manager keeps it.
     auto other = presentHost();

@@ -56,6 +56,10 @@ void PlayerScreenTest::SetUp() {
         });
 }
 
+void PlayerScreenTest::awaitConfigurationAnswers() {
+    ASSERT_TRUE(runUntil([this] { return configurationRequestsAnswered >= configurationRequestsStarted; }));
+}
+
 void PlayerScreenTest::TearDown() {
     runUntil([this] { return configurationRequestsAnswered >= configurationRequestsStarted; });
     settle();

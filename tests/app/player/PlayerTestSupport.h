@@ -53,6 +53,8 @@ protected:
     static QOLMQOLConfigPtr config(const platform::Value& modules);
     static platform::Value module(bool enabled, const platform::Value& params = platform::Value::dictionary());
     void postConfigDone(const QOLMQOLConfigPtr& config);
+    // Runs until the framework answered every configuration request the screens started.
+    void awaitConfigurationAnswers();
     // A manager event from any sender with a snapshot.
     void postEvent(const char* name, const QOLMSnapshotPtr& snapshot = std::make_shared<QOLMSnapshot>());
     static QOLMSnapshotPtr adSnapshot(double duration, const std::string& title = "Winter Market");
