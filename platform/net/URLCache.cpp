@@ -107,10 +107,7 @@ void URLCache::setDiskCapacity(std::size_t bytes) {
     std::lock_guard lock(mutex_);
     diskCapacity_ = bytes;
     // Only a cache that was used has files to trim; an unused one is never scanned.
-    if (diskIndexLoaded_ || bytes == 0) {
-        loadDiskIndex();
-        trimDisk();
-    }
+    if ((diskIndexLoaded_ || bytes == 0) && loadDiskIndex()) trimDisk();
 }
 
 std::size_t URLCache::currentMemoryUsage() const {
@@ -226,7 +223,7 @@ void URLCache::removeAllCachedResponses() {
     memory_.clear();
     memoryOrder_.clear();
     memoryUsage_ = 0;
-    loadDiskIndex();
+    if (!loadDiskIndex()) return;
     while (!diskOrder_.empty()) removeDisk(diskOrder_.back());
 }
 
@@ -249,17 +246,21 @@ std::string URLCache::diskFolder() {
     return diskPath_;
 }
 
-void URLCache::loadDiskIndex() {
-    if (diskIndexLoaded_) return;
+bool URLCache::loadDiskIndex() {
+    if (diskIndexLoaded_) return true;
+    ErrorPtr listError;
+    auto names = files::listDirectory(diskFolder(), &listError);
+    if (!names && !files::isNotFound(listError)) return false;
     diskIndexLoaded_ = true;
     std::vector<std::pair<std::filesystem::file_time_type, std::pair<std::string, std::size_t>>> found;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(diskFolder(), ec)) {
-        std::string name = entry.path().filename().string();
-        if (name.size() <= kDiskSuffix.size() || !name.ends_with(kDiskSuffix) || !entry.is_regular_file(ec)) continue;
-        auto size = entry.file_size(ec);
+    for (const auto& name : names.value_or(std::vector<std::string>{})) {
+        if (name.size() <= kDiskSuffix.size() || !name.ends_with(kDiskSuffix)) continue;
+        std::error_code ec;
+        std::filesystem::path path = files::join(diskFolder(), name);
+        if (!std::filesystem::is_regular_file(path, ec)) continue;
+        auto size = std::filesystem::file_size(path, ec);
         if (ec) continue;
-        auto time = entry.last_write_time(ec);
+        auto time = std::filesystem::last_write_time(path, ec);
         found.push_back({time, {name, static_cast<std::size_t>(size)}});
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -269,6 +270,7 @@ void URLCache::loadDiskIndex() {
         diskUsage_ += file.second;
     }
     trimDisk();
+    return true;
 }
 
 void URLCache::removeDisk(std::string name) {
@@ -286,7 +288,12 @@ void URLCache::trimDisk() {
 }
 
 void URLCache::writeDisk(const std::string& key, const CachedURLResponse& cached) {
-    loadDiskIndex();
+    // Written unindexed, a file would be outside the capacity's count; an
+    // older answer left there would outlive this one.
+    if (!loadDiskIndex()) {
+        removeDisk(sha256Hex(key) + std::string(kDiskSuffix));
+        return;
+    }
     Value headers = Value::array();
     for (const auto& [name, value] : cached.response->headers()) headers.push(Value::array({name, value}));
     Value record = Value::dictionary({
@@ -320,7 +327,7 @@ void URLCache::writeDisk(const std::string& key, const CachedURLResponse& cached
 }
 
 std::optional<CachedURLResponse> URLCache::readDisk(const std::string& key) {
-    loadDiskIndex();
+    if (!loadDiskIndex()) return std::nullopt;
     std::string name = sha256Hex(key) + std::string(kDiskSuffix);
     auto it = disk_.find(name);
     if (it == disk_.end()) return std::nullopt;

@@ -79,7 +79,9 @@ private:
     void trimDisk();
     void removeMemory(std::string key);  // by value: callers pass list elements it erases
     void removeDisk(std::string name);
-    void loadDiskIndex();
+    // False while the folder cannot be listed: what is on disk is unknown, not
+    // absent, so the disk is left alone and the next use lists it again.
+    bool loadDiskIndex();
     std::string diskFolder();
     std::optional<CachedURLResponse> readDisk(const std::string& key);
     void writeDisk(const std::string& key, const CachedURLResponse& cached);

@@ -184,6 +184,38 @@ TEST_F(URLCacheTest, AnAnswerThatCannotBeReadNowStaysOnDisk) {
     EXPECT_GT(cache.currentDiskUsage(), 0u);
 }
 
+// A folder that could not be listed was taken for an empty one: every
+// stored answer was out of reach for the rest of the session.
+TEST_F(URLCacheTest, AFolderThatCannotBeListedNowIsListedAgainLater) {
+    std::string folder = files::join(Sandbox::caches(), "Answers");
+    HTTPRequest request("http://h/story"), other("http://h/other");
+    auto answer = [](const HTTPRequest& to, const std::string& body) {
+        CachedURLResponse cached;
+        cached.response = std::make_shared<HTTPResponse>(*URL::parse(to.url), 200, HTTPHeaders{{"ETag", "\"x\""}});
+        cached.data = body;
+        return cached;
+    };
+    {
+        URLCache cache(0, 1024 * 1024, folder);
+        cache.storeCachedResponse(answer(request, "the story"), request);
+    }
+    URLCache cache(0, 1024 * 1024, folder);
+    {
+        ztr::test::NoFileOpens noFiles;
+        EXPECT_FALSE(cache.cachedResponseForRequest(request));
+        cache.storeCachedResponse(answer(other, "unlisted"), other);
+        cache.setDiskCapacity(1);
+        cache.removeAllCachedResponses();
+    }
+    cache.setDiskCapacity(1024 * 1024);
+    EXPECT_EQ(files::contentsOfDirectory(folder).size(), 1u);
+    auto read = cache.cachedResponseForRequest(request);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->data, "the story");
+    EXPECT_FALSE(cache.cachedResponseForRequest(other));
+    EXPECT_GT(cache.currentDiskUsage(), 0u);
+}
+
 TEST_F(URLCacheTest, MemoryCapacityEvictsTheLeastRecentlyUsed) {
     URLCache cache(3000, 0);
     auto entry = [](const std::string& url, std::size_t size) {
