@@ -223,11 +223,11 @@ const TapTarget* landingAt(const CGRect& place, const RenderedScreen& screen) {
     return nullptr;
 }
 
-// Nothing the app set going is under way: no transfer, no work on the pool, no animation.
-bool quiet() {
-    return detail::NetworkEngine::shared().activeTransfers() == 0 && poolTasksInFlight() == 0 &&
-           UIView::pendingAnimationCount() == 0;
-}
+// No transfer on the wire and no work on the pool (an image decoded off the main thread).
+bool nothingInFlight() { return detail::NetworkEngine::shared().activeTransfers() == 0 && poolTasksInFlight() == 0; }
+
+// Nothing the app set going is under way: nothing in flight, no animation.
+bool quiet() { return nothingInFlight() && UIView::pendingAnimationCount() == 0; }
 
 // The controllers whose views show in the key window: which screen it is.
 std::vector<std::weak_ptr<UIViewController>> screenControllers() {
@@ -900,7 +900,6 @@ bool FrontEnd::waitIdle(const std::string& argument) {
 }
 
 bool FrontEnd::waitUntilIdle(double limit) {
-    auto& network = detail::NetworkEngine::shared();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
     // Quiet twice in a row, a short slice apart: what one completion posts may start another load.
     int quietTurns = 0;
@@ -910,7 +909,7 @@ bool FrontEnd::waitUntilIdle(double limit) {
     while (true) {
         settle();
         // Background work (an image decoded off the main thread) counts too.
-        bool quiet = network.activeTransfers() == 0 && poolTasksInFlight() == 0 && RunLoop::main().drain() == 0;
+        bool quiet = nothingInFlight() && RunLoop::main().drain() == 0;
         // Work put off by a moment (a banner placed a tenth of a second after
         // its request) belongs to the command's screen too; polls and hand-over
         // timers seconds away do not.
@@ -932,8 +931,7 @@ bool FrontEnd::waitUntilIdle(double limit) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         if (quiet) RunLoop::main().runUntil([] { return false; }, 0.001);
         else
-            RunLoop::main().runUntil(
-                [&network] { return network.activeTransfers() == 0 && poolTasksInFlight() == 0; }, 0.02);
+            RunLoop::main().runUntil(nothingInFlight, 0.02);
     }
 }
 
